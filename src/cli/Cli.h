@@ -1,0 +1,46 @@
+// The command-line tool's shared pieces: the context every command gets, the exit statuses and
+// the registration of commands.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace visagist::cli {
+
+enum ExitStatus { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
+
+struct CliContext {
+    std::string ProgramDir;   // ends with '/'; from --home, VISAGIST_HOME or the default place
+    std::string IniPath;      // ProgramDir + "visagist.Ini"
+    std::string DocumentsDir; // from --documents or VISAGIST_DOCUMENTS; "" when not given
+};
+
+using CommandRun = int (*)(const CliContext& context, const std::vector<std::string>& args);
+
+struct CliCommand {
+    const char* Name;
+    const char* Usage; // arguments after the command name, e.g. "GAMEDIR ENTRY on|off"
+    const char* Summary;
+    CommandRun Run;
+};
+
+// Registers a command at start-up; used through VISAGIST_CLI_COMMAND in each Cmd*.cpp.
+struct CommandRegistrar {
+    explicit CommandRegistrar(const CliCommand& command);
+};
+const std::vector<CliCommand>& RegisteredCommands();
+
+// "visagist-cli: <what>" on stderr; returns ExitFailed.
+int Fail(const std::string& what);
+// The command's usage line on stderr; returns ExitUsage.
+int UsageError(const char* commandName, const std::string& what);
+
+// Parses a non-negative decimal number; false on anything else.
+bool ParseNumber(const std::string& text, long long& value);
+
+} // namespace visagist::cli
+
+#define VISAGIST_CLI_COMMAND(ident, ...)                                                          \
+    static const ::visagist::cli::CommandRegistrar ident##Registrar{                             \
+        ::visagist::cli::CliCommand{__VA_ARGS__}}

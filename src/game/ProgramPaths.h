@@ -1,0 +1,41 @@
+// Where the program keeps its own files, where the user's documents are, and where the game is.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace visagist {
+
+// The program's own folder, ending with '/': the override when given (--home), else
+// VISAGIST_HOME, else the executable's folder when writable, else $XDG_DATA_HOME/visagist/.
+// The folder is created when missing.
+std::string ResolveProgramDir(const std::string& homeOverride = "");
+std::string ExecutableDir(); // the running executable's folder, ending with '/'
+
+// VISAGIST_DOCUMENTS when set (ending with '/'), else "".
+std::string DocumentsOverride();
+
+// The user's documents folder ending with '/', or "" when none exists: the override, else the
+// Wine prefix's Documents (or My Documents) when gameDir lies inside a prefix (a path component
+// drive_c), else the XDG documents folder.
+std::string GetDocumentsFolder(const std::string& gameDir, const std::string& override = "");
+
+// Writes an embedded template ("MyData", "MyFile": the data.bin template) to path; false on any
+// failure or for an unknown resource.
+bool ExtractSideFile(const std::string& resourceType, const std::string& resourceName,
+                     const std::string& path);
+
+// Asks the user for a folder (title, initial folder); returns "" when cancelled.
+using GameFolderPicker =
+    std::function<std::string(const std::string& title, const std::string& initialFolder)>;
+
+// The game folder ending with '/': the program's folder when it holds resfiles_01.bin, else the
+// setting GamePath when it holds the file, else the picker's choice (stored as GamePath);
+// "" when the user cancels or no picker is given.
+std::string FindGameFolder(const std::string& programDir, const std::string& iniPath,
+                           const GameFolderPicker& picker);
+
+// True when the folder holds resfiles_01.bin (any letter case), a regular file.
+bool HoldsResourceFile(const std::string& folder);
+
+} // namespace visagist

@@ -1,0 +1,46 @@
+// Owner names and built-in flags (the program's data.bin), the enable flags of the game's
+// enable table, and the names of user-made officers (the game's edit data makedata.s12).
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace visagist {
+
+constexpr int NamedEntryCount = 2000;      // data.bin has name places for entries 0 to 1999
+constexpr int DataBinSize = 16250;         // 2000 × 8 name bytes + 250 bytes of built-in bits
+constexpr int BuiltInTableOffset = 16000;
+constexpr int EnableTableOffset = 12;
+
+// The side file of the program folder: programDir + "data.bin".
+std::string DataBinPath(const std::string& programDir);
+
+// −1, 0 or 1: the built-in flag from programDir's data.bin when fromSideFile, else the enable
+// flag from gameDir's enable table; −1 when the file is missing or cannot be opened.
+int ReadFlagBit(const std::string& programDir, const std::string& gameDir, int entry,
+                bool fromSideFile);
+
+// The stored owner name (trimmed), or the default when empty, unreadable or entry ≥ 2000.
+std::string ReadOwnerName(const std::string& programDir, int entry,
+                          const std::string& defaultName);
+// Stores the first four UTF-16 code units of the name; false when data.bin cannot be written or
+// the entry has no name place (≥ 2000: the built-in table follows the names).
+bool WriteOwnerName(const std::string& programDir, int entry, const std::string& name);
+
+// The edit data path for the documents folder, the setting MyDocPos and the game language.
+std::string EditDataPath(const std::string& documentsDir, const std::string& iniPath,
+                         int gameLanguage);
+
+struct OfficerName {
+    int Portrait;     // the face field shifted right by 2
+    std::string Name; // decoded from the game's code page, in the script of the system's locale
+};
+// Every named user-made officer of the edit data in record order; empty when the file is missing
+// or the language has no code page. systemLocale: 2052 converts names to simplified characters,
+// 1028 to traditional ones, anything else keeps them.
+std::vector<OfficerName> ReadOfficerNames(const std::string& documentsDir,
+                                          const std::string& iniPath, int gameLanguage,
+                                          int systemLocale);
+
+} // namespace visagist

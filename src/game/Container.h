@@ -57,9 +57,14 @@ int Log2Ceil(std::int64_t x);
 // lying outside the file.
 std::uint16_t LocateSlot(const std::string& path, int slot, int entry, PortraitSlot& record);
 
+class FileHandle;
+// The same on a file the caller has opened for reading (one routine doing many lookups).
+std::uint16_t LocateSlot(const FileHandle& file, int slot, int entry, PortraitSlot& record);
+
 // The texture at the image offset as a Bgra32 picture; empty for textures below 16 × 16 and for
 // pixels that lie outside the file.
 Bitmap ReadSlotBitmap(const std::string& path, std::int64_t imageOffset);
+Bitmap ReadSlotBitmap(const FileHandle& file, std::int64_t imageOffset);
 // width × height pixels read row after row from the position; empty when the file is missing or
 // too short.
 Bitmap ReadRawPixels(const std::string& path, int width, int height, std::int64_t position);
@@ -74,12 +79,15 @@ bool WriteSlotBitmap(const std::string& path, const Bitmap& bitmap, int slot, in
 // Turns the image into the 48-byte blank image and switches the entry off.
 bool BlankSlot(const std::string& path, int slot, int entry);
 // Exchanges the item rows of two entries in every image set where both can be located.
-void SwapEntries(const std::string& path, int a, int b);
+// True when every slot was exchanged; a slot where either entry cannot be located is left alone.
+bool SwapEntries(const std::string& path, int a, int b);
 
 // The enable table of the game folder the container lives in: GameDir + "Data/KAODATA.S12".
 std::string EnableTablePath(const std::string& gameDir);
 // Sets or clears the entry's enable bit; false when the table is missing, too short or
 // cannot be written.
 bool SetEnableBit(const std::string& gameDir, int entry, bool on);
+// The same on the enable table opened by the caller for reading and writing.
+bool SetEnableBit(const FileHandle& table, int entry, bool on);
 
 } // namespace visagist

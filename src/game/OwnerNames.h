@@ -24,6 +24,9 @@ int ReadFlagBit(const std::string& programDir, const std::string& gameDir, int e
 // The stored owner name (trimmed), or the default when empty, unreadable or entry ≥ 2000.
 std::string ReadOwnerName(const std::string& programDir, int entry,
                           const std::string& defaultName);
+class FileHandle;
+// The same from data.bin opened by the caller.
+std::string ReadOwnerName(const FileHandle& dataBin, int entry, const std::string& defaultName);
 // Stores the first four UTF-16 code units of the name; false when data.bin cannot be written or
 // the entry has no name place (≥ 2000: the built-in table follows the names).
 bool WriteOwnerName(const std::string& programDir, int entry, const std::string& name);

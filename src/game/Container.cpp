@@ -1,0 +1,301 @@
+#include "game/Container.h"
+
+#include "common/FileUtil.h"
+#include "game/FileHandle.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <unistd.h>
+
+namespace visagist {
+
+namespace {
+
+constexpr std::uint8_t BlankPixel[4] = {0x54, 0x51, 0x40, 0xFF};
+constexpr std::int64_t MaxStoredPosition = std::numeric_limits<std::uint32_t>::max();
+
+std::uint32_t U32(const std::uint8_t* bytes) { return ReadLE(bytes, 0, 4); }
+
+// The 44-byte header of a new texture of the given edge.
+void MakeTextureHeader(std::uint8_t* header, int edge) {
+    std::memset(header, 0, TextureHeaderSize);
+    std::memcpy(header, "GT1G0500", 8);
+    StoreLE32(header + 8, std::uint32_t(TextureByteSize(edge)));
+    StoreLE32(header + 12, 32);
+    StoreLE32(header + 16, 1);
+    StoreLE32(header + 32, 4);
+    header[36] = 0x10;
+    header[37] = 0x01;
+    header[38] = std::uint8_t(Log2Ceil(edge) * 17);
+    header[41] = 0x10;
+    header[42] = 0x21;
+}
+
+void MakeInfoRow(std::uint8_t* row, VisibleSize size) {
+    std::memset(row, 0, 12);
+    StoreLE16(row + 4, size.Width);
+    StoreLE16(row + 6, size.Height);
+}
+
+// The picture brought to width × height Bgra32, copied only when it needs a change.
+const Bitmap& Normalised(const Bitmap& bitmap, int width, int height, Bitmap& scratch) {
+    if (bitmap.Width() == width && bitmap.Height() == height &&
+        bitmap.Format() == PixelFormat::Bgra32)
+        return bitmap;
+    scratch = bitmap;
+    scratch.ConvertPixelFormat(PixelFormat::Bgra32);
+    scratch.SetSize(width, height);
+    return scratch;
+}
+
+// The image's bytes lie inside the file: the precondition of every write into an image.
+bool ImageInsideFile(const PortraitSlot& slot, std::int64_t fileSize) {
+    return slot.ImageOffset >= 0 && slot.ImageSize >= 0 &&
+           slot.ImageOffset + slot.ImageSize <= fileSize;
+}
+
+Bitmap ReadPixels(const FileHandle& file, int width, int height, std::int64_t position) {
+    if (width <= 0 || height <= 0 || width > Bitmap::MaxEdge || height > Bitmap::MaxEdge)
+        return {};
+    const std::int64_t bytes = std::int64_t(width) * height * 4;
+    const std::int64_t fileSize = file.Size();
+    if (position < 0 || fileSize < 0 || position + bytes > fileSize) return {};
+    Bitmap bitmap(width, height, PixelFormat::Bgra32);
+    // The rows are contiguous in the file and in the picture: one read.
+    if (!file.ReadAt(position, bitmap.Bits(), std::size_t(bytes))) return {};
+    return bitmap;
+}
+
+} // namespace
+
+VisibleSize VisibleSizeForLog2(int l) {
+    switch (l) {
+    case 5: return {32, 32};
+    case 6: return {48, 60};
+    case 7: return {90, 128};
+    case 9: return {360, 512};
+    default: return {1, 1};
+    }
+}
+
+int OpenGameFile(const std::string& path, std::uint8_t mode) {
+    const int access = mode & 0x03;
+    const int sharing = mode & 0xF0;
+    if (access == 3 || sharing > 0x40) return -1;
+    // Sharing has no meaning for POSIX files: others may always open the file meanwhile.
+    const int flags = (access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR) | O_CLOEXEC;
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0) {
+        const std::string resolved = ResolveCaseInsensitive(path);
+        if (resolved != path) fd = ::open(resolved.c_str(), flags);
+    }
+    return fd;
+}
+
+std::uint32_t ReadLE(const std::uint8_t* bytes, int start, int count) {
+    std::uint32_t sum = 0;
+    for (int i = start; i < start + count; ++i) sum += std::uint32_t(bytes[i]) << (8 * (i % 4));
+    return sum;
+}
+
+int Log2Ceil(std::int64_t x) {
+    int l = 0;
+    while (l < 62 && (std::int64_t(1) << l) < x) ++l;
+    return l;
+}
+
+std::uint16_t LocateSlot(const std::string& path, int slot, int entry, PortraitSlot& record) {
+    FileHandle file(path, ModeRead);
+    return LocateSlot(file, slot, entry, record);
+}
+
+std::uint16_t LocateSlot(const FileHandle& file, int slot, int entry, PortraitSlot& record) {
+    if (slot < 0 || slot >= SlotCount || entry < 0 || !file.IsOpen()) return 0;
+
+    // File header and the slot's block row in one read.
+    std::uint8_t head[16 + 8 * SlotCount];
+    const std::size_t headBytes = 16 + 8 * std::size_t(slot + 1);
+    if (!file.ReadAt(0, head, headBytes)) return 0;
+    if (std::memcmp(head, "LINK", 4) != 0 || U32(head + 4) <= std::uint32_t(slot)) return 0;
+    const std::int64_t setOffset = U32(head + 16 + 8 * slot);
+
+    // Image-set header up to the info-table position.
+    std::uint8_t setHead[20];
+    if (!file.ReadAt(setOffset, setHead, sizeof setHead)) return 0;
+    const std::uint32_t entries = U32(setHead + 4);
+    if (std::uint32_t(entry) >= entries) return 0;
+    const std::int64_t itemRow = setOffset + U32(setHead + 8) + 8 * std::int64_t(entry);
+    const std::int64_t infoRow = setOffset + U32(setHead + 16) + 12 * std::int64_t(entry);
+
+    std::uint8_t info[4], item[8];
+    if (!file.ReadAt(infoRow + 4, info, sizeof info) || !file.ReadAt(itemRow, item, sizeof item))
+        return 0;
+    record.SetOffset = setOffset;
+    record.ItemRowOffset = itemRow;
+    record.InfoRowOffset = infoRow;
+    record.ShownWidth = std::uint16_t(ReadLE(info, 0, 2));
+    record.ShownHeight = std::uint16_t(ReadLE(info, 2, 2));
+    record.ImageOffset = setOffset + U32(item);
+    record.ImageSize = U32(item + 4);
+    return std::uint16_t(entries);
+}
+
+Bitmap ReadSlotBitmap(const std::string& path, std::int64_t imageOffset) {
+    FileHandle file(path, ModeRead);
+    return ReadSlotBitmap(file, imageOffset);
+}
+
+Bitmap ReadSlotBitmap(const FileHandle& file, std::int64_t imageOffset) {
+    std::uint8_t dimension;
+    if (!file.IsOpen() || !file.ReadAt(imageOffset + 38, &dimension, 1)) return {};
+    const int width = 1 << (dimension >> 4);
+    const int height = 1 << (dimension & 0x0F);
+    if (width <= 10 || height <= 10) return {};
+    return ReadPixels(file, width, height, imageOffset + TextureHeaderSize);
+}
+
+Bitmap ReadRawPixels(const std::string& path, int width, int height, std::int64_t position) {
+    FileHandle file(path, ModeRead);
+    if (!file.IsOpen()) return {};
+    return ReadPixels(file, width, height, position);
+}
+
+bool WriteRawPixels(const std::string& path, const Bitmap& bitmap, int width,
+                    std::int64_t position, int height) {
+    if (width <= 0 || height <= 0 || width > Bitmap::MaxEdge || height > Bitmap::MaxEdge)
+        return false;
+    Bitmap scratch;
+    const Bitmap& pixels = Normalised(bitmap, width, height, scratch);
+    FileHandle file(path, ModeWrite);
+    if (!file.WriteAt(position, pixels.Bits(), pixels.ByteSize())) return false;
+    return file.Close();
+}
+
+bool WriteSlotBitmap(const std::string& path, const Bitmap& bitmap, int slot, int entry) {
+    PortraitSlot located;
+    if (LocateSlot(path, slot, entry, located) == 0) return false;
+    const int edge = TextureEdge[slot];
+    const int l = Log2Ceil(edge);
+    Bitmap scratch;
+    const Bitmap& pixels = Normalised(bitmap, edge, edge, scratch);
+
+    FileHandle file(path, ModeReadWrite);
+    const std::int64_t fileSize = file.Size();
+    if (!file.IsOpen() || fileSize < 0 || !ImageInsideFile(located, fileSize)) return false;
+
+    // In place only over a full texture of this slot's edge; anything else gets a new texture,
+    // so that no write ever reaches past the image's own bytes.
+    std::uint8_t dimension = 0;
+    const bool fullTexture = located.ImageSize == TextureByteSize(edge) &&
+                             file.ReadAt(located.ImageOffset + 38, &dimension, 1) &&
+                             dimension == l * 17;
+    if (fullTexture) {
+        if (!file.WriteAt(located.ImageOffset + TextureHeaderSize, pixels.Bits(),
+                          pixels.ByteSize()))
+            return false;
+        return file.Close();
+    }
+
+    const std::int64_t appendAt = fileSize;
+    if (appendAt - located.SetOffset > MaxStoredPosition || appendAt < located.SetOffset)
+        return false;
+    // The texture first, then the info row, the item row last: until the item row changes the
+    // entry still refers to its old image, so an interrupted append leaves only an unused tail.
+    std::uint8_t header[TextureHeaderSize];
+    MakeTextureHeader(header, edge);
+    std::uint8_t infoRow[12], itemRow[8];
+    MakeInfoRow(infoRow, VisibleSizeForLog2(l));
+    StoreLE32(itemRow, std::uint32_t(appendAt - located.SetOffset));
+    StoreLE32(itemRow + 4, std::uint32_t(TextureByteSize(edge)));
+    const bool written =
+        file.WriteAt(appendAt, header, sizeof header) &&
+        file.WriteAt(appendAt + TextureHeaderSize, pixels.Bits(), pixels.ByteSize()) &&
+        file.WriteAt(located.InfoRowOffset, infoRow, sizeof infoRow) &&
+        file.WriteAt(located.ItemRowOffset, itemRow, sizeof itemRow);
+    if (!written) {
+        // Undo what reached the file: the old rows back, the tail cut off.
+        std::uint8_t oldInfo[12] = {};
+        StoreLE16(oldInfo + 4, located.ShownWidth);
+        StoreLE16(oldInfo + 6, located.ShownHeight);
+        std::uint8_t oldItem[8];
+        StoreLE32(oldItem, std::uint32_t(located.ImageOffset - located.SetOffset));
+        StoreLE32(oldItem + 4, std::uint32_t(located.ImageSize));
+        file.WriteAt(located.ItemRowOffset, oldItem, sizeof oldItem);
+        file.Truncate(fileSize);
+        return false;
+    }
+    if (!file.Close()) return false;
+    SetEnableBit(FolderOf(ResolveCaseInsensitive(path)), entry, true);
+    return true;
+}
+
+bool BlankSlot(const std::string& path, int slot, int entry) {
+    PortraitSlot located;
+    if (LocateSlot(path, slot, entry, located) == 0) return false;
+    FileHandle file(path, ModeReadWrite);
+    const std::int64_t fileSize = file.Size();
+    // The blank image is written into the first 48 bytes of the old one: they must be its own.
+    if (!file.IsOpen() || fileSize < 0 || located.ImageSize < BlankImageSize ||
+        !ImageInsideFile(located, fileSize))
+        return false;
+    std::uint8_t size[4], shown[4], dimension = 0;
+    StoreLE32(size, std::uint32_t(BlankImageSize));
+    StoreLE16(shown, 1);
+    StoreLE16(shown + 2, 1);
+    const bool written = file.WriteAt(located.ImageOffset + 8, size, 4) &&
+                         file.WriteAt(located.ImageOffset + 38, &dimension, 1) &&
+                         file.WriteAt(located.ImageOffset + 44, BlankPixel, 4) &&
+                         file.WriteAt(located.InfoRowOffset + 4, shown, 4) &&
+                         file.WriteAt(located.ItemRowOffset + 4, size, 4);
+    if (!file.Close() || !written) return false;
+    SetEnableBit(FolderOf(ResolveCaseInsensitive(path)), entry, false);
+    return true;
+}
+
+bool SwapEntries(const std::string& path, int a, int b) {
+    if (a == b) return true;
+    bool all = true;
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        PortraitSlot first, second;
+        if (LocateSlot(path, slot, a, first) == 0 || LocateSlot(path, slot, b, second) == 0) {
+            all = false;
+            continue;
+        }
+        std::uint8_t firstRow[8], secondRow[8];
+        StoreLE32(firstRow, std::uint32_t(first.ImageOffset - first.SetOffset));
+        StoreLE32(firstRow + 4, std::uint32_t(first.ImageSize));
+        StoreLE32(secondRow, std::uint32_t(second.ImageOffset - second.SetOffset));
+        StoreLE32(secondRow + 4, std::uint32_t(second.ImageSize));
+        FileHandle file(path, ModeWrite);
+        const bool written = file.WriteAt(second.ItemRowOffset, firstRow, 8) &&
+                             file.WriteAt(first.ItemRowOffset, secondRow, 8);
+        if (!file.Close() || !written) all = false;
+    }
+    return all;
+}
+
+std::string EnableTablePath(const std::string& gameDir) {
+    return ResolveCaseInsensitive(gameDir + "Data/KAODATA.S12");
+}
+
+bool SetEnableBit(const std::string& gameDir, int entry, bool on) {
+    const std::string path = EnableTablePath(gameDir);
+    if (!FileExists(path)) return false;
+    FileHandle file(path, ModeReadWrite);
+    return SetEnableBit(file, entry, on) && file.Close();
+}
+
+bool SetEnableBit(const FileHandle& file, int entry, bool on) {
+    const std::uint16_t number = std::uint16_t(entry);
+    const std::int64_t position = 12 + number / 8;
+    std::uint8_t byte;
+    // A bit beyond the end of the table is not written: the table keeps its size.
+    if (!file.ReadAt(position, &byte, 1)) return false;
+    const std::uint8_t mask = std::uint8_t(1u << (7 - number % 8));
+    const std::uint8_t changed = on ? (byte | mask) : (byte & ~mask);
+    if (changed == byte) return true;
+    return file.WriteAt(position, &changed, 1);
+}
+
+} // namespace visagist

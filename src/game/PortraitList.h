@@ -1,0 +1,63 @@
+// Loading the entry list of a game folder, and saving edited owner names: the window-free core
+// of the main window's load and close.
+#pragma once
+
+#include "imaging/Bitmap.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace visagist {
+
+constexpr std::uint16_t NotListed = 0xFFFF;
+
+struct PortraitRow {
+    int Entry = 0;
+    std::string Name;  // owner name as shown
+    Bitmap MicroHead;  // the micro head, empty when it is blank or unreadable
+    int IconIndex = 0; // 0: the black square; 1, 2, …: micro heads in list order
+    std::array<std::int64_t, 4> SlotSizes{};   // item-row sizes by slot, −1 when not located
+    std::array<std::int64_t, 4> ImageOffsets{}; // absolute texture positions, −1 when not located
+};
+
+struct PortraitListOptions {
+    std::string ProgramDir;   // data.bin and the settings file live here
+    std::string IniPath;
+    std::string DocumentsDir; // where the game's edit data is looked for ("" for none)
+    std::string GameDir;      // ending with '/'
+    bool ShowAllImages = false;    // list entries whose small head is blank too
+    bool AutoEnable = false;       // switch on listed entries that have a micro head
+    bool ApplyEnableChanges = true; // false: read only (the command-line list)
+    int SystemLocale = 0;           // 0: the system's own
+    std::function<void(int entry, int entryCount)> Progress;
+};
+
+struct PortraitList {
+    std::string GameDir, GameExeName, ResFilePath;
+    std::int64_t ResFileSize = 0;
+    int GameLanguage = 0;           // 1028, 1041, 2052 or 0
+    std::uint16_t EntryCount = 0;
+    std::vector<std::uint16_t> EntryRow; // list row of each entry, NotListed when not listed
+    std::vector<PortraitRow> Rows;
+};
+
+// Reads the container of options.GameDir and names its entries. Entries whose small head is
+// blank are not listed (unless ShowAllImages) and are switched off; with AutoEnable, listed
+// entries with a micro head are switched on (both only with ApplyEnableChanges).
+PortraitList LoadPortraitList(const PortraitListOptions& options);
+
+// The name shown for an entry before the edit data is consulted: "新武将" + (entry − 1199) for
+// entries 1200 to 1279, else the data.bin name or the entry number.
+std::string DefaultOwnerName(const std::string& programDir, int entry, int systemLocale);
+
+// Stores edited names as the window's close does: rows (entry text, name) in list order; a name
+// equal to the entry number is skipped, "NULL", "null" or one to four spaces clear the name,
+// entries 1200 to 1279 are never stored. Returns the entries whose name could not be written.
+std::vector<int> SaveOwnerNames(const std::string& programDir,
+                                const std::vector<std::pair<std::string, std::string>>& rows);
+
+} // namespace visagist

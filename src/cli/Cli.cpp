@@ -1,5 +1,9 @@
 #include "cli/Cli.h"
 
+#include "common/FileUtil.h"
+#include "game/Container.h"
+#include "game/ProgramPaths.h"
+
 #include <cstdlib>
 
 namespace visagist::cli {
@@ -38,6 +42,29 @@ bool ParseNumber(const std::string& text, long long& value) {
         value = value * 10 + (c - '0');
     }
     return true;
+}
+
+int CheckGameDir(const std::string& argument, std::string& gameDir, std::string& resPath) {
+    gameDir = ResolveCaseInsensitive(argument);
+    if (!DirectoryExists(gameDir)) return Fail(argument + ": no such folder");
+    if (gameDir.back() != '/') gameDir += '/';
+    if (!HoldsResourceFile(gameDir)) return Fail(argument + ": the folder holds no resfiles_01.bin");
+    resPath = ResolveCaseInsensitive(gameDir + "resfiles_01.bin");
+    return ExitOk;
+}
+
+int CheckEntry(const char* commandName, const std::string& argument, const std::string& resPath,
+               int& entry) {
+    long long number = 0;
+    if (!ParseNumber(argument, number)) return UsageError(commandName, "not an entry number: " + argument);
+    PortraitSlot located;
+    const int count = LocateSlot(resPath, 0, 0, located);
+    if (count == 0) return Fail(resPath + ": not a readable portrait container");
+    if (number >= count)
+        return Fail("entry " + argument + " is outside the container (" + std::to_string(count) +
+                    " entries)");
+    entry = int(number);
+    return ExitOk;
 }
 
 } // namespace visagist::cli

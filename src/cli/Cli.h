@@ -39,6 +39,14 @@ int UsageError(const char* commandName, const std::string& what);
 // Parses a non-negative decimal number; false on anything else.
 bool ParseNumber(const std::string& text, long long& value);
 
+// A game folder argument: an existing folder holding resfiles_01.bin (any letter case).
+// Fills gameDir (ending with '/') and resPath, or prints the reason and returns ExitFailed.
+int CheckGameDir(const std::string& argument, std::string& gameDir, std::string& resPath);
+// An entry argument: a number below the container's entry count. Prints the reason and returns
+// ExitUsage for text that is no number, ExitFailed for an entry outside the container.
+int CheckEntry(const char* commandName, const std::string& argument, const std::string& resPath,
+               int& entry);
+
 } // namespace visagist::cli
 
 #define VISAGIST_CLI_COMMAND(ident, ...)                                                          \

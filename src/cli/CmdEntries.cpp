@@ -1,0 +1,101 @@
+// list, enable, blank and swap: the entry commands.
+#include "cli/Cli.h"
+#include "common/FileUtil.h"
+#include "game/Container.h"
+#include "game/OwnerNames.h"
+#include "game/PortraitList.h"
+#include "game/ProgramPaths.h"
+
+#include <cstdio>
+
+namespace visagist::cli {
+namespace {
+
+int RunList(const CliContext& context, const std::vector<std::string>& args) {
+    bool all = false;
+    std::vector<std::string> positional;
+    for (const std::string& arg : args) {
+        if (arg == "--all") all = true;
+        else positional.push_back(arg);
+    }
+    if (positional.size() != 1) return UsageError("list", "expects one game folder");
+    std::string gameDir, resPath;
+    if (int status = CheckGameDir(positional[0], gameDir, resPath)) return status;
+
+    PortraitListOptions options;
+    options.ProgramDir = context.ProgramDir;
+    options.IniPath = context.IniPath;
+    options.DocumentsDir = GetDocumentsFolder(gameDir, context.DocumentsDir);
+    options.GameDir = gameDir;
+    options.ShowAllImages = all;
+    options.ApplyEnableChanges = false; // listing never changes a file
+    const PortraitList list = LoadPortraitList(options);
+    if (list.EntryCount == 0) return Fail(resPath + ": not a readable portrait container");
+
+    for (const PortraitRow& row : list.Rows) {
+        std::printf("%d\t%s\t%d\t%d", row.Entry, row.Name.c_str(),
+                    ReadFlagBit(context.ProgramDir, gameDir, row.Entry, false),
+                    ReadFlagBit(context.ProgramDir, gameDir, row.Entry, true));
+        for (std::int64_t size : row.SlotSizes) std::printf("\t%lld", static_cast<long long>(size));
+        std::printf("\n");
+    }
+    return std::fflush(stdout) == 0 ? ExitOk : Fail("cannot write the list");
+}
+
+int RunEnable(const CliContext&, const std::vector<std::string>& args) {
+    if (args.size() != 3 || (args[2] != "on" && args[2] != "off"))
+        return UsageError("enable", "expects a game folder, an entry and on or off");
+    std::string gameDir, resPath;
+    int entry = 0;
+    if (int status = CheckGameDir(args[0], gameDir, resPath)) return status;
+    if (int status = CheckEntry("enable", args[1], resPath, entry)) return status;
+    if (!FileExists(EnableTablePath(gameDir)))
+        return Fail(gameDir + "Data/KAODATA.S12: no enable table in the game folder");
+    if (!SetEnableBit(gameDir, entry, args[2] == "on"))
+        return Fail(EnableTablePath(gameDir) + ": cannot change the flag of entry " + args[1]);
+    return ExitOk;
+}
+
+int RunBlank(const CliContext&, const std::vector<std::string>& args) {
+    if (args.size() != 2) return UsageError("blank", "expects a game folder and an entry");
+    std::string gameDir, resPath;
+    int entry = 0;
+    if (int status = CheckGameDir(args[0], gameDir, resPath)) return status;
+    if (int status = CheckEntry("blank", args[1], resPath, entry)) return status;
+    // As the window's delete: entries from 2000 on are outside what the program edits.
+    if (entry >= NamedEntryCount)
+        return Fail("entry " + args[1] + ": entries from 2000 on cannot be deleted");
+    std::string failed;
+    for (int slot = 0; slot < SlotCount; ++slot)
+        if (!BlankSlot(resPath, slot, entry)) failed += " " + std::to_string(slot + 1);
+    if (!failed.empty())
+        return Fail(resPath + ": entry " + args[1] + ": could not blank the images of type" +
+                    failed);
+    return ExitOk;
+}
+
+int RunSwap(const CliContext&, const std::vector<std::string>& args) {
+    if (args.size() != 3) return UsageError("swap", "expects a game folder and two entries");
+    std::string gameDir, resPath;
+    int first = 0, second = 0;
+    if (int status = CheckGameDir(args[0], gameDir, resPath)) return status;
+    if (int status = CheckEntry("swap", args[1], resPath, first)) return status;
+    if (int status = CheckEntry("swap", args[2], resPath, second)) return status;
+    if (!SwapEntries(resPath, first, second))
+        return Fail(resPath + ": entries " + args[1] + " and " + args[2] +
+                    " could not be exchanged in every image set");
+    return ExitOk;
+}
+
+} // namespace
+
+VISAGIST_CLI_COMMAND(List, "list", "GAMEDIR [--all]", "list the entries (no file changes)",
+                     RunList);
+VISAGIST_CLI_COMMAND(Enable, "enable", "GAMEDIR ENTRY on|off", "switch an entry on or off",
+                     RunEnable);
+VISAGIST_CLI_COMMAND(Blank, "blank", "GAMEDIR ENTRY", "turn all four images into blanks",
+                     RunBlank);
+VISAGIST_CLI_COMMAND(Swap, "swap", "GAMEDIR A B", "exchange the images of two entries",
+                     RunSwap);
+
+} // namespace visagist::cli

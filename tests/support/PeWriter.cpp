@@ -5,7 +5,6 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
-#include <tuple>
 
 namespace visagist::fixtures {
 namespace {
@@ -65,7 +64,8 @@ Bytes ResourceSection(const std::vector<PeResource>& resources, std::uint32_t se
     auto tableSize = [](std::size_t entries) {
         return 16 + 8 * static_cast<std::uint32_t>(entries);
     };
-    std::uint32_t position = directoryShift + tableSize(tree.size());
+    // Offsets inside the tree count from the directory's start, not from the section's.
+    std::uint32_t position = tableSize(tree.size());
     std::map<std::uint16_t, std::uint32_t> typeTable;
     std::map<std::pair<std::uint16_t, std::uint16_t>, std::uint32_t> idTable;
     for (const auto& [type, ids] : tree) {
@@ -84,6 +84,10 @@ Bytes ResourceSection(const std::vector<PeResource>& resources, std::uint32_t se
     position += 16 * static_cast<std::uint32_t>(leafCount);
 
     Bytes out(directoryShift, 0xCC);
+    auto alignTree = [&out, directoryShift] {
+        while ((out.size() - directoryShift) % 8 != 0)
+            out.push_back(0);
+    };
     auto putTableHeader = [&out](std::size_t idEntries) {
         PutU32(out, 0);          // characteristics
         PutU32(out, 0x4D2A5F00); // time stamp
@@ -118,18 +122,20 @@ Bytes ResourceSection(const std::vector<PeResource>& resources, std::uint32_t se
                 leaves.push_back(resource);
             }
         }
-    PadTo(out, 8);
+    alignTree();
+    if (out.size() - directoryShift != firstDataEntry)
+        throw std::logic_error("resource tree size");
 
     std::uint32_t dataPosition = AlignUp(position, 8);
     for (const PeResource* leaf : leaves) {
-        PutU32(out, sectionRva + dataPosition); // an RVA, not a section offset
+        PutU32(out, sectionRva + directoryShift + dataPosition); // an RVA, not a tree offset
         PutU32(out, static_cast<std::uint32_t>(leaf->data.size()));
         PutU32(out, 0); // code page
         PutU32(out, 0);
         dataPosition = AlignUp(dataPosition + static_cast<std::uint32_t>(leaf->data.size()), 8);
     }
     for (const PeResource* leaf : leaves) {
-        PadTo(out, 8);
+        alignTree();
         out.insert(out.end(), leaf->data.begin(), leaf->data.end());
     }
     return out;

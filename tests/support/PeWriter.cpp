@@ -123,8 +123,7 @@ Bytes ResourceSection(const std::vector<PeResource>& resources, std::uint32_t se
             }
         }
     alignTree();
-    if (out.size() - directoryShift != firstDataEntry)
-        throw std::logic_error("resource tree size");
+    if (out.size() - directoryShift != firstDataEntry) throw std::logic_error("resource tree size");
 
     std::uint32_t dataPosition = AlignUp(position, 8);
     for (const PeResource* leaf : leaves) {

@@ -135,7 +135,7 @@ std::uint16_t LocateSlot(const FileHandle& file, int slot, int entry, PortraitSl
     record.ItemRowOffset = itemRow;
     record.InfoRowOffset = infoRow;
     record.ShownWidth = std::uint16_t(ReadLE(info, 0, 2));
-    record.ShownHeight = std::uint16_t(ReadLE(info, 2, 2));
+    record.ShownHeight = std::uint16_t(ReadLE(info + 2, 0, 2));
     record.ImageOffset = setOffset + U32(item);
     record.ImageSize = U32(item + 4);
     return std::uint16_t(entries);

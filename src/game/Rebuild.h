@@ -1,0 +1,56 @@
+// The rebuild of the portrait container: a fresh copy that holds only what the tables refer to,
+// every image set laid out in entry order, put in place of the old file in one rename.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace visagist {
+
+// Temporary file beside the container while the new copy is written.
+constexpr const char* RebuildTempSuffix = ".New";
+
+// Marks the end of every image set in a rebuilt file, outside the set's recorded size.
+constexpr std::uint8_t ImageSetTrailer[4] = {0xEF, 0xCD, 0xAB, 0x89};
+
+struct RebuildProgress {
+    int Block = 0;          // 1-based number of the block being copied
+    std::int64_t Entry = 0; // 1-based entry just copied; 1 for a block that is not an image set
+    bool ImageSet = false;  // the block is an image set
+    std::int64_t BytesWritten = 0;
+    std::int64_t NewSize = 0; // final size of the new file, known before the copy starts
+};
+// Called after every image and once for every other block; returning false stops the rebuild
+// (the old file stays, the temporary file is removed). Called on the rebuilding thread.
+using RebuildProgressFn = std::function<bool(const RebuildProgress&)>;
+
+enum class RebuildError {
+    None,
+    CannotOpen,    // the container cannot be opened or its size taken
+    NotContainer,  // it does not begin with "LINK"
+    Damaged,       // a table, block or image lies outside the file, or a position overflows
+    NoSpace,       // the folder's file system has less free space than the new file needs
+    TempFile,      // the temporary file cannot be created
+    WriteFailed,   // reading the old or writing the new file failed (a full disk, say)
+    Cancelled,     // the progress callback asked to stop
+    ReplaceFailed, // the new file could not be renamed over the old one
+};
+
+struct RebuildResult {
+    RebuildError Error = RebuildError::None;
+    std::string Reason; // short text naming the file; empty on success
+    std::int64_t OldSize = 0;
+    std::int64_t NewSize = 0;
+
+    bool Ok() const { return Error == RebuildError::None; }
+    std::int64_t Reduction() const { return OldSize - NewSize; }
+};
+
+// Writes path + ".New" with the file header, a new block table and every block (image sets
+// rebuilt, other blocks copied byte for byte), flushes it and renames it over path. The whole
+// container is checked before anything is written; on any failure the old file is unchanged and
+// the temporary file is gone.
+RebuildResult RebuildResFile(const std::string& path, const RebuildProgressFn& progress = {});
+
+} // namespace visagist

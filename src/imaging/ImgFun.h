@@ -36,6 +36,12 @@ void StretchSmooth(Bitmap& dest, int destX, int destY, int destW, int destH, con
 Bitmap CropScale(const Bitmap& source, int srcX, int srcY, int srcW, int srcH, int destW,
                  int destH, PixelFormat format);
 
+// Solid fill of the rectangle [left, right) × [top, bottom) with its corners rounded by an
+// ellipseW × ellipseH ellipse (clamped to the rectangle); on Bgra32 the filled alpha becomes 0,
+// as with FillRect. Clipped to the picture.
+void FillRoundRect(Bitmap& image, int left, int top, int right, int bottom, int ellipseW,
+                   int ellipseH, RgbColor color);
+
 void SetAlpha(Bitmap& image, std::uint8_t value); // in place; becomes Bgra32
 Bitmap GreyFromColor(const Bitmap& image);        // new Bgra32 grey picture
 void InvertImage(Bitmap& image);                  // in place; becomes Bgra32

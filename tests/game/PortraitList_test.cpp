@@ -1,0 +1,166 @@
+#include "game/PortraitList.h"
+
+#include "GameFolder.h"
+#include "common/Settings.h"
+#include "game/OwnerNames.h"
+#include "game/UniConv.h"
+#include "support/ContainerWriter.h"
+#include "support/PeWriter.h"
+
+#include <set>
+
+using namespace visagist;
+using namespace visagist::testing;
+namespace fx = visagist::fixtures;
+
+namespace {
+
+// `entries` entries; those in `withSmallHead` have a small head, those in `withMicroHead` a micro
+// head; every other image is blank (keeps the fixture small while reaching entry 1200).
+fx::ContainerSpec SparseSpec(int entries, const std::set<int>& withSmallHead,
+                             const std::set<int>& withMicroHead) {
+    fx::ContainerSpec spec;
+    spec.sets.resize(4);
+    for (int slot = 0; slot < 4; ++slot) {
+        for (int e = 0; e < entries; ++e) {
+            const bool full = (slot == 0 && withSmallHead.count(e)) ||
+                              (slot == 1 && withMicroHead.count(e));
+            if (full) {
+                const auto& shape = fx::kStandardSlots[slot];
+                spec.sets[slot].images.push_back(
+                    {fx::TextureBytes(shape.edge, std::uint32_t(e + 1)), shape.shownWidth,
+                     shape.shownHeight});
+            } else {
+                spec.sets[slot].images.push_back({fx::BlankImageBytes(), 1, 1});
+            }
+        }
+    }
+    return spec;
+}
+
+struct LoadFixture {
+    // Entries 0, 1, 3, 1200 and 1201 have small heads; entry 1 has no micro head.
+    GameFolder game{SparseSpec(1203, {0, 1, 3, 1200, 1201}, {0, 3, 4, 1200, 1201})};
+    TempFolder documents;
+    std::string iniPath = game.programDir + "visagist.Ini";
+
+    LoadFixture() {
+        fx::WriteFileBytes(DataBinPath(game.programDir),
+                           fx::DataBinBytes({{0, u"曹操"}, {1200, u"X"}}, [](int) { return true; }));
+        fx::WriteFileBytes(game.gameDir + "San12.exe",
+                           fx::PeExecutableBytes(fx::VersionResourceBytes(fx::GameVersionRecord(2052))));
+        fx::WriteFileBytes(documents.Path() + "Edit/makedata.s12",
+                           fx::EditDataBytes({{{'A'}, {'B'}, 4 * 1201}, {{'C'}, {}, 4 * 2}}));
+    }
+    PortraitListOptions Options() const {
+        PortraitListOptions options;
+        options.ProgramDir = game.programDir;
+        options.IniPath = iniPath;
+        options.DocumentsDir = documents.Path();
+        options.GameDir = game.gameDir;
+        options.SystemLocale = 1033;
+        return options;
+    }
+};
+
+std::vector<int> Entries(const PortraitList& list) {
+    std::vector<int> entries;
+    for (const PortraitRow& row : list.Rows) entries.push_back(row.Entry);
+    return entries;
+}
+
+} // namespace
+
+TEST(LoadPortraitList, ListsNamesAndSwitchesBlankEntriesOff) {
+    LoadFixture fixture;
+    const PortraitList list = LoadPortraitList(fixture.Options());
+    EXPECT_EQ(list.GameLanguage, 2052);
+    EXPECT_EQ(list.GameExeName, "San12.exe");
+    EXPECT_EQ(list.EntryCount, 1203);
+    EXPECT_EQ(list.ResFileSize, std::int64_t(fixture.game.layout.fileSize));
+    ASSERT_EQ(Entries(list), (std::vector<int>{0, 1, 3, 1200, 1201}));
+    EXPECT_EQ(list.EntryRow[3], 2);
+    EXPECT_EQ(list.EntryRow[2], NotListed);
+    EXPECT_EQ(list.EntryRow[4], NotListed) << "a micro head without a small head is not listed";
+
+    EXPECT_EQ(list.Rows[0].Name, "曹操");
+    EXPECT_EQ(list.Rows[1].Name, "1");
+    EXPECT_EQ(list.Rows[3].Name, "新武将1") << "data.bin names do not apply to 1200 to 1279";
+    EXPECT_EQ(list.Rows[4].Name, "AB") << "the edit data names user-made officers";
+
+    // Icons: micro heads in list order, 0 for a blank one.
+    EXPECT_EQ(list.Rows[0].IconIndex, 1);
+    EXPECT_EQ(list.Rows[1].IconIndex, 0);
+    EXPECT_TRUE(list.Rows[1].MicroHead.Empty());
+    EXPECT_EQ(list.Rows[2].IconIndex, 2);
+    EXPECT_EQ(list.Rows[2].MicroHead.Width(), 32);
+    EXPECT_EQ(list.Rows[0].SlotSizes, (std::array<std::int64_t, 4>{16428, 4140, 48, 48}));
+
+    for (int entry : {0, 1, 3, 1200, 1201}) EXPECT_TRUE(fixture.game.EnableBit(entry)) << entry;
+    for (int entry : {2, 4, 5, 1199, 1202}) EXPECT_FALSE(fixture.game.EnableBit(entry)) << entry;
+}
+
+TEST(LoadPortraitList, OptionsShowAllAutoEnableAndReadOnly) {
+    LoadFixture fixture;
+    fx::WriteFileBytes(fixture.game.tablePath,
+                       fx::EnableTableBytes(1203, [](int) { return false; }));
+    PortraitListOptions options = fixture.Options();
+    options.ApplyEnableChanges = false;
+    options.ShowAllImages = true;
+    const Bytes before = fixture.game.Table();
+    const PortraitList all = LoadPortraitList(options);
+    EXPECT_EQ(all.Rows.size(), 1203u);
+    EXPECT_EQ(fixture.game.Table(), before) << "a read-only load changes no file";
+
+    options = fixture.Options();
+    options.AutoEnable = true;
+    LoadPortraitList(options);
+    EXPECT_TRUE(fixture.game.EnableBit(0));
+    EXPECT_FALSE(fixture.game.EnableBit(1)) << "listed, but no micro head";
+    EXPECT_TRUE(fixture.game.EnableBit(1201));
+}
+
+TEST(LoadPortraitList, ConvertsStoredNamesForATraditionalLocale) {
+    LoadFixture fixture;
+    fx::WriteFileBytes(DataBinPath(fixture.game.programDir),
+                       fx::DataBinBytes({{0, u"马腾"}}, [](int) { return true; }));
+    PortraitListOptions options = fixture.Options();
+    options.SystemLocale = 1028;
+    EXPECT_EQ(LoadPortraitList(options).Rows[0].Name, "馬騰");
+}
+
+TEST(LoadPortraitList, UnusableGameFiles) {
+    LoadFixture fixture;
+    IniWriteString(fixture.iniPath, "Option", "GameFile", "Other.exe");
+    Bytes container = fixture.game.Container();
+    container[0] = 'X';
+    fx::WriteFileBytes(fixture.game.resPath, container);
+    const PortraitList list = LoadPortraitList(fixture.Options());
+    EXPECT_EQ(list.GameExeName, "Other.exe");
+    EXPECT_EQ(list.GameLanguage, 0) << "no such executable";
+    EXPECT_EQ(list.EntryCount, 0);
+    EXPECT_TRUE(list.Rows.empty());
+}
+
+TEST(SaveOwnerNames, StoresOnlyEditedNamesOfNamedEntries) {
+    TempFolder program;
+    fx::WriteFileBytes(DataBinPath(program.Path()),
+                       fx::DataBinBytes({{3, u"Old"}, {4, u"Old"}, {5, u"Old"}, {6, u"Old"}},
+                                        [](int) { return true; }));
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"2", "2"},       // the entry's own number: not stored
+        {"3", "null"},    // clears
+        {"4", "NULL"},    // clears
+        {"5", "   "},     // one to four spaces clear
+        {"6", "张飞"},
+        {"1200", "新武将1"}, // never stored
+        {"2001", "X"},    // no name place: reported
+    };
+    EXPECT_EQ(SaveOwnerNames(program.Path(), rows), std::vector<int>{2001});
+    EXPECT_EQ(ReadOwnerName(program.Path(), 2, "-"), "-");
+    for (int entry : {3, 4, 5}) EXPECT_EQ(ReadOwnerName(program.Path(), entry, "-"), "-") << entry;
+    EXPECT_EQ(ReadOwnerName(program.Path(), 6, "-"), "张飞");
+    const Bytes bytes = ReadBytes(DataBinPath(program.Path()));
+    EXPECT_TRUE(std::all_of(bytes.begin() + 8 * 1200, bytes.begin() + 8 * 1201,
+                            [](auto b) { return b == 0; }));
+}

@@ -1,0 +1,95 @@
+#include "game/ProgramPaths.h"
+
+#include "GameFolder.h"
+#include "common/Settings.h"
+#include "game/OwnerNames.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace visagist;
+using namespace visagist::testing;
+namespace fx = visagist::fixtures;
+
+namespace {
+
+struct Picker {
+    std::string answer;
+    int calls = 0;
+    std::string title;
+    GameFolderPicker Function() {
+        return [this](const std::string& t, const std::string&) {
+            ++calls;
+            title = t;
+            return answer;
+        };
+    }
+};
+
+} // namespace
+
+TEST(FindGameFolder, ProgramFolderThenStoredPathThenPicker) {
+    TempFolder root;
+    const std::string program = root.Path() + "program/", game = root.Path() + "game/";
+    const std::string ini = program + "visagist.Ini";
+    fx::WriteFileBytes(game + "RESFILES_01.BIN", Bytes(16, 0));
+    std::filesystem::create_directories(program);
+
+    Picker picker;
+    picker.answer = game.substr(0, game.size() - 1); // the picker gives no trailing separator
+    EXPECT_EQ(FindGameFolder(program, ini, picker.Function()), game);
+    EXPECT_EQ(picker.calls, 1);
+    EXPECT_EQ(picker.title, "请选择游戏所在目录:");
+    EXPECT_EQ(IniReadString(ini, "Option", "GamePath", ""), game);
+
+    EXPECT_EQ(FindGameFolder(program, ini, picker.Function()), game) << "the stored path";
+    EXPECT_EQ(picker.calls, 1);
+
+    // A program placed in a game folder uses that folder, whatever is stored.
+    fx::WriteFileBytes(program + "resfiles_01.bin", Bytes(16, 0));
+    EXPECT_EQ(FindGameFolder(program, ini, picker.Function()), program);
+    EXPECT_EQ(picker.calls, 1);
+}
+
+TEST(FindGameFolder, AStoredSeparatorCountsAsEmptyAndCancelGivesNothing) {
+    TempFolder program;
+    const std::string ini = program.Path() + "visagist.Ini";
+    IniWriteString(ini, "Option", "GamePath", "\\");
+    Picker picker; // answers "": the user cancels
+    EXPECT_EQ(FindGameFolder(program.Path(), ini, picker.Function()), "");
+    EXPECT_EQ(picker.calls, 1);
+    EXPECT_EQ(IniReadString(ini, "Option", "GamePath", ""), "\\") << "nothing stored on cancel";
+}
+
+TEST(HoldsResourceFile, WantsARegularFile) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.Path() + "resfiles_01.bin");
+    EXPECT_FALSE(HoldsResourceFile(folder.Path()));
+    EXPECT_FALSE(HoldsResourceFile(""));
+}
+
+TEST(Documents, OverrideWinePrefixAndNothing) {
+    TempFolder root;
+    const std::string prefix = root.Path() + "pfx/drive_c/";
+    const std::string game = prefix + "Games/San12/";
+    std::filesystem::create_directories(game);
+    const char* user = std::getenv("USER");
+    const std::string documents =
+        prefix + "users/" + (user && *user ? user : "player") + "/My Documents/";
+    std::filesystem::create_directories(documents);
+    ::unsetenv("VISAGIST_DOCUMENTS");
+    EXPECT_EQ(GetDocumentsFolder(game), documents);
+    EXPECT_EQ(GetDocumentsFolder(game, root.Path()), root.Path()) << "the override wins";
+    EXPECT_EQ(GetDocumentsFolder(game, root.Path() + "missing"), "");
+}
+
+TEST(ExtractSideFile, WritesTheTemplate) {
+    TempFolder program;
+    const std::string path = DataBinPath(program.Path());
+    EXPECT_FALSE(ExtractSideFile("Other", "MyFile", path));
+    ASSERT_TRUE(ExtractSideFile("MyData", "MyFile", path));
+    const Bytes bytes = ReadBytes(path);
+    ASSERT_EQ(bytes.size(), 16250u);
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.begin() + 16000, [](auto b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(bytes.begin() + 16000, bytes.end(), [](auto b) { return b == 0xFF; }));
+}

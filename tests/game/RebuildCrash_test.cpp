@@ -1,0 +1,160 @@
+// The rebuild killed at any moment, or stopped by a full disk, leaves the old container whole (or
+// the complete new one once it was renamed into place). Each rebuild runs in a child process.
+
+#include "game/Rebuild.h"
+#include "support/ContainerWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace visagist {
+namespace {
+
+using fixtures::Bytes;
+namespace fs = std::filesystem;
+
+Bytes ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    Bytes bytes(in ? std::size_t(in.tellg()) : 0);
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bytes;
+}
+
+constexpr int kEntries = 8;
+
+class RebuildCrashTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/visagist-crash-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = std::string(pattern) + "/";
+        path_ = dir_ + "resfiles_01.bin";
+
+        // The game's layout, then two images moved to the end as a replacement does, their
+        // old bytes abandoned: the rebuild gives back exactly the game's layout.
+        fixtures::ContainerLayout layout;
+        newFile_ = fixtures::BuildContainer(fixtures::StandardContainer(kEntries), &layout);
+        oldFile_ = newFile_;
+        for (auto [set, entry] : {std::pair{2, 3}, std::pair{0, 5}}) {
+            const std::size_t at = layout.imageOffsets[set][entry];
+            const std::size_t size =
+                fixtures::GetU32(oldFile_, layout.itemRowOffsets[set][entry] + 4);
+            const Bytes image(oldFile_.begin() + at, oldFile_.begin() + at + size);
+            fixtures::SetU32(oldFile_, layout.itemRowOffsets[set][entry],
+                             std::uint32_t(oldFile_.size() - layout.blockOffsets[set]));
+            oldFile_.insert(oldFile_.end(), image.begin(), image.end());
+        }
+        ASSERT_NE(oldFile_, newFile_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void WriteOld() { fixtures::WriteFileBytes(path_, oldFile_); }
+
+    // The container is one of the two whole files; then a rebuild in this process completes.
+    void ExpectWholeAndRebuildable(bool mayBeNew) {
+        const Bytes now = ReadBytes(path_);
+        if (mayBeNew && now == newFile_) return WriteOld();
+        ASSERT_TRUE(now == oldFile_) << "the container is neither the old nor the new file";
+        const RebuildResult result = RebuildResFile(path_);
+        ASSERT_TRUE(result.Ok()) << result.Reason;
+        EXPECT_EQ(ReadBytes(path_), newFile_);
+        EXPECT_FALSE(fs::exists(path_ + ".New"));
+        WriteOld();
+    }
+
+    std::string dir_, path_;
+    Bytes oldFile_, newFile_;
+};
+
+// Killed from inside the copy: after the first image, in the middle, and after the last image
+// (before the flush and the rename).
+TEST_F(RebuildCrashTest, KilledDuringTheCopy) {
+    const int images = 4 * kEntries;
+    for (int killAt : {1, images / 2, images}) {
+        SCOPED_TRACE("killed after image " + std::to_string(killAt));
+        WriteOld();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int calls = 0;
+            RebuildResFile(path_, [&](const RebuildProgress&) {
+                if (++calls == killAt) ::raise(SIGKILL);
+                return true;
+            });
+            ::_exit(3); // not reached when the kill lands
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        EXPECT_TRUE(fs::exists(path_ + ".New")); // what the kill left behind
+        ExpectWholeAndRebuildable(false);
+    }
+}
+
+// Killed from outside after a growing delay: some kills land in the copy, some during the flush
+// or the rename, the last ones after the child has finished.
+TEST_F(RebuildCrashTest, KilledAtAnyMoment) {
+    for (int delayMicros : {0, 100, 500, 2000, 5000, 10000, 20000, 50000, 80000, 120000, 200000}) {
+        SCOPED_TRACE("killed after " + std::to_string(delayMicros) + " µs");
+        WriteOld();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) ::_exit(RebuildResFile(path_).Ok() ? 0 : 1);
+        ::usleep(useconds_t(delayMicros));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+        }
+        ExpectWholeAndRebuildable(true);
+    }
+}
+
+// A file size limit on the child stands for a disk that fills up at various points.
+TEST_F(RebuildCrashTest, DiskFullEndsInAClearFailure) {
+    for (rlim_t limit : {rlim_t(100), rlim_t(newFile_.size() / 2), rlim_t(newFile_.size() - 1)}) {
+        SCOPED_TRACE("file size limit " + std::to_string(limit));
+        WriteOld();
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            const struct rlimit cap = {limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &cap);
+            ::signal(SIGXFSZ, SIG_IGN); // writes past the limit then fail with EFBIG
+            const RebuildResult result = RebuildResFile(path_);
+            const std::string report = std::to_string(int(result.Error)) + " " + result.Reason;
+            if (::write(pipeEnds[1], report.data(), report.size()) < 0) ::_exit(2);
+            ::_exit(0);
+        }
+        ::close(pipeEnds[1]);
+        std::string report;
+        char chunk[256];
+        for (ssize_t got; (got = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
+            report.append(chunk, std::size_t(got));
+        ::close(pipeEnds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+        EXPECT_EQ(report.substr(0, report.find(' ')),
+                  std::to_string(int(RebuildError::WriteFailed)));
+        EXPECT_NE(report.find("resfiles_01.bin.New"), std::string::npos) << report;
+        EXPECT_NE(report.find("too large"), std::string::npos) << report;
+        EXPECT_EQ(ReadBytes(path_), oldFile_);
+        EXPECT_FALSE(fs::exists(path_ + ".New"));
+    }
+}
+
+} // namespace
+} // namespace visagist

@@ -102,7 +102,7 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
         done += std::size_t(n);
     }
     ::close(fd);
-    bytes.resize(done);
+    if (done != bytes.size()) return std::nullopt; // a failed or short read gives no content
     return bytes;
 }
 

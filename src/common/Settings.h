@@ -17,7 +17,7 @@ std::int32_t IniReadInteger(const std::string& path, const std::string& section,
 bool IniReadBool(const std::string& path, const std::string& section, const std::string& key,
                  bool defaultValue);
 
-// Writes fail by throwing SettingsWriteError; the window shows its text.
+// Writes fail by throwing FileWriteError (common/FileUtil.h); the window shows its text.
 void IniWriteString(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value);
 void IniWriteInteger(const std::string& path, const std::string& section, const std::string& key,

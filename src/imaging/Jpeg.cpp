@@ -1,0 +1,266 @@
+// JPEG through libjpeg-turbo at full size: grey, colour and CMYK/YCCK files read as BGRA; written
+// at a given quality with the library's defaults otherwise. libjpeg reports errors through an
+// error manager that longjmps; every routine with a setjmp keeps only plain C data in its frame.
+#include "imaging/ImageFiles.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+// jpeglib.h needs size_t and FILE declared first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace visagist {
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void ErrorExit(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// Warnings are not printed. Running out of data before the picture is complete makes the
+// library invent the rest; such a file is refused like any other damaged one.
+void EmitMessage(j_common_ptr cinfo, int level) {
+    if (level < 0) {
+        if (cinfo->err->msg_code == JWRN_JPEG_EOF) ErrorExit(cinfo);
+        ++cinfo->err->num_warnings;
+    }
+}
+
+void OutputMessage(j_common_ptr) {}
+
+void InstallErrorManager(ErrorManager& manager) {
+    jpeg_std_error(&manager.pub);
+    manager.pub.error_exit = ErrorExit;
+    manager.pub.emit_message = EmitMessage;
+    manager.pub.output_message = OutputMessage;
+}
+
+struct Decoder {
+    jpeg_decompress_struct cinfo;
+    ErrorManager errors;
+    bool cmyk;
+    bool adobeInverted; // CMYK stored the Adobe way: 255 means no ink
+};
+
+// Reads the header and chooses the output colours; refuses pictures beyond the limits and
+// sequential Huffman-coded files too short to hold their blocks (each block needs 2 bits).
+bool ReadHeader(Decoder* d, const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
+    jpeg_decompress_struct* cinfo = &d->cinfo;
+    if (setjmp(d->errors.jump)) return false;
+    jpeg_create_decompress(cinfo);
+    jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return false;
+    const std::uint64_t width = cinfo->image_width, height = cinfo->image_height;
+    if (width == 0 || height == 0 || width > std::uint64_t(Bitmap::MaxEdge) ||
+        height > std::uint64_t(Bitmap::MaxEdge) || width * height > maxPixels)
+        return false;
+    if (!cinfo->progressive_mode && !cinfo->arith_code) {
+        std::uint64_t blocks = 0;
+        for (int i = 0; i < cinfo->num_components; ++i)
+            blocks += std::uint64_t(cinfo->comp_info[i].width_in_blocks) *
+                      cinfo->comp_info[i].height_in_blocks;
+        if (blocks > std::uint64_t(size) * 4) return false;
+    }
+    switch (cinfo->jpeg_color_space) {
+    case JCS_GRAYSCALE:
+    case JCS_YCbCr:
+    case JCS_RGB:
+        cinfo->out_color_space = JCS_EXT_BGRA;
+        d->cmyk = false;
+        break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        cinfo->out_color_space = JCS_CMYK;
+        d->cmyk = true;
+        d->adobeInverted = cinfo->saw_Adobe_marker;
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// CMYK to BGRA by multiplying the ink-free parts: red = (255 − C)(255 − K) / 255, rounded.
+void CmykRowToBgra(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, bool inverted) {
+    for (std::size_t x = 0; x < width; ++x, src += 4, dst += 4) {
+        unsigned c = src[0], m = src[1], y = src[2], k = src[3];
+        if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+        dst[0] = std::uint8_t((y * k + 127) / 255);
+        dst[1] = std::uint8_t((m * k + 127) / 255);
+        dst[2] = std::uint8_t((c * k + 127) / 255);
+        dst[3] = 255;
+    }
+}
+
+// Decodes every row. With a picture, rows go straight into it (through rowBuffer for CMYK);
+// with an alpha target instead, each decoded row's blue bytes become the target's alpha.
+bool ReadRows(Decoder* d, Bitmap* picture, std::uint8_t* rowBuffer, Bitmap* alphaTarget) {
+    jpeg_decompress_struct* cinfo = &d->cinfo;
+    if (setjmp(d->errors.jump)) return false;
+    jpeg_start_decompress(cinfo);
+    const std::size_t width = cinfo->output_width;
+    const unsigned height = cinfo->output_height;
+    if (cinfo->output_components != 4) return false;
+    if (picture && (width != std::size_t(picture->Width()) || int(height) != picture->Height()))
+        return false;
+
+    while (cinfo->output_scanline < height) {
+        const unsigned y = cinfo->output_scanline;
+        if (picture && !d->cmyk) {
+            JSAMPROW rows[16];
+            const unsigned count = std::min<unsigned>(16, height - y);
+            for (unsigned i = 0; i < count; ++i)
+                rows[i] = picture->Row(int(y + i));
+            jpeg_read_scanlines(cinfo, rows, count);
+            continue;
+        }
+        JSAMPROW row = rowBuffer;
+        if (jpeg_read_scanlines(cinfo, &row, 1) != 1) return false;
+        if (picture) {
+            CmykRowToBgra(rowBuffer, picture->Row(int(y)), width, d->adobeInverted);
+            continue;
+        }
+        if (d->cmyk) CmykRowToBgra(rowBuffer, rowBuffer, width, d->adobeInverted);
+        if (int(y) >= alphaTarget->Height()) continue;
+        std::uint8_t* dst = alphaTarget->Row(int(y));
+        const std::size_t overlap = std::min<std::size_t>(width, alphaTarget->Width());
+        for (std::size_t x = 0; x < overlap; ++x)
+            dst[4 * x + 3] = rowBuffer[4 * x];
+    }
+    return true;
+}
+
+struct Encoder {
+    jpeg_compress_struct cinfo;
+    ErrorManager errors;
+    unsigned char* buffer; // malloc'ed by libjpeg's memory destination
+    unsigned long size;
+};
+
+bool WriteRows(Encoder* e, const Bitmap* image, int quality, bool alphaAsGrey,
+               std::uint8_t* rowBuffer) {
+    jpeg_compress_struct* cinfo = &e->cinfo;
+    if (setjmp(e->errors.jump)) return false;
+    jpeg_create_compress(cinfo);
+    jpeg_mem_dest(cinfo, &e->buffer, &e->size);
+    cinfo->image_width = JDIMENSION(image->Width());
+    cinfo->image_height = JDIMENSION(image->Height());
+    const bool bgra = image->Format() == PixelFormat::Bgra32;
+    if (alphaAsGrey) {
+        cinfo->input_components = 3;
+        cinfo->in_color_space = JCS_RGB;
+    } else {
+        cinfo->input_components = bgra ? 4 : 3;
+        cinfo->in_color_space = bgra ? JCS_EXT_BGRX : JCS_EXT_BGR;
+    }
+    jpeg_set_defaults(cinfo);
+    jpeg_set_quality(cinfo, quality, TRUE);
+    jpeg_start_compress(cinfo, TRUE);
+    const int width = image->Width();
+    while (cinfo->next_scanline < cinfo->image_height) {
+        const int y = int(cinfo->next_scanline);
+        JSAMPROW row;
+        if (alphaAsGrey) {
+            const std::uint8_t* src = image->Row(y);
+            std::uint8_t* dst = rowBuffer;
+            for (int x = 0; x < width; ++x, dst += 3) {
+                // A Bgr24 picture has no alpha, which reads as 0: black.
+                const std::uint8_t alpha = bgra ? src[4 * x + 3] : 0;
+                dst[0] = dst[1] = dst[2] = alpha;
+            }
+            row = rowBuffer;
+        } else {
+            row = const_cast<JSAMPROW>(image->Row(y)); // only read by the library
+        }
+        jpeg_write_scanlines(cinfo, &row, 1);
+    }
+    jpeg_finish_compress(cinfo);
+    return true;
+}
+
+} // namespace
+
+Bitmap DecodeJpeg(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
+    Decoder decoder{};
+    InstallErrorManager(decoder.errors);
+    decoder.cinfo.err = &decoder.errors.pub;
+    Bitmap picture;
+    std::vector<std::uint8_t> rowBuffer;
+    bool ok = ReadHeader(&decoder, data, size, maxPixels);
+    if (ok) {
+        try {
+            picture = Bitmap(int(decoder.cinfo.image_width), int(decoder.cinfo.image_height),
+                             PixelFormat::Bgra32);
+            if (decoder.cmyk) rowBuffer.resize(std::size_t(picture.Width()) * 4);
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        ok = ok && ReadRows(&decoder, &picture, rowBuffer.data(), nullptr);
+    }
+    jpeg_destroy_decompress(&decoder.cinfo);
+    return ok ? picture : Bitmap();
+}
+
+bool ApplyJpegAlpha(Bitmap& target, const std::uint8_t* data, std::size_t size) {
+    if (target.Format() != PixelFormat::Bgra32) return false;
+    Decoder decoder{};
+    InstallErrorManager(decoder.errors);
+    decoder.cinfo.err = &decoder.errors.pub;
+    std::vector<std::uint8_t> rowBuffer;
+    bool ok = ReadHeader(&decoder, data, size, DefaultMaxPixels);
+    if (ok) {
+        try {
+            rowBuffer.resize(std::size_t(decoder.cinfo.image_width) * 4);
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        // Pixels the side picture does not reach stay opaque.
+        if (ok) {
+            for (int y = 0; y < target.Height(); ++y) {
+                std::uint8_t* p = target.Row(y);
+                for (int x = 0; x < target.Width(); ++x)
+                    p[4 * x + 3] = 255;
+            }
+        }
+        ok = ok && ReadRows(&decoder, nullptr, rowBuffer.data(), &target);
+    }
+    jpeg_destroy_decompress(&decoder.cinfo);
+    return ok;
+}
+
+bool EncodeJpeg(const Bitmap& image, int quality, bool alphaAsGrey,
+                std::vector<std::uint8_t>& out) {
+    out.clear();
+    if (image.Empty()) return false;
+    quality = std::clamp(quality, 1, 100);
+    std::vector<std::uint8_t> rowBuffer;
+    try {
+        if (alphaAsGrey) rowBuffer.resize(std::size_t(image.Width()) * 3);
+    } catch (const std::exception&) {
+        return false;
+    }
+    Encoder encoder{};
+    InstallErrorManager(encoder.errors);
+    encoder.cinfo.err = &encoder.errors.pub;
+    bool ok = WriteRows(&encoder, &image, quality, alphaAsGrey, rowBuffer.data());
+    if (ok) {
+        try {
+            out.assign(encoder.buffer, encoder.buffer + encoder.size);
+        } catch (const std::exception&) {
+            ok = false;
+        }
+    }
+    jpeg_destroy_compress(&encoder.cinfo);
+    std::free(encoder.buffer);
+    return ok;
+}
+
+} // namespace visagist

@@ -1,0 +1,103 @@
+// rebuild, backup and restore as a user runs them from a shell, on fixture game folders.
+#include "../game/GameFolder.h"
+#include "support/ContainerWriter.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+using namespace visagist::testing;
+namespace fx = visagist::fixtures;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+Result RunTool(const std::string& arguments, const std::string& home) {
+    TempFolder capture;
+    const std::string errPath = capture.Path() + "err";
+    const std::string command = std::string("'") + VISAGIST_CLI + "' --home '" + home + "' " +
+                                arguments + " 2>'" + errPath + "' </dev/null";
+    Result result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::array<char, 4096> buffer;
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+        result.out.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const Bytes err = ReadBytes(errPath);
+    result.err.assign(err.begin(), err.end());
+    return result;
+}
+
+std::string Quoted(const std::string& path) {
+    return "'" + path + "'";
+}
+
+// Three entries with small textures; entry 1 blank.
+fx::ContainerSpec SmallGame() {
+    return fx::StandardContainer(3, 2);
+}
+
+} // namespace
+
+TEST(CliRebuild, DropsAbandonedBytesAndReportsTheSizes) {
+    GameFolder game(SmallGame());
+    const Bytes rebuilt = game.Container();
+    Bytes old = rebuilt;
+    old.insert(old.end(), 5000, 0xEE); // bytes of a texture that was replaced since
+    fx::WriteFileBytes(game.resPath, old);
+
+    const Result result = RunTool("rebuild " + Quoted(game.gameDir), game.programDir);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(game.Container(), rebuilt);
+    EXPECT_NE(result.out.find("old size: " + std::to_string(old.size()) + " bytes\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("new size: " + std::to_string(rebuilt.size()) + " bytes\n"),
+              std::string::npos);
+    EXPECT_NE(result.out.find("reduction: 5000 bytes\n"), std::string::npos);
+    // Not a terminal: plain progress lines, ending at 100 %.
+    EXPECT_NE(result.err.find("rebuilding: 100%"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\r'), std::string::npos);
+}
+
+TEST(CliRebuild, FindsTheContainerWhateverItsLetterCase) {
+    GameFolder game(SmallGame());
+    const Bytes rebuilt = game.Container();
+    Bytes old = rebuilt;
+    old.push_back(1);
+    const std::string upper = game.gameDir + "RESFILES_01.BIN";
+    fs::remove(game.resPath);
+    fx::WriteFileBytes(upper, old);
+
+    const Result result = RunTool("rebuild " + Quoted(game.gameDir), game.programDir);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadBytes(upper), rebuilt);
+    EXPECT_FALSE(fs::exists(game.resPath));
+}
+
+TEST(CliRebuild, FailuresLeaveTheFolderAsItWas) {
+    GameFolder game(SmallGame());
+    Bytes damaged = game.Container();
+    fx::SetU32(damaged, game.layout.itemRowOffsets[0][0] + 4, 0x7FFFFFFF);
+    fx::WriteFileBytes(game.resPath, damaged);
+
+    Result result = RunTool("rebuild " + Quoted(game.gameDir), game.programDir);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("damaged"), std::string::npos) << result.err;
+    EXPECT_EQ(game.Container(), damaged);
+    EXPECT_FALSE(fs::exists(game.resPath + ".New"));
+
+    result = RunTool("rebuild " + Quoted(game.programDir), game.programDir);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("resfiles_01.bin"), std::string::npos) << result.err;
+
+    EXPECT_EQ(RunTool("rebuild", game.programDir).status, 2);
+    EXPECT_EQ(RunTool("rebuild a b", game.programDir).status, 2);
+}

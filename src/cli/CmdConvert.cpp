@@ -1,12 +1,36 @@
-// convert IN OUT: placeholder until the picture files exist.
+// convert IN OUT: reads any picture file the program reads as a 32-bit picture and writes it in
+// the kind OUT's extension names (.BMP, .PNG, .JPG with its alpha side file, .TGA).
 #include "cli/Cli.h"
+#include "imaging/ImageFiles.h"
 
 namespace visagist::cli {
 namespace {
-int RunConvert(const CliContext&, const std::vector<std::string>& args) {
-    if (args.size() != 2) return UsageError("convert", "expects IN and OUT");
-    return Fail("convert: not available yet");
+
+// True when the path ends in one of the four writable kinds' extensions, in any letter case.
+bool HasPictureExtension(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    std::string extension = path.substr(dot);
+    for (char& c : extension)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    for (const char* known : ImageKindExtensions)
+        if (extension == known) return true;
+    return false;
 }
+
+int RunConvert(const CliContext& context, const std::vector<std::string>& args) {
+    if (args.size() != 2) return UsageError("convert", "expects IN and OUT");
+    const std::string& in = args[0];
+    const std::string& out = args[1];
+    if (!HasPictureExtension(out))
+        return Fail("convert: " + out + ": the name must end in .bmp, .png, .jpg or .tga");
+    const Bitmap picture = LoadImageFile(in, true, context.IniPath);
+    if (picture.Empty()) return Fail("convert: " + in + " gives no picture");
+    if (!SaveImageFile(out, picture, context.IniPath)) return Fail("convert: cannot write " + out);
+    return ExitOk;
+}
+
 } // namespace
 VISAGIST_CLI_COMMAND(Convert, "convert", "IN OUT", "convert a picture file to another kind",
                      RunConvert);

@@ -69,7 +69,8 @@ Bitmap DecodeJpeg(const std::uint8_t* data, std::size_t size,
                   std::uint64_t maxPixels = DefaultMaxPixels);
 // Sets the alpha of target (Bgra32) to the blue bytes of the JPEG picture in the bytes; pixels
 // beyond the side picture's edges become opaque. False when the bytes do not decode.
-bool ApplyJpegAlpha(Bitmap& target, const std::uint8_t* data, std::size_t size);
+bool ApplyJpegAlpha(Bitmap& target, const std::uint8_t* data, std::size_t size,
+                    std::uint64_t maxPixels = DefaultMaxPixels);
 
 bool EncodeBmp(const Bitmap& image, std::vector<std::uint8_t>& out);
 bool EncodePng(const Bitmap& image, std::vector<std::uint8_t>& out);

@@ -119,7 +119,7 @@ bool ReadRows(Decoder* d, Bitmap* picture, std::uint8_t* rowBuffer, Bitmap* alph
             const unsigned count = std::min<unsigned>(16, height - y);
             for (unsigned i = 0; i < count; ++i)
                 rows[i] = picture->Row(int(y + i));
-            jpeg_read_scanlines(cinfo, rows, count);
+            if (jpeg_read_scanlines(cinfo, rows, count) == 0) return false;
             continue;
         }
         JSAMPROW row = rowBuffer;
@@ -209,13 +209,14 @@ Bitmap DecodeJpeg(const std::uint8_t* data, std::size_t size, std::uint64_t maxP
     return ok ? picture : Bitmap();
 }
 
-bool ApplyJpegAlpha(Bitmap& target, const std::uint8_t* data, std::size_t size) {
+bool ApplyJpegAlpha(Bitmap& target, const std::uint8_t* data, std::size_t size,
+                    std::uint64_t maxPixels) {
     if (target.Format() != PixelFormat::Bgra32) return false;
     Decoder decoder{};
     InstallErrorManager(decoder.errors);
     decoder.cinfo.err = &decoder.errors.pub;
     std::vector<std::uint8_t> rowBuffer;
-    bool ok = ReadHeader(&decoder, data, size, DefaultMaxPixels);
+    bool ok = ReadHeader(&decoder, data, size, maxPixels);
     if (ok) {
         try {
             rowBuffer.resize(std::size_t(decoder.cinfo.image_width) * 4);

@@ -1,0 +1,171 @@
+// Runs "visagist-cli convert" on small picture files written byte by byte here and checks the
+// files it writes.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// A 24-bit BMP, 2 × 2, rows bottom first and padded to 8 bytes: top row (1 2 3)(4 5 6),
+// bottom row (7 8 9)(10 11 12), as blue, green, red.
+Bytes Bmp2x2() {
+    Bytes b = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0,  54, 0, 0, 0, 40, 0,  0, 0, 2,
+               0,   0,   0,  2, 0, 0, 0, 1, 0, 24, 0,  0, 0, 0, 0,  16, 0, 0, 0};
+    b.resize(54, 0);
+    b.insert(b.end(), {7, 8, 9, 10, 11, 12, 0, 0, 1, 2, 3, 4, 5, 6, 0, 0});
+    return b;
+}
+
+// A 24-bit uncompressed TGA with every pixel blue 40, green 80, red 120.
+Bytes Tga24(int width, int height) {
+    Bytes b = {0,
+               0,
+               2,
+               0,
+               0,
+               0,
+               0,
+               0,
+               0,
+               0,
+               0,
+               0,
+               std::uint8_t(width),
+               std::uint8_t(width >> 8),
+               std::uint8_t(height),
+               std::uint8_t(height >> 8),
+               24,
+               0};
+    for (int i = 0; i < width * height; ++i)
+        b.insert(b.end(), {40, 80, 120});
+    return b;
+}
+
+class ConvertCommand : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "visagist-convert-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        fs::create_directory(root_ / "home");
+    }
+    void TearDown() override {
+        if (!root_.empty()) fs::remove_all(root_);
+    }
+
+    std::string Path(const std::string& name) const { return (root_ / name).string(); }
+
+    std::string Put(const std::string& name, const Bytes& bytes) {
+        std::ofstream out(Path(name), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return Path(name);
+    }
+
+    void Settings(const std::string& text) {
+        std::ofstream out(root_ / "home" / "visagist.Ini", std::ios::binary);
+        out << text;
+    }
+
+    static Bytes Slurp(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    int Run(const std::string& arguments) {
+        const fs::path out = root_ / "stdout", err = root_ / "stderr";
+        const std::string command = std::string("'") + VISAGIST_CLI + "' --home '" +
+                                    (root_ / "home").string() + "' convert " + arguments + " >'" +
+                                    out.string() + "' 2>'" + err.string() + "'";
+        const int status = std::system(command.c_str());
+        const Bytes errBytes = Slurp(err);
+        err_.assign(errBytes.begin(), errBytes.end());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path root_;
+    std::string err_;
+};
+
+TEST_F(ConvertCommand, BmpToTgaGivesAnOpaque32BitPicture) {
+    const std::string in = Put("in.bmp", Bmp2x2());
+    ASSERT_EQ(Run("'" + in + "' '" + Path("out.TGA") + "'"), 0) << err_;
+    const Bytes tga = Slurp(Path("out.TGA"));
+    const Bytes header = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 0};
+    ASSERT_EQ(tga.size(), 18u + 16u);
+    EXPECT_EQ(Bytes(tga.begin(), tga.begin() + 18), header);
+    EXPECT_EQ(Bytes(tga.begin() + 18, tga.end()),
+              (Bytes{7, 8, 9, 255, 10, 11, 12, 255, 1, 2, 3, 255, 4, 5, 6, 255}));
+}
+
+TEST_F(ConvertCommand, TgaToBmpPngAndJpegWithItsAlphaSideFile) {
+    const std::string in = Put("in.tga", Tga24(3, 2));
+    ASSERT_EQ(Run("'" + in + "' '" + Path("out.bmp") + "'"), 0) << err_;
+    const Bytes bmp = Slurp(Path("out.bmp"));
+    ASSERT_EQ(bmp.size(), 54u + 3 * 2 * 4);
+    EXPECT_EQ(bmp[28], 32);
+    EXPECT_EQ(Bytes(bmp.begin() + 54, bmp.begin() + 58), (Bytes{40, 80, 120, 255}));
+
+    ASSERT_EQ(Run("'" + in + "' '" + Path("out.png") + "'"), 0) << err_;
+    const Bytes png = Slurp(Path("out.png"));
+    ASSERT_GT(png.size(), 26u);
+    EXPECT_EQ(Bytes(png.begin() + 1, png.begin() + 4), (Bytes{'P', 'N', 'G'}));
+    EXPECT_EQ(png[25], 6); // true colour with alpha
+
+    ASSERT_EQ(Run("'" + in + "' '" + Path("out.jpg") + "'"), 0) << err_;
+    EXPECT_EQ(Slurp(Path("out.jpg"))[0], 0xFF);
+    EXPECT_TRUE(fs::exists(Path("out.Alpha.jpg")));
+}
+
+TEST_F(ConvertCommand, HonoursTheSettingsOfItsHome) {
+    Settings("[option]\r\nJpgAlphaExtName=.Mask.jpg\r\ntgaview=1\r\n");
+    const std::string in = Put("0001_x_3.tga", Tga24(512, 512));
+    ASSERT_EQ(Run("'" + in + "' '" + Path("out.jpg") + "'"), 0) << err_;
+    EXPECT_TRUE(fs::exists(Path("out.Mask.jpg")));
+    EXPECT_FALSE(fs::exists(Path("out.Alpha.jpg")));
+    EXPECT_TRUE(fs::exists(Path("0001_x_3.TGA.JPG"))); // the preview beside the texture
+
+    ASSERT_EQ(Run("'" + in + "' '" + Path("out.bmp") + "'"), 0) << err_;
+    const Bytes bmp = Slurp(Path("out.bmp"));
+    ASSERT_GT(bmp.size(), 26u);
+    EXPECT_EQ(bmp[18] | (bmp[19] << 8), 360); // cut to the visible half-body width
+    EXPECT_EQ(bmp[22] | (bmp[23] << 8), 512);
+}
+
+TEST_F(ConvertCommand, FailuresSayWhyAndWriteNothing) {
+    const std::string good = Put("good.bmp", Bmp2x2());
+    const std::string text = Put("text.png", Bytes{'h', 'i'});
+    const struct {
+        std::string arguments;
+        int status;
+        std::string message;
+        std::string output;
+    } cases[] = {
+        {"'" + Path("missing.bmp") + "' '" + Path("a.png") + "'", 1, "gives no picture", "a.png"},
+        {"'" + text + "' '" + Path("b.png") + "'", 1, "gives no picture", "b.png"},
+        {"'" + good + "' '" + Path("c.gif") + "'", 1, ".bmp, .png, .jpg or .tga", "c.gif"},
+        {"'" + good + "' '" + Path("no/such/folder/d.png") + "'", 1, "cannot write",
+         "no/such/folder/d.png"},
+        {"'" + good + "'", 2, "usage", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        EXPECT_EQ(Run(c.arguments), c.status);
+        EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
+        if (!c.output.empty()) {
+            EXPECT_FALSE(fs::exists(Path(c.output)));
+        }
+    }
+}
+
+} // namespace

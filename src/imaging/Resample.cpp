@@ -8,6 +8,10 @@
 #include <numeric>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace visagist::resample {
 namespace {
 
@@ -195,30 +199,157 @@ void HorizontalRow(const std::uint8_t* row, const AxisPlan& plan,
     }
 }
 
-// Exact round-half-to-even of n / den for n ≤ 255·den, den < 2^33: a double reciprocal gives
-// the quotient within one, the integer remainder settles it.
+// Box-shrink fast path for Bgra32 rows. When every destination index weighs its inside
+// pixels as (first, middle, …, middle, last) — the shape of box weights — one index is
+// first·p0 + last·pn + middle·Σ(p1..pn−1), summed with SSE2: the middle pixels add as 16-bit
+// lanes, and 16-bit multiply-adds apply the weights. Exactly the same sums as HorizontalRow.
+struct BoxEntry {
+    std::int32_t start; // first inside pixel
+    std::int32_t count; // inside pixels, 0 when the index lies wholly outside the picture
+    std::int32_t firstWeight, middleWeight, lastWeight;
+    std::uint32_t outsideWeight;
+};
+
+// False when the plan does not have the box shape or a weight does not fit in 15 bits.
+bool BuildBoxEntries(const AxisPlan& plan, std::vector<BoxEntry>& entries) {
+    entries.clear();
+    entries.reserve(plan.count);
+    for (int j = 0; j < plan.count; ++j) {
+        BoxEntry entry{0, 0, 0, 0, 0, plan.outsideWeight[j]};
+        const std::uint32_t b = plan.firstSegment[j], e = plan.firstSegment[j + 1];
+        if (b != e) {
+            entry.start = plan.segments[b].start;
+            std::int64_t expectedStart = entry.start;
+            std::int64_t middle = -1;
+            for (std::uint32_t s = b; s < e; ++s) {
+                const Segment& seg = plan.segments[s];
+                if (seg.start != expectedStart || seg.weight > 32767) return false;
+                expectedStart += seg.length;
+                // Pixels strictly between the first and the last must share one weight.
+                const bool touchesFirst = s == b, touchesLast = s + 1 == e;
+                const int inner = seg.length - int(touchesFirst) - int(touchesLast);
+                if (inner > 0) {
+                    if (middle >= 0 && middle != seg.weight) return false;
+                    middle = seg.weight;
+                }
+            }
+            entry.count = std::int32_t(expectedStart - entry.start);
+            entry.firstWeight = std::int32_t(plan.segments[b].weight);
+            entry.lastWeight = entry.count > 1 ? std::int32_t(plan.segments[e - 1].weight) : 0;
+            entry.middleWeight = middle < 0 ? 0 : std::int32_t(middle);
+        }
+        entries.push_back(entry);
+    }
+    return true;
+}
+
+#if defined(__SSE2__)
+void HorizontalRowBox(const std::uint8_t* row, const std::vector<BoxEntry>& entries,
+                      const std::array<std::uint8_t, 4>& outside, std::uint32_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    auto load1 = [](const std::uint8_t* p) {
+        std::int32_t word;
+        std::memcpy(&word, p, 4);
+        return _mm_cvtsi32_si128(word);
+    };
+    for (const BoxEntry& entry : entries) {
+        __m128i acc = zero;
+        if (entry.count > 0) {
+            const std::uint8_t* p = row + std::size_t(entry.start) * 4;
+            const __m128i first = load1(p);
+            const __m128i last =
+                entry.count > 1 ? load1(p + std::size_t(entry.count - 1) * 4) : zero;
+            // 16-bit lanes first.b, last.b, first.g, last.g, …; weights alternate to match.
+            const __m128i ends = _mm_unpacklo_epi8(_mm_unpacklo_epi8(first, last), zero);
+            const __m128i endWeights = _mm_set1_epi32(entry.firstWeight | (entry.lastWeight << 16));
+            acc = _mm_madd_epi16(ends, endWeights);
+            const __m128i middleWeight = _mm_set1_epi32(entry.middleWeight);
+            int remaining = entry.count - 2;
+            p += 4;
+            while (remaining > 0) {
+                // Four pixels a step into two pixels' worth of 16-bit lanes: 256 pixels keep
+                // a lane below 32768.
+                const int chunk = std::min(remaining, 256);
+                const std::uint8_t* end = p + std::size_t(chunk) * 4;
+                __m128i sums = zero;
+                for (; p + 16 <= end; p += 16) {
+                    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    sums = _mm_add_epi16(sums, _mm_unpacklo_epi8(four, zero));
+                    sums = _mm_add_epi16(sums, _mm_unpackhi_epi8(four, zero));
+                }
+                if (p + 8 <= end) {
+                    const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+                    sums = _mm_add_epi16(sums, _mm_unpacklo_epi8(two, zero));
+                    p += 8;
+                }
+                if (p < end) {
+                    sums = _mm_add_epi16(sums, _mm_unpacklo_epi8(load1(p), zero));
+                    p += 4;
+                }
+                acc = _mm_add_epi32(acc,
+                                    _mm_madd_epi16(_mm_unpacklo_epi16(sums, zero), middleWeight));
+                acc = _mm_add_epi32(acc,
+                                    _mm_madd_epi16(_mm_unpackhi_epi16(sums, zero), middleWeight));
+                remaining -= chunk;
+            }
+        }
+        if (entry.outsideWeight != 0) {
+            const std::uint32_t w = entry.outsideWeight;
+            acc = _mm_add_epi32(acc, _mm_setr_epi32(int(w * outside[0]), int(w * outside[1]),
+                                                    int(w * outside[2]), int(w * outside[3])));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), acc);
+        out += 4;
+    }
+}
+#endif
+
+// The horizontal pass chosen once per call: the box fast path where it applies.
+template <int Bpp> class HorizontalPass {
+public:
+    HorizontalPass(const AxisPlan& plan, const std::array<std::uint8_t, 4>& outside)
+        : plan_(plan), outside_(outside) {
+#if defined(__SSE2__)
+        if constexpr (Bpp == 4) useBox_ = BuildBoxEntries(plan, entries_);
+#endif
+    }
+
+    void operator()(const std::uint8_t* row, std::uint32_t* out) const {
+#if defined(__SSE2__)
+        if (useBox_) return HorizontalRowBox(row, entries_, outside_, out);
+#endif
+        HorizontalRow<Bpp>(row, plan_, outside_, out);
+    }
+
+private:
+    const AxisPlan& plan_;
+    const std::array<std::uint8_t, 4>& outside_;
+    std::vector<BoxEntry> entries_;
+    bool useBox_ = false;
+};
+
+// Exact round-half-to-even of n / den for n ≤ 255·den, den ≤ 2^32, without a division:
+// q = ⌊m / 2den⌋ for m = 2n + den by the high half of m·⌈2^(63+l) / 2den⌉, l = ⌈log2 2den⌉,
+// exact for every m < 2^63 (Granlund–Montgomery); a tie (2den divides m) is taken back to
+// the even neighbour.
 class RoundingDivider {
 public:
-    explicit RoundingDivider(std::uint64_t den) : den_(den), inverse_(1.0 / double(den)) {}
+    explicit RoundingDivider(std::uint64_t den)
+        : den_(den), twiceDen_(2 * den), shift_(std::bit_width(twiceDen_ - 1) - 1),
+          magic_(std::uint64_t(((Wide(1) << (64 + shift_)) + twiceDen_ - 1) / twiceDen_)) {}
 
     std::uint8_t operator()(std::uint64_t n) const {
-        std::int64_t q = std::int64_t(double(n) * inverse_);
-        std::int64_t r = std::int64_t(n) - q * std::int64_t(den_);
-        if (r < 0) {
-            --q;
-            r += std::int64_t(den_);
-        } else if (r >= std::int64_t(den_)) {
-            ++q;
-            r -= std::int64_t(den_);
-        }
-        const std::uint64_t twice = 2 * std::uint64_t(r);
-        if (twice > den_ || (twice == den_ && (q & 1))) ++q;
+        const std::uint64_t m = 2 * n + den_;
+        std::uint64_t q = std::uint64_t((Wide(m) * magic_) >> 64) >> shift_;
+        q -= std::uint64_t(q * twiceDen_ == m) & q & 1;
         return std::uint8_t(q);
     }
 
 private:
-    std::uint64_t den_;
-    double inverse_;
+    __extension__ using Wide = unsigned __int128;
+    std::uint64_t den_, twiceDen_;
+    int shift_;
+    std::uint64_t magic_;
 };
 
 // Keeps the horizontally resampled source rows that the current destination row needs, in a
@@ -229,7 +360,10 @@ public:
         : capacity_(std::max(capacity, 1)), rowValues_(rowValues),
           storage_(std::size_t(capacity_) * rowValues) {}
 
-    std::uint32_t* Slot(int sourceRow) {
+    const std::uint32_t* Row(int sourceRow) const {
+        return storage_.data() + std::size_t(sourceRow % capacity_) * rowValues_;
+    }
+    std::uint32_t* Row(int sourceRow) {
         return storage_.data() + std::size_t(sourceRow % capacity_) * rowValues_;
     }
 
@@ -240,6 +374,79 @@ private:
     std::size_t rowValues_;
     std::vector<std::uint32_t> storage_;
 };
+
+// The source rows of one destination row: runs of equal weight, summed before weighing.
+struct RowGroup {
+    int first; // index into the row pointers
+    int count;
+    std::uint32_t weight;
+};
+
+struct VerticalTerms {
+    std::vector<const std::uint32_t*> rows;
+    std::vector<RowGroup> groups;
+    std::uint32_t outsideWeight = 0;
+};
+
+// Writes one destination row from its weighted source rows. Acc holds the final sums
+// (255·den_x·den_y at most).
+template <typename Acc>
+void VerticalRowScalar(const VerticalTerms& terms, const Acc* outsideInit, std::size_t rowValues,
+                       const RoundingDivider& divide, int channels, int destBpp,
+                       std::uint8_t* out) {
+    for (std::size_t k = 0; k < rowValues; k += 4, out += destBpp) {
+        Acc acc[4] = {outsideInit[0], outsideInit[1], outsideInit[2], outsideInit[3]};
+        for (const RowGroup& group : terms.groups) {
+            Acc sum[4] = {0, 0, 0, 0};
+            for (int r = group.first; r < group.first + group.count; ++r) {
+                const std::uint32_t* value = terms.rows[r] + k;
+                sum[0] += value[0];
+                sum[1] += value[1];
+                sum[2] += value[2];
+                sum[3] += value[3];
+            }
+            for (int c = 0; c < 4; ++c)
+                acc[c] += Acc(group.weight) * sum[c];
+        }
+        for (int c = 0; c < channels; ++c)
+            out[c] = divide(acc[c]);
+    }
+}
+
+#if defined(__SSE2__)
+// 32-bit lane products (low halves) with SSE2's two-lane multiplier.
+inline __m128i MultiplyLanes(__m128i a, __m128i weight) {
+    const __m128i even = _mm_mul_epu32(a, weight);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), weight);
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+// The same sums in 32-bit lanes, for calls whose final sums fit in 32 bits: then so does every
+// unweighted group sum, since each weight is at least 1.
+void VerticalRowNarrow(const VerticalTerms& terms, const std::uint32_t* outsideInit,
+                       std::size_t rowValues, const RoundingDivider& divide, int channels,
+                       int destBpp, std::uint8_t* out) {
+    const __m128i init = _mm_loadu_si128(reinterpret_cast<const __m128i*>(outsideInit));
+    alignas(16) std::uint32_t acc[4];
+    for (std::size_t k = 0; k < rowValues; k += 4, out += destBpp) {
+        __m128i total = init;
+        for (const RowGroup& group : terms.groups) {
+            __m128i sum =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(terms.rows[group.first] + k));
+            for (int r = group.first + 1; r < group.first + group.count; ++r)
+                sum = _mm_add_epi32(
+                    sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(terms.rows[r] + k)));
+            total = _mm_add_epi32(total, MultiplyLanes(sum, _mm_set1_epi32(int(group.weight))));
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(acc), total);
+        out[0] = divide(acc[0]);
+        out[1] = divide(acc[1]);
+        out[2] = divide(acc[2]);
+        if (channels == 4) out[3] = divide(acc[3]);
+    }
+}
+#endif
 
 template <typename Acc, int SrcBpp>
 void RunPasses(Bitmap& dest, int destCol0, int destRow0, int channels, const Bitmap& source,
@@ -254,72 +461,44 @@ void RunPasses(Bitmap& dest, int destCol0, int destRow0, int channels, const Bit
         span = std::max(span, last.start + last.length - yPlan.segments[b].start);
     }
     RowCache cache(span, rowValues);
-    std::vector<Acc> acc(rowValues);
-    std::vector<std::uint32_t> rowSum(rowValues);
-
-    // An all-outside row of the horizontal pass is outside·den_x in every channel.
-    Acc outsideRow[4];
-    for (int c = 0; c < 4; ++c)
-        outsideRow[c] = Acc(outside[c]) * xPlan.den;
+    const HorizontalPass<SrcBpp> horizontal(xPlan, outside);
     const RoundingDivider divide(std::uint64_t(xPlan.den) * yPlan.den);
     const int destBpp = dest.BytesPerPixel();
+    VerticalTerms terms;
+    terms.rows.reserve(span);
+    terms.groups.reserve(8);
 
     for (int j = 0; j < yPlan.count; ++j) {
         const std::uint32_t segBegin = yPlan.firstSegment[j], segEnd = yPlan.firstSegment[j + 1];
-        const Acc ow = yPlan.outsideWeight[j];
-        for (std::size_t k = 0; k < rowValues; k += 4) {
-            acc[k] = ow * outsideRow[0];
-            acc[k + 1] = ow * outsideRow[1];
-            acc[k + 2] = ow * outsideRow[2];
-            acc[k + 3] = ow * outsideRow[3];
-        }
         if (segBegin != segEnd) {
             const Segment& last = yPlan.segments[segEnd - 1];
             const int firstRow = yPlan.segments[segBegin].start;
             const int endRow = last.start + last.length;
             for (int r = std::max(cache.nextRow, firstRow); r < endRow; ++r)
-                HorizontalRow<SrcBpp>(source.Row(r), xPlan, outside, cache.Slot(r));
+                horizontal(source.Row(r), cache.Row(r));
             cache.nextRow = std::max(cache.nextRow, endRow);
         }
+        terms.rows.clear();
+        terms.groups.clear();
         for (std::uint32_t s = segBegin; s < segEnd; ++s) {
-            const Segment seg = yPlan.segments[s];
-            const Acc weight = seg.weight;
-            if (seg.length == 1) {
-                const std::uint32_t* row = cache.Slot(seg.start);
-                for (std::size_t k = 0; k < rowValues; ++k)
-                    acc[k] += weight * row[k];
-                continue;
-            }
-            // Rows of equal weight: add first (a row value is below 2^24, so 255 rows fit in
-            // 32 bits), then weigh once.
-            for (int r0 = seg.start; r0 < seg.start + seg.length; r0 += 255) {
-                const int r1 = std::min(seg.start + seg.length, r0 + 255);
-                std::memcpy(rowSum.data(), cache.Slot(r0), rowValues * sizeof(std::uint32_t));
-                for (int r = r0 + 1; r < r1; ++r) {
-                    const std::uint32_t* row = cache.Slot(r);
-                    for (std::size_t k = 0; k < rowValues; ++k)
-                        rowSum[k] += row[k];
-                }
-                for (std::size_t k = 0; k < rowValues; ++k)
-                    acc[k] += weight * rowSum[k];
-            }
+            const Segment& seg = yPlan.segments[s];
+            terms.groups.push_back({int(terms.rows.size()), seg.length, seg.weight});
+            for (int r = seg.start; r < seg.start + seg.length; ++r)
+                terms.rows.push_back(cache.Row(r));
         }
+        // Rows outside the picture: every value of an all-outside row is outside·den_x.
+        Acc outsideInit[4];
+        for (int c = 0; c < 4; ++c)
+            outsideInit[c] = Acc(yPlan.outsideWeight[j]) * xPlan.den * outside[c];
+
         std::uint8_t* out = dest.Row(destRow0 + j) + std::size_t(destCol0) * destBpp;
-        const Acc* value = acc.data();
-        if (channels == 4) {
-            for (int i = 0; i < xPlan.count; ++i, out += 4, value += 4) {
-                out[0] = divide(value[0]);
-                out[1] = divide(value[1]);
-                out[2] = divide(value[2]);
-                out[3] = divide(value[3]);
-            }
-        } else {
-            for (int i = 0; i < xPlan.count; ++i, out += destBpp, value += 4) {
-                out[0] = divide(value[0]);
-                out[1] = divide(value[1]);
-                out[2] = divide(value[2]);
-            }
+#if defined(__SSE2__)
+        if constexpr (sizeof(Acc) == 4) {
+            VerticalRowNarrow(terms, outsideInit, rowValues, divide, channels, destBpp, out);
+            continue;
         }
+#endif
+        VerticalRowScalar<Acc>(terms, outsideInit, rowValues, divide, channels, destBpp, out);
     }
 }
 

@@ -148,6 +148,7 @@ TEST(CropScale, MatchesTheReferenceFilter) {
         {3, 700, 0, 0, 3, 700, 2, 1},    // long vertical runs
         {37, 41, 2, 5, 33, 31, 33, 31},  // identity of a sub-rectangle
         {64, 48, 0, 0, 64, 48, 24, 37},
+        {2, 4507, 0, 0, 2, 4507, 2000, 1}, // sums beyond 32 bits: 255·4000·4507
     };
     unsigned seed = 10;
     for (const ScaleCase& c : cases) {

@@ -27,12 +27,16 @@ void MakeCheckerTile(Bitmap& target);
 Bitmap MakeSolidImage(int width, int height, RgbColor color);
 
 // Area-averaging resample of the colour channels of the source rectangle into the destination
-// rectangle of dest; dest's alpha bytes are not touched.
+// rectangle of dest; dest's alpha bytes are not touched. Box weights when shrinking, linear
+// interpolation when enlarging, exactly rounded (Resample.h). Source pixels outside the source
+// picture count as white; the destination rectangle is clipped to dest.
 void StretchSmooth(Bitmap& dest, int destX, int destY, int destW, int destH, const Bitmap& source,
                    int srcX, int srcY, int srcW, int srcH);
 
 // New destW × destH picture in the given format from the source rectangle; colour and alpha are
-// resampled independently.
+// resampled independently. Outside the source picture counts as transparent white (colour white,
+// alpha 0). An empty source, or a size that is not positive or exceeds Bitmap::MaxEdge, gives
+// an empty Bitmap.
 Bitmap CropScale(const Bitmap& source, int srcX, int srcY, int srcW, int srcH, int destW,
                  int destH, PixelFormat format);
 

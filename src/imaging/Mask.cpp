@@ -1,4 +1,4 @@
-// The half-body mask (Part 3.2): the built-in soft rounded-rectangle ramp or a mask picture
+// The half-body mask: the built-in soft rounded-rectangle ramp or a mask picture
 // file, and its multiplication into a grey picture.
 #include "imaging/ImageFiles.h"
 #include "imaging/ImgFun.h"

@@ -1,4 +1,4 @@
-// Pixel operations of Part 2.1: the blend arithmetic, layers, grey pictures and fills.
+// Pixel operations: the blend arithmetic, layers, grey pictures and fills.
 #include "imaging/ImgFun.h"
 
 #include <gtest/gtest.h>

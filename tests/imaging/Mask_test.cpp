@@ -1,4 +1,4 @@
-// The half-body mask of Part 3.2: the built-in rounded-rectangle ramp, mask files, ApplyMask,
+// The half-body mask: the built-in rounded-rectangle ramp, mask files, ApplyMask,
 // and the rounded-rectangle fill behind them. Expected grey levels are worked out by hand from
 // the rule: rectangle i (0..39) has grey round(i·255/39), inset a(i) = i/2 rounded half to
 // even, bottom edge 512 − i; a pixel shows the last rectangle that covers it.
@@ -250,7 +250,7 @@ TEST(ApplyMask, MultipliesByTheMaskRounded) {
             ASSERT_EQ(p[2], p[0]);
             ASSERT_EQ(p[3], m ^ y) << "alpha is left as it was";
         }
-    // The worked cases of Part 3.2.
+    // The worked cases of the mask rule.
     EXPECT_EQ(target.Row(200)[4 * 128], 100);
     EXPECT_EQ(target.Row(200)[4 * 255], 200);
     EXPECT_EQ(target.Row(200)[4 * 0], 0);

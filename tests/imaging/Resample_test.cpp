@@ -300,7 +300,7 @@ TEST(CropScale, AlphaIsResampledIndependentlyOfColour) {
 }
 
 TEST(CropScale, ColourMatchesAlphaToGreyResampledAsColour) {
-    // Part 2.1: alpha = blue of StretchSmooth(AlphaToGrey(source)), inside the picture.
+    // By definition: alpha = blue of StretchSmooth(AlphaToGrey(source)), inside the picture.
     const Bitmap source = RandomPicture(31, 17, PixelFormat::Bgra32, 9);
     const Bitmap result = CropScale(source, 2, 1, 27, 15, 11, 40, PixelFormat::Bgra32);
     const Bitmap grey = AlphaToGrey(source);

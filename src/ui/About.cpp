@@ -1,0 +1,249 @@
+#include "ui/About.h"
+
+#include "common/FileUtil.h"
+#include "game/ProgramPaths.h"
+#include "ui/DialogService.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+
+#include <unicode/uloc.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <utility>
+
+extern const unsigned char ProgramIconPng[];
+extern const std::size_t ProgramIconPng_size;
+
+namespace visagist {
+
+namespace {
+
+struct CodePageEntry {
+    int codePage;
+    const char* name;
+};
+
+// Full-width parentheses where the names have always had them.
+constexpr std::array<CodePageEntry, 52> kCodePageNames{{
+    {37, "IBM EBCDIC（美国 - 加拿大）"},
+    {437, "OEM 美国"},
+    {500, "IBM EBCDIC（国际）"},
+    {708, "阿拉伯字符 (ASMO 708)"},
+    {720, "阿拉伯字符 (DOS)"},
+    {737, "希腊字符 (DOS)"},
+    {775, "波罗的海字符 (DOS)"},
+    {850, "西欧字符 (DOS)"},
+    {852, "中欧字符 (DOS)"},
+    {865, "北欧字符 (DOS)"},
+    {874, "泰语 (Windows)"},
+    {932, "日语 (Shift-JIS)"},
+    {936, "简体中文 (GBK)"},
+    {949, "朝鲜语"},
+    {950, "繁体中文 (Big5)"},
+    {1140, "IBM EBCDIC（美国 - 加拿大 - 欧洲）"},
+    {1141, "IBM EBCDIC（德国 - 欧洲）"},
+    {1200, "Unicode"},
+    {1201, "Unicode (Big-Endian)"},
+    {1258, "越南字符 (Windows)"},
+    {1361, "朝鲜语 (Johab)"},
+    {10001, "日语 (Mac)"},
+    {20000, "繁体中文 (CNS)"},
+    {20001, "TCA 台湾"},
+    {20002, "繁体中文 (Eten)"},
+    {20003, "IBM5550 台湾"},
+    {20004, "TeleText 台湾"},
+    {20005, "Wang 台湾"},
+    {20127, "US-ASCII"},
+    {20261, "T.61"},
+    {20269, "ISO-6937"},
+    {20285, "IBM EBCDIC（英国）"},
+    {20290, "IBM EBCDIC（日语片假名）"},
+    {20833, "IBM EBCDIC（朝鲜语扩展）"},
+    {20838, "IBM EBCDIC（泰语）"},
+    {20932, "日语（JIS 0208-1990 和 0212-1990）"},
+    {20936, "简体中文 (GB2312-80)"},
+    {20949, "朝鲜语 Wansung"},
+    {50220, "日语 (JIS)"},
+    {50221, "日语（JIS- 允许 1 字节假名）"},
+    {50222, "日语（JIS- 允许 1 字节假名 - SO/SI）"},
+    {50225, "朝鲜语 (ISO)"},
+    {50227, "简体中文 (ISO-2022)"},
+    {51932, "日语 (EUC)"},
+    {51936, "简体中文 (EUC)"},
+    {51949, "朝鲜语 (EUC)"},
+    {52936, "简体中文 (HZ)"},
+    {54936, "简体中文 (GB18030)"},
+    {65000, "Unicode (UTF-7)"},
+    {65001, "Unicode (UTF-8)"},
+    {65005, "Unicode (UTF-32)"},
+    {65006, "Unicode (UTF-32 Big-Endian)"},
+}};
+
+// The language our windows speak, and the encoding of our texts.
+constexpr int kInterfaceLanguage = 2052;
+constexpr int kInterfaceCodePage = 65001;
+
+QString IcuDisplayName(const char* locale, const QString& displayLocale) {
+    const QByteArray display = displayLocale.toLatin1();
+    UChar name[256];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = uloc_getDisplayName(locale, display.constData(), name, 256, &status);
+    if (U_FAILURE(status) || length <= 0) return {};
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(name), std::min(length, 255));
+}
+
+QString FolderWithSeparator(const QString& path) {
+    QString folder = QFileInfo(path).absolutePath();
+    if (!folder.endsWith('/')) folder += '/';
+    return folder;
+}
+
+QFont PixelFont(const char* family, int pixels, bool bold = false) {
+    QFont font(QString::fromUtf8(family));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+QString CodePageName(int codePage) {
+    for (const CodePageEntry& entry : kCodePageNames)
+        if (entry.codePage == codePage) return QString::fromUtf8(entry.name);
+    return {};
+}
+
+QString LanguageDisplayName(int languageId, const QString& displayLocale) {
+    char locale[ULOC_FULLNAME_CAPACITY] = "und";
+    UErrorCode status = U_ZERO_ERROR;
+    if (languageId > 0) {
+        const int32_t length =
+            uloc_getLocaleForLCID(std::uint32_t(languageId), locale, sizeof locale, &status);
+        if (U_FAILURE(status) || length <= 0) std::snprintf(locale, sizeof locale, "und");
+    }
+    return IcuDisplayName(locale, displayLocale);
+}
+
+QString LocaleDisplayName(const QString& locale, const QString& displayLocale) {
+    return IcuDisplayName(locale.toLatin1().constData(), displayLocale);
+}
+
+QString UserLocaleName() {
+    const QString name = QLocale::system().name();
+    return (name.isEmpty() || name == QLatin1String("C")) ? QStringLiteral("en_US") : name;
+}
+
+TFileVersionInfo ProgramVersionInfo() {
+    TFileVersionInfo info;
+    info.ProductName = "Visagist";
+    info.ProductVersion = VISAGIST_VERSION;
+    info.FileVersion = VISAGIST_VERSION;
+    info.CompanyName = "Visagist";
+    info.FileDescription = "游戏人物头像编辑器";
+    info.OriginalFilename = "visagist";
+    info.InternalName = "visagist";
+    info.LocalPort = "66500";
+    info.LocaleLNG = kInterfaceLanguage;
+    info.LocaleCodePage = kInterfaceCodePage;
+    return info;
+}
+
+QStringList VersionLines(const TFileVersionInfo& info, const QString& path,
+                         const QString& displayLocale) {
+    auto text = [](const std::string& value) { return QString::fromStdString(value); };
+    return {
+        QStringLiteral("产品名称 : %1").arg(text(info.ProductName)),
+        QStringLiteral("文件版本 : %1").arg(text(info.FileVersion)),
+        QStringLiteral("公司名称 : %1").arg(text(info.CompanyName)),
+        QStringLiteral("文件说明 : %1").arg(text(info.FileDescription)),
+        QStringLiteral("语    言 : %1 / %2")
+            .arg(LanguageDisplayName(info.LocaleLNG, displayLocale),
+                 CodePageName(info.LocaleCodePage)),
+        QStringLiteral("原文件名 : %1").arg(text(info.OriginalFilename)),
+        QStringLiteral("文件路径 : %1").arg(FolderWithSeparator(path)),
+        QStringLiteral("本地语言 : %1").arg(LocaleDisplayName(UserLocaleName(), displayLocale)),
+    };
+}
+
+QImage ProgramIcon() {
+    return QImage::fromData(ProgramIconPng, int(ProgramIconPng_size), "PNG");
+}
+
+TfAbout::TfAbout(QWidget* owner, DialogService& dialogs, std::string gameExePath,
+                 std::string programDir)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), dialogs_(dialogs),
+      gameExePath_(std::move(gameExePath)), programDir_(std::move(programDir)) {
+    setWindowTitle(QStringLiteral("关于本程序"));
+    setFont(PixelFont("新宋体", 12));
+    setFixedSize(471, 241);
+
+    Image1 = new QLabel(this);
+    Image1->setGeometry(8, 36, 128, 128);
+    Image1->setPixmap(QPixmap::fromImage(ProgramIcon().scaled(128, 128, Qt::KeepAspectRatio,
+                                                              Qt::SmoothTransformation)));
+    Label1 = new QLabel(QStringLiteral("Visagist"), this);
+    Label1->setFont(PixelFont("微软雅黑", 16, true));
+    Label1->move(214, 8);
+    Label1->adjustSize();
+
+    TabControl1 = new QTabBar(this);
+    TabControl1->setGeometry(142, 36, 321, 28);
+    TabControl1->setDrawBase(false);
+    TabControl1->setExpanding(false);
+    TabControl1->setDocumentMode(true);
+    TabControl1->addTab(QStringLiteral("程序信息"));
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setGeometry(142, 36 + 30, 318, 132);
+    Memo1->setReadOnly(true);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    QPalette palette = Memo1->palette();
+    palette.setColor(QPalette::Base, this->palette().color(QPalette::Window));
+    Memo1->setPalette(palette);
+
+    Button1 = new QPushButton(QStringLiteral("帮助(&H)"), this);
+    Button1->setGeometry(8, 207, 81, 25);
+    Button1->setAutoDefault(false);
+    Button2 = new QPushButton(QStringLiteral("确定(&O)"), this);
+    Button2->setGeometry(379, 207, 81, 25);
+    Button2->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, &TfAbout::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
+
+    TFileVersionInfo game;
+    if (!gameExePath_.empty() && ReadVersionInfo(gameExePath_, game))
+        TabControl1->addTab(QStringLiteral("游戏信息"));
+    connect(TabControl1, &QTabBar::currentChanged, this, [this] { TabControl1Change(); });
+    TabControl1Change();
+}
+
+void TfAbout::TabControl1Change() {
+    Memo1->clear();
+    TFileVersionInfo info;
+    QString path;
+    if (TabControl1->currentIndex() == 0) {
+        path = QCoreApplication::applicationFilePath();
+        info = ProgramVersionInfo();
+    } else {
+        path = QString::fromStdString(ResolveCaseInsensitive(gameExePath_));
+        if (gameExePath_.empty() || !ReadVersionInfo(gameExePath_, info)) return;
+    }
+    Memo1->setPlainText(VersionLines(info, path, UserLocaleName()).join('\n'));
+}
+
+QString TfAbout::HelpPath() const {
+    const std::string own = programDir_ + "visagist.Txt";
+    if (FileExists(own)) return QString::fromStdString(ResolveCaseInsensitive(own));
+    return QString::fromStdString(ExecutableDir() + "visagist.Txt");
+}
+
+void TfAbout::Button1Click() { dialogs_.OpenDocument(HelpPath()); }
+
+} // namespace visagist

@@ -1,0 +1,68 @@
+// The about box: the program's icon and name, and on two tabs the version details of the
+// program and of the game's executable.
+#pragma once
+
+#include "game/VersionInfo.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTabBar;
+
+namespace visagist {
+
+class DialogService;
+
+// The names of 52 code pages; "" for any other number.
+QString CodePageName(int codePage);
+// A Windows language identifier (2052, 1028, 1041 …) named in the display locale ("zh_CN",
+// "en_US" …) from the locale database; an unknown identifier is named as an undetermined
+// language.
+QString LanguageDisplayName(int languageId, const QString& displayLocale);
+// A locale ("zh_CN") named in the display locale.
+QString LocaleDisplayName(const QString& locale, const QString& displayLocale);
+// The user's locale ("zh_CN"); "en_US" for the C locale.
+QString UserLocaleName();
+
+// Our own executable carries no Windows version record: its details come from the build.
+TFileVersionInfo ProgramVersionInfo();
+// The eight lines of the memo for an executable's details; path is the executable's path.
+QStringList VersionLines(const TFileVersionInfo& info, const QString& path,
+                         const QString& displayLocale);
+
+// The program's icon (data/visagist.png, built into the program).
+QImage ProgramIcon();
+
+class TfAbout : public QDialog {
+    Q_OBJECT
+public:
+    // gameExePath: GameDir + GameExeName, or "" before a game was loaded.
+    TfAbout(QWidget* owner, DialogService& dialogs, std::string gameExePath,
+            std::string programDir);
+
+    QLabel* Image1;
+    QLabel* Label1;
+    QTabBar* TabControl1;
+    QPlainTextEdit* Memo1;
+    QPushButton* Button1; // "帮助(&H)"
+    QPushButton* Button2; // "确定(&O)"
+
+    void TabControl1Change();
+    void Button1Click();
+    // The help text: visagist.Txt in the program's folder, else the one beside the executable.
+    QString HelpPath() const;
+
+private:
+    DialogService& dialogs_;
+    std::string gameExePath_;
+    std::string programDir_;
+};
+
+} // namespace visagist

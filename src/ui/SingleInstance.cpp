@@ -1,0 +1,71 @@
+#include "ui/SingleInstance.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace visagist {
+
+namespace {
+
+constexpr int kConnectMilliseconds = 1000;
+const QByteArray kRaiseMessage = "raise\n";
+
+QString UserName() {
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_name)
+        return QString::fromLocal8Bit(entry->pw_name);
+    return QString::number(::getuid());
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QString serverName, QObject* parent)
+    : QObject(parent), serverName_(std::move(serverName)) {}
+
+QString SingleInstance::DefaultServerName() {
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::tempPath();
+    return folder + QStringLiteral("/visagist-") + UserName();
+}
+
+bool SingleInstance::AskRunningInstance() {
+    QLocalSocket socket;
+    socket.connectToServer(serverName_);
+    if (!socket.waitForConnected(kConnectMilliseconds)) return false;
+    socket.write(kRaiseMessage);
+    socket.waitForBytesWritten(kConnectMilliseconds);
+    socket.disconnectFromServer();
+    return true;
+}
+
+bool SingleInstance::Claim() {
+    if (AskRunningInstance()) return false;
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_->listen(serverName_)) {
+        // Two starts at once: the other one may have won meanwhile.
+        if (AskRunningInstance()) {
+            delete server_;
+            server_ = nullptr;
+            return false;
+        }
+        // Nobody answers: the socket was left behind by a program that ended abnormally.
+        QLocalServer::removeServer(serverName_);
+        if (!server_->listen(serverName_)) return true; // run alone rather than not at all
+    }
+    connect(server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* client = server_->nextPendingConnection()) {
+            connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+            connect(client, &QLocalSocket::readyRead, this, [this, client] {
+                if (client->canReadLine() && client->readLine() == kRaiseMessage)
+                    emit ActivationRequested();
+            });
+        }
+    });
+    return true;
+}
+
+} // namespace visagist

@@ -1,0 +1,36 @@
+// One running program per user: the first start listens on a local socket named after the
+// user; a later start asks it to bring its window to the front and ends.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+namespace visagist {
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // serverName: a socket name or a full path; DefaultServerName() for the program.
+    explicit SingleInstance(QString serverName, QObject* parent = nullptr);
+
+    // True when this process is the first and now listens. False when another instance
+    // answered: it has been asked to come to the front, and this process should end.
+    bool Claim();
+
+    // "visagist-<user>" in the user's runtime folder (else the temporary folder).
+    static QString DefaultServerName();
+
+signals:
+    // A later start asked this instance to bring its window to the front.
+    void ActivationRequested();
+
+private:
+    bool AskRunningInstance();
+
+    QString serverName_;
+    QLocalServer* server_ = nullptr;
+};
+
+} // namespace visagist

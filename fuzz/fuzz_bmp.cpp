@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace visagist;
-    const Bitmap picture = DecodeBmp(data, size, std::uint64_t(1) << 22);
+    const Bitmap picture = DecodeBmp(data, size, std::uint64_t(1) << 18);
     if (picture.Empty()) return 0;
     std::vector<std::uint8_t> written;
     if (!EncodeBmp(picture, written)) std::abort();

@@ -1,0 +1,197 @@
+#include "game/Backup.h"
+
+#include "common/FileUtil.h"
+#include "game/OwnerNames.h"
+#include "imaging/ImageFiles.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace visagist {
+namespace {
+
+// The backup takes images above this size; the 48-byte blank image and anything near it is left.
+constexpr std::int64_t LargestSkippedImage = 50;
+
+// The folder as it exists on disk (any letter case), ending with '/'.
+std::string ResolvedFolder(const std::string& programDir, const std::string& folder) {
+    std::string path = ToNativeSeparators(programDir + folder);
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return ResolveCaseInsensitive(path) + "/";
+}
+
+bool SyncPath(const std::string& path, int flags = O_RDONLY) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+bool EnsureFolder(const std::string& folder) {
+    if (DirectoryExists(folder)) return true;
+    return ::mkdir(folder.c_str(), 0755) == 0 || (errno == EEXIST && DirectoryExists(folder));
+}
+
+enum class SaveResult { Saved, Exists, Failed };
+
+// Writes the picture as a BMP file under a name that does not exist yet: complete and flushed
+// under a name of its own first, then given the final name only if nobody took it meanwhile, so
+// that the name never holds a half-written backup nor replaces an earlier one.
+SaveResult SaveNewBmp(const Bitmap& picture, const std::string& path) {
+    const std::string part = path + ".part";
+    if (!SaveBmpFile(picture, part) || !SyncPath(part)) {
+        ::unlink(part.c_str());
+        return SaveResult::Failed;
+    }
+    int placed = ::link(part.c_str(), path.c_str());
+    int error = placed == 0 ? 0 : errno;
+    if (placed != 0 && error != EEXIST) {
+        // File systems without hard links.
+        placed = ::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+        error = placed == 0 ? 0 : errno;
+        if (placed != 0 && error != EEXIST) {
+            if (FileExists(path)) {
+                error = EEXIST;
+            } else {
+                placed = ::rename(part.c_str(), path.c_str());
+                error = placed == 0 ? 0 : errno;
+            }
+        }
+    }
+    ::unlink(part.c_str());
+    if (placed == 0) {
+        SyncPath(FolderOf(path), O_RDONLY | O_DIRECTORY);
+        return SaveResult::Saved;
+    }
+    return error == EEXIST ? SaveResult::Exists : SaveResult::Failed;
+}
+
+} // namespace
+
+std::string BackupFilePath(const std::string& programDir, int entry, int type,
+                           const std::string& folder, const std::string& extension) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%.4d_%d", entry, type); // the precision pads with zeros
+    return ResolvedFolder(programDir, folder) + name + extension;
+}
+
+bool BackupReport::Ok() const {
+    return std::all_of(Slots.begin(), Slots.end(), [](BackupOutcome outcome) {
+        return outcome == BackupOutcome::Skipped || outcome == BackupOutcome::Saved ||
+               outcome == BackupOutcome::AlreadySaved || outcome == BackupOutcome::Blank;
+    });
+}
+
+BackupReport BackupEntry(const std::string& programDir, const std::string& resPath, int entry,
+                         const std::string& folder, const std::string& extension) {
+    BackupReport report;
+    report.Slots.fill(BackupOutcome::NotFound);
+    if (entry < 0) return report;
+    if (ReadFlagBit(programDir, FolderOf(resPath), entry, true) == 0) {
+        report.Extended = true;
+        report.Slots.fill(BackupOutcome::Skipped);
+        return report;
+    }
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        BackupOutcome& outcome = report.Slots[slot];
+        const std::string path = BackupFilePath(programDir, entry, slot + 1, folder, extension);
+        if (FileExists(path)) {
+            outcome = BackupOutcome::AlreadySaved;
+            continue;
+        }
+        PortraitSlot located;
+        if (LocateSlot(resPath, slot, entry, located) == 0) {
+            outcome = BackupOutcome::NotFound;
+            continue;
+        }
+        if (located.ImageSize <= LargestSkippedImage) {
+            outcome = BackupOutcome::Blank;
+            continue;
+        }
+        const Bitmap picture = ReadSlotBitmap(resPath, located.ImageOffset);
+        if (picture.Empty()) {
+            outcome = BackupOutcome::Unreadable;
+            continue;
+        }
+        if (!EnsureFolder(FolderOf(path))) {
+            outcome = BackupOutcome::WriteFailed;
+            continue;
+        }
+        switch (SaveNewBmp(picture, path)) {
+        case SaveResult::Saved:
+            outcome = BackupOutcome::Saved;
+            break;
+        case SaveResult::Exists:
+            outcome = BackupOutcome::AlreadySaved;
+            break;
+        case SaveResult::Failed:
+            outcome = BackupOutcome::WriteFailed;
+            break;
+        }
+    }
+    return report;
+}
+
+bool RestoreReport::Ok() const {
+    return std::all_of(Slots.begin(), Slots.end(), [](RestoreOutcome outcome) {
+        return outcome == RestoreOutcome::NoBackup || outcome == RestoreOutcome::Restored;
+    });
+}
+
+bool RestoreReport::AnyBackup() const {
+    return std::any_of(Slots.begin(), Slots.end(),
+                       [](RestoreOutcome outcome) { return outcome != RestoreOutcome::NoBackup; });
+}
+
+RestoreReport RestoreEntry(const std::string& programDir, const std::string& resPath, int entry) {
+    RestoreReport report;
+    report.Slots.fill(RestoreOutcome::NoBackup);
+    if (entry < 0) return report;
+    std::array<std::string, SlotCount> written;
+    bool stopped = false;
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        const std::string path =
+            ResolveCaseInsensitive(BackupFilePath(programDir, entry, slot + 1));
+        if (!FileExists(path)) continue;
+        RestoreOutcome& outcome = report.Slots[slot];
+        if (stopped) {
+            outcome = RestoreOutcome::NotTried;
+            continue;
+        }
+        Bitmap picture = LoadBmpFile(path);
+        if (picture.Empty()) {
+            outcome = RestoreOutcome::Unreadable;
+            stopped = true;
+            continue;
+        }
+        picture.SetSize(TextureEdge[slot], TextureEdge[slot]);
+        picture.ConvertPixelFormat(PixelFormat::Bgra32);
+        if (!WriteSlotBitmap(resPath, picture, slot, entry)) {
+            outcome = RestoreOutcome::WriteFailed;
+            continue;
+        }
+        outcome = RestoreOutcome::Restored;
+        written[slot] = path;
+    }
+
+    // A backup goes only once the pixels that replace it are on the disk.
+    const bool anyWritten = std::any_of(written.begin(), written.end(),
+                                        [](const std::string& p) { return !p.empty(); });
+    if (!anyWritten) return report;
+    const bool durable = SyncPath(ResolveCaseInsensitive(resPath));
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        if (written[slot].empty()) continue;
+        if (!durable)
+            report.Slots[slot] = RestoreOutcome::WriteFailed;
+        else if (::unlink(written[slot].c_str()) != 0)
+            report.Slots[slot] = RestoreOutcome::RemoveFailed;
+    }
+    return report;
+}
+
+} // namespace visagist

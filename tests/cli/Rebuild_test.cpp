@@ -39,7 +39,7 @@ std::string Quoted(const std::string& path) {
     return "'" + path + "'";
 }
 
-// Three entries with small textures; entry 1 blank.
+// Three entries; entry 1 blank.
 fx::ContainerSpec SmallGame() {
     return fx::StandardContainer(3, 2);
 }
@@ -100,4 +100,60 @@ TEST(CliRebuild, FailuresLeaveTheFolderAsItWas) {
 
     EXPECT_EQ(RunTool("rebuild", game.programDir).status, 2);
     EXPECT_EQ(RunTool("rebuild a b", game.programDir).status, 2);
+}
+
+// The half-body of entry 0 replaced by hand between backup and restore: the restore brings the
+// game's picture back and empties the Backup folder.
+TEST(CliBackup, BackupThenRestoreGivesBackTheGamesPicture) {
+    GameFolder game(SmallGame());
+    const Bytes original = game.Container();
+    const std::string dir = Quoted(game.gameDir);
+
+    Result result = RunTool("backup " + dir + " 0", game.programDir);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("type 3: 0000_3.Bak saved"), std::string::npos) << result.out;
+    for (int type = 1; type <= 4; ++type)
+        EXPECT_TRUE(fs::exists(game.programDir + "Backup/0000_" + std::to_string(type) + ".Bak"));
+
+    Bytes edited = original;
+    const std::size_t pixels = game.layout.imageOffsets[2][0] + 44;
+    std::fill(edited.begin() + pixels, edited.begin() + pixels + 4096, 0x77);
+    fx::WriteFileBytes(game.resPath, edited);
+    result = RunTool("backup " + dir + " 0", game.programDir);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("type 3: 0000_3.Bak kept"), std::string::npos) << result.out;
+
+    result = RunTool("restore " + dir + " 0", game.programDir);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("type 3: 0000_3.Bak restored"), std::string::npos) << result.out;
+    EXPECT_EQ(game.Container(), original);
+    EXPECT_TRUE(fs::is_empty(game.programDir + "Backup"));
+
+    result = RunTool("restore " + dir + " 0", game.programDir);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "entry 0 has no backups\n");
+}
+
+TEST(CliBackup, BlankEntriesAndBadArguments) {
+    GameFolder game(SmallGame());
+    const std::string dir = Quoted(game.gameDir);
+    Result result = RunTool("backup " + dir + " 1", game.programDir);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("type 1: 0001_1.Bak blank"), std::string::npos) << result.out;
+
+    EXPECT_EQ(RunTool("backup " + dir + " 3", game.programDir).status, 1); // 3 entries
+    EXPECT_EQ(RunTool("restore " + dir + " 3", game.programDir).status, 1);
+    EXPECT_EQ(RunTool("backup " + dir + " x", game.programDir).status, 2);
+    EXPECT_EQ(RunTool("restore " + dir, game.programDir).status, 2);
+    EXPECT_FALSE(fs::exists(game.programDir + "Backup/0003_1.Bak"));
+
+    // A backup that is not a picture: exit 1, and it stays for another try.
+    fs::create_directories(game.programDir + "Backup");
+    fx::WriteFileBytes(game.programDir + "Backup/0000_2.Bak", Bytes{'x'});
+    const Bytes container = game.Container();
+    result = RunTool("restore " + dir + " 0", game.programDir);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("not a readable BMP"), std::string::npos) << result.out;
+    EXPECT_TRUE(fs::exists(game.programDir + "Backup/0000_2.Bak"));
+    EXPECT_EQ(game.Container(), container);
 }

@@ -1,0 +1,103 @@
+// backup GAMEDIR ENTRY and restore GAMEDIR ENTRY: the backups taken before a replacement, in the
+// Backup folder of the program folder (--home).
+#include "cli/Cli.h"
+#include "common/FileUtil.h"
+#include "game/Backup.h"
+
+#include <cstdio>
+
+namespace visagist::cli {
+namespace {
+
+std::string FileName(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+const char* Describe(BackupOutcome outcome) {
+    switch (outcome) {
+    case BackupOutcome::Skipped:
+        return "skipped";
+    case BackupOutcome::Saved:
+        return "saved";
+    case BackupOutcome::AlreadySaved:
+        return "kept (a backup exists)";
+    case BackupOutcome::Blank:
+        return "blank, nothing to save";
+    case BackupOutcome::NotFound:
+        return "not in the container";
+    case BackupOutcome::Unreadable:
+        return "cannot be read from the container";
+    case BackupOutcome::WriteFailed:
+        return "cannot be written";
+    }
+    return "";
+}
+
+const char* Describe(RestoreOutcome outcome) {
+    switch (outcome) {
+    case RestoreOutcome::NoBackup:
+        return "no backup";
+    case RestoreOutcome::Restored:
+        return "restored, backup removed";
+    case RestoreOutcome::Unreadable:
+        return "not a readable BMP picture; restore stopped";
+    case RestoreOutcome::NotTried:
+        return "left for a later restore";
+    case RestoreOutcome::WriteFailed:
+        return "cannot be written into the container; backup kept";
+    case RestoreOutcome::RemoveFailed:
+        return "restored, but the backup could not be removed";
+    }
+    return "";
+}
+
+int RunBackup(const CliContext& context, const std::vector<std::string>& args) {
+    if (args.size() != 2) return UsageError("backup", "expects a game folder and an entry");
+    std::string gameDir, resPath;
+    int entry = 0;
+    if (int status = CheckGameDir(args[0], gameDir, resPath)) return status;
+    if (int status = CheckEntry("backup", args[1], resPath, entry)) return status;
+
+    const BackupReport report = BackupEntry(context.ProgramDir, resPath, entry);
+    if (report.Extended) {
+        std::printf("entry %d is not one of the game's own portraits: no backup is taken\n", entry);
+        return ExitOk;
+    }
+    for (int slot = 0; slot < SlotCount; ++slot)
+        std::printf("type %d: %s %s\n", slot + 1,
+                    FileName(BackupFilePath(context.ProgramDir, entry, slot + 1)).c_str(),
+                    Describe(report.Slots[slot]));
+    std::fflush(stdout);
+    if (report.Ok()) return ExitOk;
+    return Fail("entry " + args[1] + ": not every image could be saved in " +
+                FolderOf(BackupFilePath(context.ProgramDir, entry, 1)));
+}
+
+int RunRestore(const CliContext& context, const std::vector<std::string>& args) {
+    if (args.size() != 2) return UsageError("restore", "expects a game folder and an entry");
+    std::string gameDir, resPath;
+    int entry = 0;
+    if (int status = CheckGameDir(args[0], gameDir, resPath)) return status;
+    if (int status = CheckEntry("restore", args[1], resPath, entry)) return status;
+
+    const RestoreReport report = RestoreEntry(context.ProgramDir, resPath, entry);
+    if (!report.AnyBackup()) {
+        std::printf("entry %d has no backups\n", entry);
+        return ExitOk;
+    }
+    for (int slot = 0; slot < SlotCount; ++slot)
+        std::printf("type %d: %s %s\n", slot + 1,
+                    FileName(BackupFilePath(context.ProgramDir, entry, slot + 1)).c_str(),
+                    Describe(report.Slots[slot]));
+    std::fflush(stdout);
+    return report.Ok() ? ExitOk : Fail("entry " + args[1] + ": the restore is incomplete");
+}
+
+} // namespace
+
+VISAGIST_CLI_COMMAND(Backup, "backup", "GAMEDIR ENTRY",
+                     "save the entry's images not yet saved in the Backup folder", RunBackup);
+VISAGIST_CLI_COMMAND(Restore, "restore", "GAMEDIR ENTRY",
+                     "write the entry's backups back and remove them", RunRestore);
+
+} // namespace visagist::cli

@@ -1,0 +1,334 @@
+// Loading the game into the main window, finding the game folder, and what closing saves.
+#include "UiFixture.h"
+#include "UiTest.h"
+
+#include "game/OwnerNames.h"
+#include "game/PortraitList.h"
+#include "ui/PortraitListModel.h"
+#include "ui/QtBitmap.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+using namespace visagist;
+using namespace visagist::testing;
+
+namespace {
+
+QStringList Column(const TMainFrm& window, int column) {
+    QStringList values;
+    for (int row = 0; row < window.RowCount(); ++row)
+        values << (column == 1 ? window.ListModel->Row(row).Number : window.RowName(row));
+    return values;
+}
+
+std::vector<int> IconIndexes(const TMainFrm& window) {
+    std::vector<int> icons;
+    for (int row = 0; row < window.RowCount(); ++row) icons.push_back(window.RowIconIndex(row));
+    return icons;
+}
+
+bool LoadedMenusEnabled(const TMainFrm& window) {
+    return window.N3->menuAction()->isEnabled() && window.View1->menuAction()->isEnabled() &&
+           window.O1->menuAction()->isEnabled() && window.Build1->isEnabled() &&
+           window.N10->isEnabled() && window.Rebuild1->isEnabled() && window.tSave->isEnabled();
+}
+
+bool AnyLoadedMenuEnabled(const TMainFrm& window) {
+    return window.N3->menuAction()->isEnabled() || window.View1->menuAction()->isEnabled() ||
+           window.O1->menuAction()->isEnabled() || window.Build1->isEnabled() ||
+           window.N10->isEnabled() || window.Rebuild1->isEnabled() || window.tSave->isEnabled();
+}
+
+// The eight name bytes of an entry in data.bin.
+Bytes StoredName(const std::string& homeDir, int entry) {
+    const Bytes dataBin = ReadBytes(homeDir + "data.bin");
+    return Bytes(dataBin.begin() + 8 * entry, dataBin.begin() + 8 * entry + 8);
+}
+
+Bytes NameBytes(const std::u16string& name) {
+    Bytes bytes(8, 0);
+    for (std::size_t i = 0; i < name.size() && i < 4; ++i) {
+        bytes[2 * i] = std::uint8_t(name[i] & 0xFF);
+        bytes[2 * i + 1] = std::uint8_t(name[i] >> 8);
+    }
+    return bytes;
+}
+
+} // namespace
+
+class MainWindowLoadTest : public QObject {
+    Q_OBJECT
+private slots:
+    void loadFillsTheListAndEnablesTheMenus() {
+        StandardUiGame fixture;
+        ScriptedDialogs dialogs;
+        auto window = fixture.game.Window(dialogs);
+        QVERIFY(!AnyLoadedMenuEnabled(*window));
+        QVERIFY(!window->PopupEnabled);
+
+        window->N2Click();
+        QCOMPARE(Column(*window, 1), QStringList({"0", "1", "3", "1200", "1201"}));
+        QCOMPARE(Column(*window, 2), QStringList({"曹操", "1", "AB", "新武将1", "新武将2"}));
+        QCOMPARE(IconIndexes(*window), std::vector<int>({1, 0, 2, 3, 4}));
+        QCOMPARE(window->ListModel->IconCount(), 5);
+        QCOMPARE(window->ListModel->Icon(0).pixel(5, 5), qRgb(0, 0, 0));
+        const auto micro = PatternPixel(1, 3, 7, 9);
+        QCOMPARE(window->ListModel->Icon(2).pixel(7, 9), qRgb(micro[2], micro[1], micro[0]));
+
+        QCOMPARE(int(window->EntryCount), 1202);
+        QCOMPARE(window->EntryRow[3], std::uint16_t(2));
+        QCOMPARE(window->EntryRow[2], std::uint16_t(0xFFFF));
+        QCOMPARE(window->GameLanguage, 2052);
+        QCOMPARE(window->GameExeName, std::string("San12.exe"));
+        const QString hint = QStringLiteral("文件：%1 ( %2 字节 )")
+                                 .arg(QString::fromStdString(fixture.game.resPath))
+                                 .arg(fixture.game.layout.fileSize);
+        QCOMPARE(window->Hint, hint);
+        QCOMPARE(window->StatusPanel(0), hint);
+
+        QVERIFY(LoadedMenusEnabled(*window));
+        QVERIFY(window->PopupEnabled);
+        QCOMPARE(window->SelectedRow(), 0);
+        QCOMPARE(window->StatusPanel(1), QStringLiteral("1 / 5"));
+        // Blank entries are switched off by every load; listed ones keep their flag.
+        for (int entry : {2, 4, 1199}) QVERIFY(!fixture.game.EnableBit(entry));
+        for (int entry : {0, 1, 3, 1200, 1201}) QVERIFY(fixture.game.EnableBit(entry));
+        QCOMPARE(dialogs.Unscripted, 0);
+        QVERIFY(dialogs.Messages.empty());
+    }
+
+    void autoEnableSwitchesOnEntriesWithAMicroHead() {
+        StandardUiGame fixture;
+        fixture.game.SetEnableTable([](int) { return false; });
+        ScriptedDialogs dialogs;
+        auto window = fixture.game.Window(dialogs);
+        window->N2Click();
+        for (int entry : {0, 3, 1200, 1201}) QVERIFY(!fixture.game.EnableBit(entry));
+
+        window->U3->setChecked(true);
+        window->N2Click();
+        for (int entry : {0, 3, 1200, 1201}) QVERIFY(fixture.game.EnableBit(entry));
+        QVERIFY2(!fixture.game.EnableBit(1), "listed, but without a micro head");
+        QVERIFY(!fixture.game.EnableBit(2));
+    }
+
+    void showAllListsBlankEntriesAndLeavesThemOn() {
+        StandardUiGame fixture;
+        ScriptedDialogs dialogs;
+        auto window = fixture.game.Window(dialogs);
+        window->N2Click();
+        fixture.game.SetEnableTable([](int) { return true; });
+
+        window->N7->trigger();
+        QVERIFY(window->ShowAllImages);
+        QCOMPARE(window->RowCount(), 1202);
+        QCOMPARE(window->RowIconIndex(2), 0);
+        QCOMPARE(window->EntryRow[2], std::uint16_t(2));
+        QVERIFY(fixture.game.EnableBit(2));
+
+        window->N7->trigger();
+        QVERIFY(!window->ShowAllImages);
+        QCOMPARE(window->RowCount(), 5);
+        QVERIFY(!fixture.game.EnableBit(2));
+    }
+
+    void gameFolderSearchOrder_data() {
+        QTest::addColumn<QString>("storedGamePath"); // "game", "none" (a folder without the file)
+        QTest::addColumn<bool>("containerBesideProgram");
+        QTest::addColumn<QString>("pickerAnswer"); // "game", "" (cancel)
+        QTest::addColumn<int>("pickerCalls");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("loadedFrom"); // "game", "home", ""
+
+        QTest::newRow("the program's own folder wins") << "game" << true << "" << 0 << 3 << "home";
+        QTest::newRow("the stored game path") << "game" << false << "" << 0 << 5 << "game";
+        QTest::newRow("a separator alone is empty") << "\\" << false << "game" << 1 << 5 << "game";
+        QTest::newRow("no file there, picker") << "none" << false << "game" << 1 << 5 << "game";
+        QTest::newRow("picker cancelled") << "none" << false << "" << 1 << 0 << "";
+    }
+    void gameFolderSearchOrder() {
+        QFETCH(QString, storedGamePath);
+        QFETCH(bool, containerBesideProgram);
+        QFETCH(QString, pickerAnswer);
+        QFETCH(int, pickerCalls);
+        QFETCH(int, rows);
+        QFETCH(QString, loadedFrom);
+
+        StandardUiGame fixture;
+        UiGame& game = fixture.game;
+        if (storedGamePath == "none") IniWriteString(game.iniPath, "Option", "GamePath", game.documentsDir);
+        else if (storedGamePath != "game") IniWriteString(game.iniPath, "Option", "GamePath", storedGamePath.toStdString());
+        if (containerBesideProgram)
+            fx::WriteFileBytes(game.homeDir + "RESFILES_01.BIN",
+                               fx::BuildContainer(fx::StandardContainer(3)));
+        ScriptedDialogs dialogs;
+        if (!pickerAnswer.isEmpty()) {
+            std::string folder = game.gameDir;
+            folder.pop_back(); // the picker gives folders without a trailing separator
+            dialogs.Folders.push_back(QString::fromStdString(folder));
+        }
+        auto window = game.Window(dialogs);
+        window->N2Click();
+
+        QCOMPARE(int(dialogs.GamePickers.size()), pickerCalls);
+        if (pickerCalls > 0) {
+            QCOMPARE(dialogs.GamePickers[0].Title, QStringLiteral("请选择游戏所在目录:"));
+            QCOMPARE(dialogs.GamePickers[0].InitialFolder, QString());
+        }
+        QCOMPARE(window->RowCount(), rows);
+        const std::string expected =
+            loadedFrom == "home" ? game.homeDir : loadedFrom == "game" ? game.gameDir : "";
+        QCOMPARE(window->GameDir, expected);
+        if (pickerCalls > 0 && !pickerAnswer.isEmpty())
+            QCOMPARE(IniReadString(game.iniPath, "Option", "GamePath", ""), game.gameDir);
+        QCOMPARE(LoadedMenusEnabled(*window), rows > 0);
+    }
+
+    void changeGameLocation() {
+        StandardUiGame fixture;
+        UiGame other(fx::StandardContainer(4));
+        ScriptedDialogs dialogs;
+        auto window = fixture.game.Window(dialogs);
+        window->N2Click();
+
+        dialogs.Folders.push_back(QString::fromStdString(other.gameDir));
+        window->C4Click();
+        QCOMPARE(dialogs.GamePickers.back().InitialFolder, QString::fromStdString(fixture.game.gameDir));
+        QCOMPARE(window->GameDir, other.gameDir);
+        QCOMPARE(window->RowCount(), 4);
+        QCOMPARE(IniReadString(fixture.game.iniPath, "Option", "GamePath", ""), other.gameDir);
+
+        dialogs.Folders.push_back(QString()); // cancelled: nothing changes
+        window->C4Click();
+        QCOMPARE(window->GameDir, other.gameDir);
+
+        // A container beside the program is still what loads.
+        fx::WriteFileBytes(fixture.game.homeDir + "resfiles_01.bin",
+                           fx::BuildContainer(fx::StandardContainer(2)));
+        dialogs.Folders.push_back(QString::fromStdString(fixture.game.gameDir));
+        window->C4Click();
+        QCOMPARE(window->GameDir, fixture.game.homeDir);
+        QCOMPARE(window->RowCount(), 2);
+    }
+
+    void resetProgramData() {
+        StandardUiGame fixture;
+        ScriptedDialogs dialogs;
+        auto window = fixture.game.Window(dialogs);
+        window->N2Click();
+        QCOMPARE(window->RowName(0), QStringLiteral("曹操"));
+
+        window->R2Click();
+        const Bytes shipped = ReadBytes(VISAGIST_SOURCE_DIR "/data/data.bin");
+        QCOMPARE(ReadBytes(fixture.game.homeDir + "data.bin"), shipped);
+        QCOMPARE(window->RowName(0).toStdString(),
+                 DefaultOwnerName(fixture.game.homeDir, 0, 0));
+
+        // Without data.bin nothing happens, not even a reload.
+        std::filesystem::remove(fixture.game.homeDir + "data.bin");
+        window->ListModel->SetName(0, QStringLiteral("edited"));
+        window->R2Click();
+        QVERIFY(!std::filesystem::exists(fixture.game.homeDir + "data.bin"));
+        QCOMPARE(window->RowName(0), QStringLiteral("edited"));
+    }
+
+    void startCreatesTheProgramsFiles() {
+        StandardUiGame fixture;
+        std::filesystem::remove(fixture.game.homeDir + "data.bin");
+        IniWriteBool(fixture.game.iniPath, "option", "showword", false);
+        IniWriteBool(fixture.game.iniPath, "Option", "UseMask", true);
+        ScriptedDialogs dialogs;
+        auto window = fixture.game.Window(dialogs);
+        QCOMPARE(ReadBytes(fixture.game.homeDir + "data.bin"),
+                 ReadBytes(VISAGIST_SOURCE_DIR "/data/data.bin"));
+        QVERIFY(std::filesystem::is_directory(fixture.game.homeDir + "Faces"));
+        QVERIFY(std::filesystem::is_directory(fixture.game.homeDir + "Backup"));
+        QCOMPARE(window->DocumentsDir, fixture.game.documentsDir);
+        QVERIFY(!window->W1->isChecked());
+        QVERIFY(window->mXuHua->isChecked());
+        QCOMPARE(window->IniPath, fixture.game.homeDir + "visagist.Ini");
+    }
+
+    void closeSavesEditedNames_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<bool>("answerYes");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("stored");
+
+        QTest::newRow("a new name") << 1 << "赵云" << true << 1 << "赵云";
+        QTest::newRow("longer names keep four") << 1 << "诸葛孔明先生" << true << 1 << "诸葛孔明";
+        QTest::newRow("null clears") << 0 << "null" << true << 0 << "";
+        QTest::newRow("NULL clears") << 0 << "NULL" << true << 0 << "";
+        QTest::newRow("spaces clear") << 0 << "    " << true << 0 << "";
+        QTest::newRow("the entry's own number is skipped") << 2 << "3" << true << 3 << "关羽";
+        QTest::newRow("new officers are never stored") << 4 << "王五" << true << 1201 << "";
+        QTest::newRow("answered No") << 0 << "赵云" << false << 0 << "曹操";
+    }
+    void closeSavesEditedNames() {
+        QFETCH(int, row);
+        QFETCH(QString, newName);
+        QFETCH(bool, answerYes);
+        QFETCH(int, entry);
+        QFETCH(QString, stored);
+
+        StandardUiGame fixture;
+        fx::WriteFileBytes(fixture.game.homeDir + "data.bin",
+                           fx::DataBinBytes({{0, u"曹操"}, {3, u"关羽"}}, [](int) { return true; }));
+        ScriptedDialogs dialogs;
+        auto window = fixture.game.Window(dialogs);
+        window->N2Click();
+        window->SelectRow(row);
+        dialogs.Texts.push_back(newName);
+        window->N13Click();
+        QCOMPARE(dialogs.Queries.back().Caption, QStringLiteral("更改姓名"));
+        QCOMPARE(dialogs.Queries.back().Prompt, QStringLiteral("请输入图像所有者姓名："));
+        QCOMPARE(window->RowName(row), newName);
+        QVERIFY(window->NamesChanged);
+
+        dialogs.Answers.push_back(answerYes ? MsgResult::Yes : MsgResult::No);
+        window->show();
+        QVERIFY(window->close());
+        QCOMPARE(dialogs.Messages.back().Text,
+                 QStringLiteral("你已经修改了图像所有者名称，是否需要保存？"));
+        QCOMPARE(dialogs.Messages.back().Caption, QStringLiteral("询问"));
+        QCOMPARE(StoredName(fixture.game.homeDir, entry), NameBytes(stored.toStdU16String()));
+        QCOMPARE(dialogs.Unscripted, 0);
+    }
+
+    void renamingToNothingNewChangesNothing_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("same name") << "曹操";
+        QTest::newRow("empty") << "";
+    }
+    void renamingToNothingNewChangesNothing() {
+        QFETCH(QString, answer);
+        StandardUiGame fixture;
+        ScriptedDialogs dialogs;
+        auto window = fixture.game.Window(dialogs);
+        window->N2Click();
+        dialogs.Texts.push_back(answer);
+        window->N13Click();
+        QCOMPARE(window->RowName(0), QStringLiteral("曹操"));
+        QVERIFY(!window->NamesChanged);
+        window->show();
+        window->close();
+        QVERIFY2(dialogs.Messages.empty(), "no question without edited names");
+    }
+
+    void closeStoresTheNameDisplayOption() {
+        StandardUiGame fixture;
+        ScriptedDialogs dialogs;
+        auto window = fixture.game.Window(dialogs);
+        QVERIFY(window->W1->isChecked());
+        window->W1->setChecked(false);
+        window->show();
+        window->close();
+        QVERIFY(!IniReadBool(fixture.game.iniPath, "Option", "ShowWord", true));
+    }
+};
+
+VISAGIST_UI_TEST(MainWindowLoadTest)
+#include "MainWindowLoad_test.moc"

@@ -1,0 +1,368 @@
+// The selection change, the four display images (plain, blended, framed, named), row colours
+// and the menus whose state follows the selected entry.
+#include "UiFixture.h"
+#include "UiTest.h"
+
+#include "imaging/ImgFun.h"
+#include "ui/NameOverlay.h"
+#include "ui/PortraitImage.h"
+#include "ui/PortraitListModel.h"
+
+#include <QAction>
+#include <QBrush>
+#include <QCheckBox>
+#include <QMenu>
+#include <QTest>
+
+using namespace visagist;
+using namespace visagist::testing;
+
+namespace {
+
+bool IsBlack(const Bitmap& picture, int edge) {
+    if (picture.Width() != edge || picture.Height() != edge) return false;
+    for (std::size_t i = 0; i < picture.ByteSize(); ++i)
+        if (picture.Bits()[i] != 0) return false;
+    return true;
+}
+
+bool SameColours(const Bitmap& a, const Bitmap& b, int x, int y) {
+    const auto p = PixelAt(a, x, y), q = PixelAt(b, x, y);
+    return p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
+}
+
+std::array<int, 3> Rgb(const Bitmap& picture, int x, int y) {
+    const auto p = PixelAt(picture, x, y);
+    return {p[2], p[1], p[0]};
+}
+
+// Weighted by alpha against the background, rounded to nearest: what the blended view shows.
+int Blend(int background, int channel, int alpha) {
+    return ((255 - alpha) * background + alpha * channel + 127) / 255;
+}
+
+int CountColour(const Bitmap& picture, std::array<int, 3> rgb, int top, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < 360; ++x)
+            if (Rgb(picture, x, y) == rgb) ++count;
+    return count;
+}
+
+struct LoadedWindow {
+    StandardUiGame fixture;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TMainFrm> window = fixture.game.Window(dialogs);
+    LoadedWindow() { window->N2Click(); }
+};
+
+} // namespace
+
+class MainWindowPreviewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void selectionReadsTheFourImages() {
+        LoadedWindow loaded;
+        TMainFrm& window = *loaded.window;
+        for (int slot = 0; slot < 4; ++slot)
+            QVERIFY2(window.WorkingImage(slot) == ExpectedTexture(slot, 0), "entry 0 as stored");
+        QVERIFY(!window.NewImagePending);
+
+        window.SelectRow(1); // entry 1: a small head only
+        QCOMPARE(window.StatusPanel(1), QStringLiteral("2 / 5"));
+        QVERIFY(window.Image7 == ExpectedTexture(0, 1));
+        QVERIFY2(IsBlack(window.Image8, 32), "blank images show black");
+        QVERIFY(IsBlack(window.Image5, 512));
+        QVERIFY(IsBlack(window.Image6, 128));
+        QCOMPARE(window.Image1->Tag, 3);
+        QCOMPARE(window.Image3->Tag, 1);
+    }
+
+    void statusPanelShowsKindAndState_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("withDataBin");
+        QTest::addColumn<bool>("withTable");
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("own, on") << 0 << true << true << "原有图像 (已开启)";
+        QTest::newRow("extended, off") << 4 << true << true << "扩展图像 (未开启)";
+        QTest::newRow("files missing") << 0 << false << false << "未知 (未知)";
+    }
+    void statusPanelShowsKindAndState() {
+        QFETCH(int, row);
+        QFETCH(bool, withDataBin);
+        QFETCH(bool, withTable);
+        QFETCH(QString, panel);
+        LoadedWindow loaded;
+        loaded.fixture.game.SetEnableTable([](int entry) { return entry != 1201; });
+        if (!withDataBin) std::filesystem::remove(loaded.fixture.game.homeDir + "data.bin");
+        if (!withTable) std::filesystem::remove(loaded.fixture.game.tablePath);
+        loaded.window->ListView1SelectItem(row, true);
+        QCOMPARE(loaded.window->StatusPanel(2), panel);
+    }
+
+    void pendingPictureIsKeptWhenTheUserSaysNo() {
+        LoadedWindow loaded;
+        TMainFrm& window = *loaded.window;
+        const Bitmap picture = MakeSolidImage(360, 512, MakeRgb(9, 8, 7));
+        window.Image5 = picture;
+        window.NewImagePending = true;
+        const QString panel = window.StatusPanel(2);
+
+        loaded.dialogs.Answers.push_back(MsgResult::No);
+        window.SelectRow(1);
+        QCOMPARE(int(loaded.dialogs.Messages.size()), 1);
+        const auto& question = loaded.dialogs.Messages[0];
+        QCOMPARE(question.Text, QStringLiteral("您有新生成的图像尚未使用，确定不再使用这个图像吗？"));
+        QCOMPARE(question.Caption, QStringLiteral("询问"));
+        QCOMPARE(question.Buttons, MsgButtons::YesNo);
+        QCOMPARE(question.DefaultButton, MsgResult::No);
+        QVERIFY(window.Image5 == picture);
+        QVERIFY(window.NewImagePending);
+        QCOMPARE(window.SelectedRow(), 1);
+        QCOMPARE(window.StatusPanel(2), panel);
+
+        loaded.dialogs.Answers.push_back(MsgResult::Yes);
+        window.SelectRow(2);
+        QVERIFY(IsBlack(window.Image5, 512));
+        QVERIFY(!window.NewImagePending);
+    }
+
+    void keepRightImagesOnlyMovesTheName() {
+        LoadedWindow loaded;
+        TMainFrm& window = *loaded.window;
+        window.C1->trigger();
+        QVERIFY(window.CheckBox1->isChecked());
+        const Bitmap before = window.Image1->Picture();
+        window.SelectRow(2); // entry 3, named AB, without a half-body
+        for (int slot = 0; slot < 4; ++slot)
+            QVERIFY(window.WorkingImage(slot) == ExpectedTexture(slot, 0));
+        const Bitmap after = window.Image1->Picture();
+        QCOMPARE(window.StatusPanel(1), QStringLiteral("3 / 5"));
+        bool nameChanged = false, restSame = true;
+        for (int y = 0; y < 512; ++y)
+            for (int x = 0; x < 512; ++x) {
+                const bool same = SameColours(before, after, x, y);
+                if (y >= 440 && x < 360) nameChanged |= !same;
+                else restSame &= same;
+            }
+        QVERIFY(nameChanged);
+        QVERIFY(restSame);
+    }
+
+    void unreadableContainerKeepsThePreview() {
+        LoadedWindow loaded;
+        TMainFrm& window = *loaded.window;
+        Bytes container = ReadBytes(loaded.fixture.game.resPath);
+        container[0] = 'X';
+        fx::WriteFileBytes(loaded.fixture.game.resPath, container);
+        window.SelectRow(1);
+        QCOMPARE(window.StatusPanel(2), QStringLiteral("扩展图像 (已开启)"));
+        QVERIFY(window.Image5 == ExpectedTexture(2, 0));
+    }
+
+    void normalViewShowsColoursWithAFrame() {
+        LoadedWindow loaded;
+        TMainFrm& window = *loaded.window;
+        window.W1->setChecked(false);
+        window.W1Click();
+        const Bitmap& shown = window.Image1->Picture();
+        const Bitmap stored = ExpectedTexture(2, 0);
+        QVERIFY(SameColours(shown, stored, 100, 100));
+        QVERIFY2(SameColours(shown, stored, 360, 5), "right of the visible part: no frame");
+        for (auto [x, y] : {std::pair{0, 0}, {359, 0}, {0, 511}, {359, 511}, {180, 0}, {359, 300}})
+            QCOMPARE(Rgb(shown, x, y), (std::array<int, 3>{127, 127, 127}));
+        QCOMPARE(Rgb(window.Image2->Picture(), 89, 127), (std::array<int, 3>{127, 127, 127}));
+        QCOMPARE(Rgb(window.Image3->Picture(), 47, 59), (std::array<int, 3>{127, 127, 127}));
+        QVERIFY(SameColours(window.Image3->Picture(), ExpectedTexture(0, 0), 48, 10));
+        QCOMPARE(Rgb(window.Image4->Picture(), 31, 0), (std::array<int, 3>{127, 127, 127}));
+        QVERIFY2(window.Image5 == stored, "the working image is not drawn on");
+    }
+
+    void blendedViewWeighsByAlpha() {
+        LoadedWindow loaded;
+        TMainFrm& window = *loaded.window;
+        window.W1->setChecked(false);
+        window.Alpha1->trigger();
+        QVERIFY(window.Alpha1->isChecked() && !window.Normal1->isChecked());
+        const auto stored = PixelAt(ExpectedTexture(2, 0), 100, 100);
+        QCOMPARE(Rgb(window.Image1->Picture(), 100, 100),
+                 (std::array<int, 3>{Blend(240, stored[2], stored[3]),
+                                     Blend(240, stored[1], stored[3]),
+                                     Blend(240, stored[0], stored[3])}));
+
+        // A new window colour: the background of the blend and, exclusive-or 0x8F, the frame.
+        loaded.dialogs.Colors.push_back(QColor(0x10, 0x20, 0x30));
+        window.FormDblClick();
+        QCOMPARE(loaded.dialogs.ColorRequests.back(), QColor(240, 240, 240));
+        QCOMPARE(window.Color, QColor(0x10, 0x20, 0x30));
+        QCOMPARE(Rgb(window.Image1->Picture(), 0, 0), (std::array<int, 3>{0x9F, 0xAF, 0xBF}));
+        QCOMPARE(Rgb(window.Image1->Picture(), 100, 100),
+                 (std::array<int, 3>{Blend(0x10, stored[2], stored[3]),
+                                     Blend(0x20, stored[1], stored[3]),
+                                     Blend(0x30, stored[0], stored[3])}));
+
+        // Black placeholders are transparent: a flat field of the window colour.
+        window.SelectRow(1);
+        QCOMPARE(Rgb(window.Image2->Picture(), 40, 60), (std::array<int, 3>{0x10, 0x20, 0x30}));
+
+        window.Normal1->trigger();
+        QCOMPARE(Rgb(window.Image2->Picture(), 40, 60), (std::array<int, 3>{0, 0, 0}));
+    }
+
+    void nameIsWrittenInItsColours_data() {
+        QTest::addColumn<qint64>("fontColor1"); // -1: not set
+        QTest::addColumn<qint64>("fontColor2");
+        QTest::addColumn<QColor>("main");
+        QTest::addColumn<QColor>("outline");
+        QTest::newRow("defaults") << qint64(-1) << qint64(-1) << QColor(255, 255, 225)
+                                  << QColor(30, 0, 0);
+        QTest::newRow("red name, yellow outline")
+            << qint64(0x0000FF) << qint64(-1) << QColor(255, 0, 0) << QColor(255, 255, 0);
+        QTest::newRow("outline of its own") << qint64(0xFF0000) << qint64(0x00FF00)
+                                            << QColor(0, 0, 255) << QColor(0, 255, 0);
+    }
+    void nameIsWrittenInItsColours() {
+        QFETCH(qint64, fontColor1);
+        QFETCH(qint64, fontColor2);
+        QFETCH(QColor, main);
+        QFETCH(QColor, outline);
+        LoadedWindow loaded;
+        TMainFrm& window = *loaded.window;
+        if (fontColor1 >= 0)
+            IniWriteInteger(window.IniPath, "Option", "FontColor1", std::int32_t(fontColor1));
+        if (fontColor2 >= 0)
+            IniWriteInteger(window.IniPath, "Option", "FontColor2", std::int32_t(fontColor2));
+        window.SelectRow(1); // a black half-body
+        window.ListModel->SetName(1, QStringLiteral("曹操孟德"));
+        window.DoBlend(false);
+        const Bitmap& shown = window.Image1->Picture();
+        const std::array<int, 3> mainRgb{main.red(), main.green(), main.blue()};
+        const std::array<int, 3> outlineRgb{outline.red(), outline.green(), outline.blue()};
+        QVERIFY(CountColour(shown, mainRgb, 440, 511) > 20);
+        QVERIFY(CountColour(shown, outlineRgb, 440, 511) > 20);
+        QCOMPARE(CountColour(shown, mainRgb, 1, 440), 0);
+
+        window.W1->setChecked(false);
+        window.W1Click();
+        QCOMPARE(CountColour(window.Image1->Picture(), mainRgb, 1, 511), 0);
+    }
+
+    void namePlacement_data() {
+        QTest::addColumn<int>("textWidth");
+        QTest::addColumn<int>("left");
+        QTest::newRow("narrow") << 100 << 130;
+        QTest::newRow("odd") << 101 << 129;
+        QTest::newRow("just too wide") << 361 << 0;
+        QTest::newRow("too wide") << 364 << -2;
+    }
+    void namePlacement() {
+        QFETCH(int, textWidth);
+        QFETCH(int, left);
+        QCOMPARE(NameLeft(textWidth), left);
+        QCOMPARE(FontPixelHeight(18), 24);
+        QCOMPARE(NameTop(NameStyle{}), 458);
+    }
+
+    void rowColours() {
+        LoadedWindow loaded;
+        TMainFrm& window = *loaded.window;
+        // Entry 3's medium head and entry 1201's half-body moved beyond 2 GiB by their item rows.
+        Bytes container = ReadBytes(loaded.fixture.game.resPath);
+        const auto& layout = loaded.fixture.game.layout;
+        for (auto [slot, entry] : {std::pair{3, 3}, {2, 1201}})
+            fx::SetU32(container, layout.itemRowOffsets[std::size_t(slot)][std::size_t(entry)],
+                       std::uint32_t((1ull << 31) - layout.blockOffsets[std::size_t(slot)]));
+        fx::WriteFileBytes(loaded.fixture.game.resPath, container);
+
+        const QColor normal, blue(0, 0, 255), red(255, 0, 0);
+        const QColor expected[] = {normal, blue, red, normal, red}; // 0, 1, 3, 1200, 1201
+        for (int row = 0; row < window.RowCount(); ++row) {
+            QCOMPARE(window.ListView1CustomDrawSubItem(row), expected[row]);
+            const QVariant brush =
+                window.ListModel->data(window.ListModel->index(row, 2), Qt::ForegroundRole);
+            QCOMPARE(brush.isValid(), expected[row].isValid());
+        }
+    }
+
+    void popupMenuFollowsTheEntry_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("table"); // 1 entry on, 0 off, -1 no table
+        QTest::addColumn<bool>("withImages");
+        QTest::addColumn<QString>("u2Caption"); // "" hidden
+        QTest::addColumn<int>("u2Tag");
+        QTest::newRow("images, on") << 0 << 1 << true << "不开启(&U)" << 0;
+        QTest::newRow("images, off") << 0 << 0 << true << "开启(&U)" << 1;
+        QTest::newRow("blank icon") << 1 << 1 << false << "不开启(&U)" << 0;
+        QTest::newRow("no table") << 0 << -1 << true << "" << 0;
+    }
+    void popupMenuFollowsTheEntry() {
+        QFETCH(int, row);
+        QFETCH(int, table);
+        QFETCH(bool, withImages);
+        QFETCH(QString, u2Caption);
+        QFETCH(int, u2Tag);
+        LoadedWindow loaded;
+        TMainFrm& window = *loaded.window;
+        window.SelectRow(row);
+        if (table < 0) std::filesystem::remove(loaded.fixture.game.tablePath);
+        else loaded.fixture.game.SetEnableTable([table](int) { return table == 1; });
+        window.PopupMenu1Popup();
+        QCOMPARE(window.O2->menuAction()->isEnabled(), withImages);
+        QCOMPARE(window.C3->isEnabled(), withImages);
+        QCOMPARE(window.D1->isEnabled(), withImages);
+        QVERIFY(window.E1->isEnabled() && window.N13->isEnabled());
+        QCOMPARE(window.U2->isVisible(), !u2Caption.isEmpty());
+        if (!u2Caption.isEmpty()) {
+            QCOMPARE(window.U2->text(), u2Caption);
+            QCOMPARE(window.U2->data().toInt(), u2Tag);
+        }
+    }
+
+    void switchingOnAndOff() {
+        LoadedWindow loaded;
+        TMainFrm& window = *loaded.window;
+        window.PopupMenu1Popup();
+        window.U2->trigger();
+        QVERIFY(!loaded.fixture.game.EnableBit(0));
+        QCOMPARE(window.StatusPanel(2), QStringLiteral("原有图像 (未开启)"));
+        window.PopupMenu1Popup();
+        QCOMPARE(window.U2->text(), QStringLiteral("开启(&U)"));
+        window.U2->trigger();
+        QVERIFY(loaded.fixture.game.EnableBit(0));
+        QVERIFY(window.Image5 == ExpectedTexture(2, 0));
+    }
+
+    void optionsMenuEnabling() {
+        LoadedWindow loaded;
+        TMainFrm& window = *loaded.window;
+        window.W1->setChecked(false);
+        window.mXuHua->setChecked(true);
+        IniWriteBool(window.IniPath, "Option", "DefaultMask", false);
+        window.O1Click();
+        QVERIFY(!window.F2->isEnabled() && !window.C2->isEnabled());
+        QVERIFY(window.lD1->isEnabled() && window.U1->isEnabled());
+        QVERIFY(!window.lD1->isChecked());
+
+        window.W1->setChecked(true);
+        window.mXuHua->setChecked(false);
+        window.O1Click();
+        QVERIFY(window.F2->isEnabled() && window.C2->isEnabled());
+        QVERIFY(!window.lD1->isEnabled() && !window.U1->isEnabled());
+    }
+
+    void restoreFollowsTheBackups() {
+        LoadedWindow loaded;
+        TMainFrm& window = *loaded.window;
+        window.N3Click();
+        QVERIFY(!window.tSave->isEnabled());
+        fx::WriteFileBytes(loaded.fixture.game.homeDir + "Backup/0000_4.Bak", Bytes{1});
+        window.N3Click();
+        QVERIFY(window.tSave->isEnabled());
+        window.SelectRow(1);
+        window.N3Click();
+        QVERIFY(!window.tSave->isEnabled());
+    }
+};
+
+VISAGIST_UI_TEST(MainWindowPreviewTest)
+#include "MainWindowPreview_test.moc"

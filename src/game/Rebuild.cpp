@@ -526,10 +526,14 @@ RebuildResult RebuildResFile(const std::string& path, const RebuildProgressFn& p
     };
     ::fchmod(out, oldStat.st_mode & 07777); // the creation mode was narrowed by the umask
 
-    {
+    try {
         NewFile newFile(out, in);
         if (auto failure = walker.Run(&newFile, tempPath, progress, newSize))
             return abandon(failure->Error, failure->Reason);
+    } catch (...) {
+        // Raised by the progress callback or an allocation: the old file stays, ours goes.
+        abandon(RebuildError::WriteFailed, "");
+        throw;
     }
     if (::fsync(out) != 0)
         return abandon(RebuildError::WriteFailed,

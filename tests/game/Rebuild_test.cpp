@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -376,6 +377,16 @@ TEST_F(RebuildTest, StoppingFromTheProgressKeepsTheOldFile) {
         RebuildResFile(path_, [&](const RebuildProgress&) { return ++calls < 5; });
     EXPECT_EQ(result.Error, RebuildError::Cancelled);
     EXPECT_EQ(calls, 5);
+    EXPECT_EQ(ReadBytes(path_), old);
+    EXPECT_FALSE(TempFileExists());
+
+    // A callback that throws leaves the same state behind, its exception passed on.
+    EXPECT_THROW(RebuildResFile(path_,
+                                [](const RebuildProgress& step) -> bool {
+                                    if (step.Block == 3) throw std::runtime_error("window gone");
+                                    return true;
+                                }),
+                 std::runtime_error);
     EXPECT_EQ(ReadBytes(path_), old);
     EXPECT_FALSE(TempFileExists());
 }

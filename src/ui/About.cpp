@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 extern const unsigned char ProgramIconPng[];
@@ -128,6 +129,16 @@ QString LanguageDisplayName(int languageId, const QString& displayLocale) {
         const int32_t length =
             uloc_getLocaleForLCID(std::uint32_t(languageId), locale, sizeof locale, &status);
         if (U_FAILURE(status) || length <= 0) std::snprintf(locale, sizeof locale, "und");
+    }
+    // Chinese is named with its script (简体 or 繁体), as the two games' languages differ by it.
+    char script[ULOC_SCRIPT_CAPACITY] = "";
+    status = U_ZERO_ERROR;
+    uloc_getScript(locale, script, sizeof script, &status);
+    if (std::strncmp(locale, "zh", 2) == 0 && script[0] == '\0') {
+        char withScript[ULOC_FULLNAME_CAPACITY];
+        status = U_ZERO_ERROR;
+        uloc_addLikelySubtags(locale, withScript, sizeof withScript, &status);
+        if (U_SUCCESS(status)) std::snprintf(locale, sizeof locale, "%s", withScript);
     }
     return IcuDisplayName(locale, displayLocale);
 }

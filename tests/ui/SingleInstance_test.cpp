@@ -1,0 +1,56 @@
+// One program per user: a second start hands over to the first.
+#include "UiTest.h"
+
+#include "ui/SingleInstance.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace visagist;
+
+class SingleInstanceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void secondStartHandsOverToTheFirst() {
+        QTemporaryDir folder;
+        const QString name = folder.path() + "/visagist-test";
+        SingleInstance first(name);
+        QVERIFY(first.Claim());
+        QSignalSpy activations(&first, &SingleInstance::ActivationRequested);
+
+        SingleInstance second(name);
+        QVERIFY2(!second.Claim(), "a second start ends");
+        QVERIFY(activations.wait());
+        QCOMPARE(activations.count(), 1);
+    }
+
+    void socketLeftBehindIsTakenOver() {
+        QTemporaryDir folder;
+        const QString name = folder.path() + "/visagist-test";
+        // A socket file whose program has ended: bound, never listened on, closed.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = name.toLocal8Bit();
+        std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+
+        SingleInstance first(name);
+        QVERIFY(first.Claim());
+        SingleInstance second(name);
+        QVERIFY(!second.Claim());
+    }
+
+    void defaultNameIsTheUsers() {
+        QVERIFY(SingleInstance::DefaultServerName().contains(QStringLiteral("/visagist-")));
+    }
+};
+
+VISAGIST_UI_TEST(SingleInstanceTest)
+#include "SingleInstance_test.moc"

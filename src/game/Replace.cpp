@@ -1,0 +1,88 @@
+#include "game/Replace.h"
+
+#include "common/FileUtil.h"
+#include "common/Settings.h"
+#include "game/Backup.h"
+#include "game/Container.h"
+#include "imaging/ImgFun.h"
+
+namespace visagist {
+
+namespace {
+
+constexpr std::int64_t ContainerLimit = std::int64_t(1) << 31;
+constexpr std::int64_t LargestEntryGrowth = 1300000;
+
+struct SlotCut {
+    int visibleWidth, visibleHeight; // 0: not cut to a visible size
+};
+constexpr std::array<SlotCut, 4> Cuts{{{48, 60}, {32, 32}, {0, 0}, {90, 128}}};
+
+} // namespace
+
+Bitmap PrepareSlotPicture(int slot, const Bitmap& picture, bool opaqueHeads) {
+    Bitmap prepared = picture;
+    prepared.ConvertPixelFormat(PixelFormat::Bgra32);
+    const SlotCut cut = Cuts[slot];
+    if (cut.visibleWidth) {
+        prepared.SetSize(cut.visibleWidth, cut.visibleHeight);
+        if (opaqueHeads) SetAlpha(prepared, 255);
+    }
+    prepared.SetSize(TextureEdge[slot], TextureEdge[slot]);
+    return prepared;
+}
+
+void ApplyHalfBodyMask(Bitmap& halfBody, const std::string& maskPath, const std::string& iniPath) {
+    Bitmap grey = AlphaToGrey(halfBody);
+    ApplyMask(grey, maskPath, iniPath);
+    halfBody = CompositeLayers(halfBody, halfBody, grey);
+}
+
+std::string MaskFilePath(const std::string& iniPath, const std::string& programDir,
+                         bool useDefaultMask) {
+    if (useDefaultMask) return {};
+    const std::string setting = IniReadString(iniPath, "Option", "maskbitmap", "mask.bmp");
+    if (setting.find_first_of("/\\") == std::string::npos) return programDir + setting;
+    return ToNativeSeparators(setting);
+}
+
+bool NearContainerLimit(std::int64_t containerSize, bool entryIsBlank) {
+    return entryIsBlank && containerSize + LargestEntryGrowth > ContainerLimit;
+}
+
+std::array<std::string, 4> SiblingPictureFiles(const std::string& chosenPath, int chosenType) {
+    std::array<std::string, 4> files;
+    if (chosenType >= 1 && chosenType <= 4) files[chosenType - 1] = chosenPath;
+    const std::size_t slash = chosenPath.find_last_of('/');
+    const std::size_t dot = chosenPath.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string stem = hasExtension ? chosenPath.substr(0, dot) : chosenPath;
+    const std::string extension = hasExtension ? chosenPath.substr(dot) : std::string();
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    if (stem.size() < nameStart + 2) return files;
+    const char digit = stem.back(), before = stem[stem.size() - 2];
+    if (digit < '1' || digit > '4' || (before != '-' && before != '_')) return files;
+
+    std::array<std::string, 4> siblings;
+    for (int type = 1; type <= 4; ++type) {
+        siblings[type - 1] = stem.substr(0, stem.size() - 1) + char('0' + type) + extension;
+        if (!FileExists(siblings[type - 1])) return files;
+    }
+    return siblings;
+}
+
+ReplaceOutcome ReplaceEntryImages(const ReplaceRequest& request) {
+    ReplaceOutcome outcome;
+    outcome.BackupComplete =
+        BackupEntry(request.ProgramDir, request.ResFilePath, request.Entry).Ok();
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        Bitmap prepared = PrepareSlotPicture(slot, request.Pictures[slot], request.OpaqueHeads);
+        if (slot == 2 && request.UseMask && (!request.ConfirmMask || request.ConfirmMask()))
+            ApplyHalfBodyMask(prepared, request.MaskPath, request.IniPath);
+        if (!WriteSlotBitmap(request.ResFilePath, prepared, slot, request.Entry))
+            outcome.FailedSlots.push_back(slot);
+    }
+    return outcome;
+}
+
+} // namespace visagist

@@ -56,6 +56,19 @@ bool FileIsRegular(const std::string& path) {
 
 } // namespace
 
+std::FILE* OpenFileForReading(const std::string& path, std::uint64_t& size) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return nullptr;
+    struct stat st;
+    if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    size = std::uint64_t(st.st_size);
+    std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
+    return file;
+}
+
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -158,24 +171,15 @@ Bitmap LoadBmpFile(const std::string& path) {
 }
 
 Bitmap LoadPngFile(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadFileBytes(path, bytes)) return {};
-    return DecodePng(bytes.data(), bytes.size());
+    return DecodePngFile(path);
 }
 
 Bitmap LoadJpegFile(const std::string& path, const std::string& iniPath) {
-    Bitmap picture;
-    {
-        std::vector<std::uint8_t> bytes;
-        if (!ReadFileBytes(path, bytes)) return {};
-        picture = DecodeJpeg(bytes.data(), bytes.size());
-    }
+    Bitmap picture = DecodeJpegFile(path);
     if (picture.Empty()) return {};
     const std::string sidePath = AlphaSideFilePath(path, iniPath);
     if (!FileIsRegular(sidePath)) return picture; // decoded with alpha 255
-    std::vector<std::uint8_t> sideBytes;
-    if (!ReadFileBytes(sidePath, sideBytes)) return {};
-    if (!ApplyJpegAlpha(picture, sideBytes.data(), sideBytes.size())) return {};
+    if (!ApplyJpegAlphaFile(picture, sidePath)) return {};
     return picture;
 }
 

@@ -2,6 +2,7 @@
 // at a given quality with the library's defaults otherwise. libjpeg reports errors through an
 // error manager that longjmps; every routine with a setjmp keeps only plain C data in its frame.
 #include "imaging/ImageFiles.h"
+#include "imaging/ImageFilesIo.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -43,6 +44,13 @@ void InstallErrorManager(ErrorManager& manager) {
     manager.pub.output_message = OutputMessage;
 }
 
+// Where the compressed bytes come from: memory, or an open file of the given size.
+struct JpegInput {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::FILE* file;
+};
+
 struct Decoder {
     jpeg_decompress_struct cinfo;
     ErrorManager errors;
@@ -52,11 +60,14 @@ struct Decoder {
 
 // Reads the header and chooses the output colours; refuses pictures beyond the limits and
 // sequential Huffman-coded files too short to hold their blocks (each block needs 2 bits).
-bool ReadHeader(Decoder* d, const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
+bool ReadHeader(Decoder* d, const JpegInput* input, std::uint64_t maxPixels) {
     jpeg_decompress_struct* cinfo = &d->cinfo;
     if (setjmp(d->errors.jump)) return false;
     jpeg_create_decompress(cinfo);
-    jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+    if (input->file)
+        jpeg_stdio_src(cinfo, input->file);
+    else
+        jpeg_mem_src(cinfo, input->data, static_cast<unsigned long>(input->size));
     if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return false;
     const std::uint64_t width = cinfo->image_width, height = cinfo->image_height;
     if (width == 0 || height == 0 || width > std::uint64_t(Bitmap::MaxEdge) ||
@@ -67,7 +78,7 @@ bool ReadHeader(Decoder* d, const std::uint8_t* data, std::size_t size, std::uin
         for (int i = 0; i < cinfo->num_components; ++i)
             blocks += std::uint64_t(cinfo->comp_info[i].width_in_blocks) *
                       cinfo->comp_info[i].height_in_blocks;
-        if (blocks > std::uint64_t(size) * 4) return false;
+        if (blocks > std::uint64_t(input->size) * 4) return false;
     }
     switch (cinfo->jpeg_color_space) {
     case JCS_GRAYSCALE:
@@ -186,15 +197,13 @@ bool WriteRows(Encoder* e, const Bitmap* image, int quality, bool alphaAsGrey,
     return true;
 }
 
-} // namespace
-
-Bitmap DecodeJpeg(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
+Bitmap Decode(const JpegInput& input, std::uint64_t maxPixels) {
     Decoder decoder{};
     InstallErrorManager(decoder.errors);
     decoder.cinfo.err = &decoder.errors.pub;
     Bitmap picture;
     std::vector<std::uint8_t> rowBuffer;
-    bool ok = ReadHeader(&decoder, data, size, maxPixels);
+    bool ok = ReadHeader(&decoder, &input, maxPixels);
     if (ok) {
         try {
             picture = Bitmap(int(decoder.cinfo.image_width), int(decoder.cinfo.image_height),
@@ -206,17 +215,17 @@ Bitmap DecodeJpeg(const std::uint8_t* data, std::size_t size, std::uint64_t maxP
         ok = ok && ReadRows(&decoder, &picture, rowBuffer.data(), nullptr);
     }
     jpeg_destroy_decompress(&decoder.cinfo);
-    return ok ? picture : Bitmap();
+    if (!ok) return {};
+    return picture;
 }
 
-bool ApplyJpegAlpha(Bitmap& target, const std::uint8_t* data, std::size_t size,
-                    std::uint64_t maxPixels) {
+bool ApplyAlpha(Bitmap& target, const JpegInput& input, std::uint64_t maxPixels) {
     if (target.Format() != PixelFormat::Bgra32) return false;
     Decoder decoder{};
     InstallErrorManager(decoder.errors);
     decoder.cinfo.err = &decoder.errors.pub;
     std::vector<std::uint8_t> rowBuffer;
-    bool ok = ReadHeader(&decoder, data, size, maxPixels);
+    bool ok = ReadHeader(&decoder, &input, maxPixels);
     if (ok) {
         try {
             rowBuffer.resize(std::size_t(decoder.cinfo.image_width) * 4);
@@ -234,6 +243,37 @@ bool ApplyJpegAlpha(Bitmap& target, const std::uint8_t* data, std::size_t size,
         ok = ok && ReadRows(&decoder, nullptr, rowBuffer.data(), &target);
     }
     jpeg_destroy_decompress(&decoder.cinfo);
+    return ok;
+}
+
+} // namespace
+
+Bitmap DecodeJpeg(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
+    return Decode(JpegInput{data, size, nullptr}, maxPixels);
+}
+
+bool ApplyJpegAlpha(Bitmap& target, const std::uint8_t* data, std::size_t size,
+                    std::uint64_t maxPixels) {
+    return ApplyAlpha(target, JpegInput{data, size, nullptr}, maxPixels);
+}
+
+// Files are read through libjpeg's own buffered reader rather than loaded whole first.
+Bitmap DecodeJpegFile(const std::string& path) {
+    std::uint64_t size = 0;
+    std::FILE* file = OpenFileForReading(path, size);
+    if (!file) return {};
+    Bitmap picture = Decode(JpegInput{nullptr, std::size_t(size), file}, DefaultMaxPixels);
+    std::fclose(file);
+    return picture;
+}
+
+bool ApplyJpegAlphaFile(Bitmap& target, const std::string& path) {
+    std::uint64_t size = 0;
+    std::FILE* file = OpenFileForReading(path, size);
+    if (!file) return false;
+    const bool ok =
+        ApplyAlpha(target, JpegInput{nullptr, std::size_t(size), file}, DefaultMaxPixels);
+    std::fclose(file);
     return ok;
 }
 

@@ -3,6 +3,7 @@
 // by longjmp, so every routine that calls it keeps its setjmp in a frame without C++ objects
 // that have destructors.
 #include "imaging/ImageFiles.h"
+#include "imaging/ImageFilesIo.h"
 
 #include <csetjmp>
 #include <cstring>
@@ -107,10 +108,9 @@ bool WriteRows(png_structp png, png_infop info, const Bitmap* image, png_bytepp 
     return true;
 }
 
-} // namespace
-
-Bitmap DecodePng(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
-    if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return {};
+// Decodes from memory (data, size) or from an open file of the given size.
+Bitmap Decode(const std::uint8_t* data, std::size_t size, std::FILE* file,
+              std::uint64_t maxPixels) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorFn, WarningFn);
     if (!png) return {};
     png_infop info = png_create_info_struct(png);
@@ -119,7 +119,10 @@ Bitmap DecodePng(const std::uint8_t* data, std::size_t size, std::uint64_t maxPi
         return {};
     }
     MemoryReader reader{data, size, 0};
-    png_set_read_fn(png, &reader, ReadFn);
+    if (file)
+        png_init_io(png, file);
+    else
+        png_set_read_fn(png, &reader, ReadFn);
     png_set_user_limits(png, Bitmap::MaxEdge, Bitmap::MaxEdge);
 
     Bitmap picture;
@@ -138,7 +141,25 @@ Bitmap DecodePng(const std::uint8_t* data, std::size_t size, std::uint64_t maxPi
         ok = ok && ReadRows(png, rows.data());
     }
     png_destroy_read_struct(&png, &info, nullptr);
-    return ok ? picture : Bitmap();
+    if (!ok) return {};
+    return picture;
+}
+
+} // namespace
+
+Bitmap DecodePng(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return {};
+    return Decode(data, size, nullptr, maxPixels);
+}
+
+// Files are read through stdio in blocks rather than loaded whole first.
+Bitmap DecodePngFile(const std::string& path) {
+    std::uint64_t size = 0;
+    std::FILE* file = OpenFileForReading(path, size);
+    if (!file) return {};
+    Bitmap picture = Decode(nullptr, std::size_t(size), file, DefaultMaxPixels);
+    std::fclose(file);
+    return picture;
 }
 
 bool EncodePng(const Bitmap& image, std::vector<std::uint8_t>& out) {

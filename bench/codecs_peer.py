@@ -1,0 +1,168 @@
+#!/usr/bin/python3
+"""Runs bench_codecs beside Pillow on the same picture files and prints both medians and the
+ratio ours / Pillow for each case.
+
+    bench/codecs_peer.py --bench BUILD/bench/bench_codecs [--inputs DIR] [--rounds R]
+                         [--repetitions N]
+
+The inputs (made here with Pillow when missing): rgba512.png, a 512 x 512 portrait-like RGBA
+picture with a soft alpha edge; rgba512_rle.tga, the same picture as a run-length TGA; and
+photo4000x3000.jpg, a photograph-like picture at quality 90. Each round runs every case on our
+side and then on Pillow's, so that a busy machine slows both alike; each side's figure is the
+median over all repetitions of all rounds, a repetition being the mean time of enough calls to
+fill --min-time seconds.
+
+Times are the process's CPU time (user and system, page faults included), not wall time: the
+machine is shared, and a neighbour's load must not count for either side. Both sides read their
+files from disk when decoding and encode into memory.
+"""
+
+import argparse
+import io
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+try:
+    from PIL import Image, ImageChops, ImageDraw, ImageFilter
+except ImportError:
+    sys.exit("codecs_peer.py needs Pillow (Debian: python3-pil; run with /usr/bin/python3)")
+
+CASES = [
+    ("DecodePng512", "decode a 512x512 RGBA PNG"),
+    ("EncodePng512", "encode it as PNG (library default)"),
+    ("EncodeJpeg512Q85", "encode it as JPEG, quality 85"),
+    ("DecodeTgaRle512", "decode a 512x512 RLE TGA"),
+    ("DecodeJpeg4000x3000", "decode a 4000x3000 JPEG"),
+]
+
+
+def textured(size, seed_sigma):
+    """Smooth shading with fine, blurred grain: compresses like a photograph, not like noise."""
+    width, height = size
+    grain = Image.effect_noise(size, seed_sigma).filter(ImageFilter.GaussianBlur(1.2))
+    across = Image.linear_gradient("L").rotate(90).resize(size)
+    down = Image.linear_gradient("L").resize(size)
+    red = ImageChops.add(across, grain, scale=1.6, offset=-40)
+    green = ImageChops.add(down, grain, scale=1.7, offset=-30)
+    blue = ImageChops.blend(across, down.transpose(Image.FLIP_TOP_BOTTOM), 0.5)
+    return Image.merge("RGB", (red, green, blue))
+
+
+def make_inputs(folder):
+    os.makedirs(folder, exist_ok=True)
+    png = os.path.join(folder, "rgba512.png")
+    tga = os.path.join(folder, "rgba512_rle.tga")
+    jpg = os.path.join(folder, "photo4000x3000.jpg")
+    if not os.path.exists(png) or not os.path.exists(tga):
+        picture = textured((512, 512), 40)
+        draw = ImageDraw.Draw(picture)
+        draw.ellipse((140, 80, 372, 360), fill=(222, 180, 150))  # a face-like flat area
+        picture = picture.filter(ImageFilter.SMOOTH)
+        alpha = Image.new("L", (512, 512), 0)
+        ImageDraw.Draw(alpha).rounded_rectangle((40, 30, 472, 500), 60, fill=255)
+        alpha = alpha.filter(ImageFilter.GaussianBlur(12))
+        picture.putalpha(alpha)
+        picture.save(png)
+        picture.save(tga, compression="tga_rle")
+    if not os.path.exists(jpg):
+        textured((4000, 3000), 30).save(jpg, quality=90)
+    return png, tga, jpg
+
+
+def pillow_cases(png, tga, jpg):
+    portrait = Image.open(png)
+    portrait.load()
+    portrait_rgb = portrait.convert("RGB")
+
+    def decode(path):
+        def work():
+            with Image.open(path) as im:
+                im.load()
+        return work
+
+    def encode(picture, fmt, **options):
+        def work():
+            picture.save(io.BytesIO(), fmt, **options)
+        return work
+
+    return {
+        "DecodePng512": decode(png),
+        "EncodePng512": encode(portrait, "PNG"),
+        "EncodeJpeg512Q85": encode(portrait_rgb, "JPEG", quality=85),
+        "DecodeTgaRle512": decode(tga),
+        "DecodeJpeg4000x3000": decode(jpg),
+    }
+
+
+def time_pillow(work, repetitions, min_time):
+    work()  # warm-up
+    start = time.process_time()
+    work()
+    once = max(time.process_time() - start, 1e-6)
+    calls = max(1, int(min_time / once))
+    times = []
+    for _ in range(repetitions):
+        start = time.process_time()
+        for _ in range(calls):
+            work()
+        times.append((time.process_time() - start) * 1000.0 / calls)
+    return times
+
+
+def run_ours(bench, inputs, case, repetitions, min_time):
+    output = subprocess.run(
+        [bench, "--inputs=" + inputs, "--benchmark_format=json", f"--benchmark_filter=^{case}$",
+         f"--benchmark_repetitions={repetitions}", f"--benchmark_min_time={min_time}"],
+        check=True, capture_output=True, text=True).stdout
+    times = []
+    for entry in json.loads(output)["benchmarks"]:
+        if entry.get("run_type") != "iteration" or entry.get("error_occurred"):
+            continue
+        factor = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[entry["time_unit"]]
+        times.append(entry["cpu_time"] * factor)
+    return times
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--bench", required=True, help="path of the bench_codecs program")
+    parser.add_argument("--inputs", help="folder of the input pictures (made when missing)")
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--repetitions", type=int, default=5)
+    parser.add_argument("--min-time", type=float, default=0.3)
+    args = parser.parse_args()
+
+    inputs = args.inputs or os.path.join(tempfile.gettempdir(), "visagist-codec-bench")
+    png, tga, jpg = make_inputs(inputs)
+    peer = pillow_cases(png, tga, jpg)
+
+    ours, theirs = {}, {}
+    for _ in range(args.rounds):
+        for name, _ in CASES:
+            ours.setdefault(name, []).extend(
+                run_ours(args.bench, inputs, name, args.repetitions, args.min_time))
+            theirs.setdefault(name, []).extend(
+                time_pillow(peer[name], args.repetitions, args.min_time))
+
+    print(f"{'case':<38} {'ours ms':>10} {'Pillow ms':>10} {'ours/Pillow':>12}")
+    failed = False
+    for name, label in CASES:
+        if not ours[name]:
+            print(f"{label:<38} {'failed':>10}")
+            failed = True
+            continue
+        mine = statistics.median(ours[name])
+        peer_ms = statistics.median(theirs[name])
+        print(f"{label:<38} {mine:>10.3f} {peer_ms:>10.3f} {mine / peer_ms:>12.2f}")
+    print(f"(CPU time; Pillow {Image.__version__}; medians of {args.rounds} rounds x "
+          f"{args.repetitions} repetitions)")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -64,6 +64,13 @@ Bytes Bmp24OnePixel() {
     return ::testing::AssertionSuccess();
 }
 
+// Entry 0 of the first quantization table of a JPEG file, or -1.
+int FirstQuantizationEntry(const Bytes& jpeg) {
+    for (std::size_t i = 0; i + 5 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDB) return jpeg[i + 5];
+    return -1;
+}
+
 TEST(DetectImageType, DecidesByContentNotByName) {
     TempFolder folder;
     const Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -237,7 +244,12 @@ TEST(SaveImageFile, TheExtensionChoosesTheWriter) {
         EXPECT_EQ(DetectImageType(folder / c.name), c.kind);
     }
     EXPECT_EQ(picture, before);
-    EXPECT_TRUE(std::filesystem::exists(folder / "c.Alpha.jpg"));
+    // Quality 85 scales the first luminance entry 16 of the standard table to 5.
+    for (const char* name : {"c.Jpg", "c.Alpha.jpg"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(std::filesystem::exists(folder / name));
+        EXPECT_EQ(FirstQuantizationEntry(testing::ReadBytes(folder / name)), 5);
+    }
     EXPECT_EQ(testing::ReadBytes(folder / "b.PNG")[25], 6); // true colour with alpha
     // Lossless kinds give the picture back.
     for (const char* name : {"a.bmp", "b.PNG", "d.tga"})

@@ -3,6 +3,7 @@
 #include "common/FileUtil.h"
 #include "game/ProgramPaths.h"
 #include "ui/DialogService.h"
+#include "ui/NameOverlay.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -192,14 +193,15 @@ TfAbout::TfAbout(QWidget* owner, DialogService& dialogs, std::string gameExePath
                  std::string programDir)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), dialogs_(dialogs),
       gameExePath_(std::move(gameExePath)), programDir_(std::move(programDir)) {
+    InstallFontSubstitutions();
     setWindowTitle(QStringLiteral("关于本程序"));
     setFont(PixelFont("新宋体", 12));
     setFixedSize(471, 241);
 
     Image1 = new QLabel(this);
     Image1->setGeometry(8, 36, 128, 128);
-    Image1->setPixmap(QPixmap::fromImage(ProgramIcon().scaled(128, 128, Qt::KeepAspectRatio,
-                                                              Qt::SmoothTransformation)));
+    Image1->setPixmap(QPixmap::fromImage(
+        ProgramIcon().scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     Label1 = new QLabel(QStringLiteral("Visagist"), this);
     Label1->setFont(PixelFont("微软雅黑", 16, true));
     Label1->move(214, 8);
@@ -255,6 +257,8 @@ QString TfAbout::HelpPath() const {
     return QString::fromStdString(ExecutableDir() + "visagist.Txt");
 }
 
-void TfAbout::Button1Click() { dialogs_.OpenDocument(HelpPath()); }
+void TfAbout::Button1Click() {
+    dialogs_.OpenDocument(HelpPath());
+}
 
 } // namespace visagist

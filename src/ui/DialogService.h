@@ -52,8 +52,8 @@ public:
     virtual void OpenDocument(const QString& path) = 0;
 
     // The program's four kinds of message.
-    void Inform(QWidget* owner, const QString& text); // "提示", OK
-    void Warn(QWidget* owner, const QString& text);   // "警告", OK
+    void Inform(QWidget* owner, const QString& text);    // "提示", OK
+    void Warn(QWidget* owner, const QString& text);      // "警告", OK
     void ShowError(QWidget* owner, const QString& text); // "错误", OK
     // "询问", Yes and No; true for Yes. defaultNo before destructive steps.
     bool Ask(QWidget* owner, const QString& text, bool defaultNo = false);

@@ -117,7 +117,8 @@ void TMainFrm::CreateMenus() {
     View1 = addMenu(nullptr, QStringLiteral("查看(&V)"), QStringLiteral("图像查看方式"));
     auto* viewModes = new QActionGroup(this);
     Normal1 = check(add(View1, QStringLiteral("正常(&N)"), QStringLiteral("正常显示模式。")), true);
-    Alpha1 = check(add(View1, QStringLiteral("混合(&B)"), QStringLiteral("背景混合显示模式")), false);
+    Alpha1 =
+        check(add(View1, QStringLiteral("混合(&B)"), QStringLiteral("背景混合显示模式")), false);
     viewModes->addAction(Normal1);
     viewModes->addAction(Alpha1);
     View1->addSeparator();
@@ -139,13 +140,13 @@ void TMainFrm::CreateMenus() {
                    QStringLiteral("在载入资源文件时自动开启有效图像。")),
                false);
     M1 = addMenu(O1, QStringLiteral("蒙板设置(&M)"), QStringLiteral("替换图像蒙板设置"));
-    mXuHua = check(add(M1, QStringLiteral("替换时套用蒙板(&P)"),
-                       QStringLiteral("替换图像时半身像应用蒙板。")),
-                   false);
+    mXuHua = check(
+        add(M1, QStringLiteral("替换时套用蒙板(&P)"), QStringLiteral("替换图像时半身像应用蒙板。")),
+        false);
     M1->addSeparator();
-    lD1 = check(add(M1, QStringLiteral("使用默认蒙板(&D)"),
-                    QStringLiteral("是否使用程序自动生成的蒙板。")),
-                true);
+    lD1 = check(
+        add(M1, QStringLiteral("使用默认蒙板(&D)"), QStringLiteral("是否使用程序自动生成的蒙板。")),
+        true);
     U1 = add(M1, QStringLiteral("选择自设蒙板(&U)..."), QStringLiteral("选择自定义的蒙板图像。"));
     M1->addSeparator();
     V1 = add(M1, QStringLiteral("查看当前蒙板(&V)"), QStringLiteral("查看当前设定的蒙板"));
@@ -183,8 +184,10 @@ void TMainFrm::CreateMenus() {
     U2->setData(1);
 
     // Disabled until a game folder has been loaded.
-    for (QAction* action : {Build1, N10, Rebuild1, N5, tSave, R1}) action->setEnabled(false);
-    for (QMenu* menu : {N3, View1, O1}) menu->menuAction()->setEnabled(false);
+    for (QAction* action : {Build1, N10, Rebuild1, N5, tSave, R1})
+        action->setEnabled(false);
+    for (QMenu* menu : {N3, View1, O1})
+        menu->menuAction()->setEnabled(false);
 
     connect(N2, &QAction::triggered, this, &TMainFrm::N2Click);
     connect(Build1, &QAction::triggered, this, &TMainFrm::Build1Click);
@@ -252,8 +255,7 @@ void TMainFrm::CreateControls() {
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     ListView1->setPalette(palette);
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListView1, &QWidget::customContextMenuRequested, this,
-            &TMainFrm::ShowListContextMenu);
+    connect(ListView1, &QWidget::customContextMenuRequested, this, &TMainFrm::ShowListContextMenu);
     connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) {
                 if (!selected.indexes().isEmpty())
@@ -332,10 +334,14 @@ void TMainFrm::FormCreate() {
 
 Bitmap& TMainFrm::WorkingImage(int slot) {
     switch (slot) {
-    case 0: return Image7;
-    case 1: return Image8;
-    case 2: return Image5;
-    default: return Image6;
+    case 0:
+        return Image7;
+    case 1:
+        return Image8;
+    case 2:
+        return Image5;
+    default:
+        return Image6;
     }
 }
 
@@ -346,7 +352,9 @@ void TMainFrm::SetColor(const QColor& color) {
     setPalette(palette);
 }
 
-int TMainFrm::RowCount() const { return ListModel->rowCount(); }
+int TMainFrm::RowCount() const {
+    return ListModel->rowCount();
+}
 
 int TMainFrm::SelectedRow() const {
     const QModelIndexList rows = ListView1->selectionModel()->selectedRows();
@@ -359,11 +367,17 @@ void TMainFrm::SelectRow(int row) {
         ListModel->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-int TMainFrm::RowEntry(int row) const { return ListModel->Row(row).Number.toInt(); }
+int TMainFrm::RowEntry(int row) const {
+    return ListModel->Row(row).Number.toInt();
+}
 
-QString TMainFrm::RowName(int row) const { return ListModel->Row(row).Name; }
+QString TMainFrm::RowName(int row) const {
+    return ListModel->Row(row).Name;
+}
 
-int TMainFrm::RowIconIndex(int row) const { return ListModel->Row(row).IconIndex; }
+int TMainFrm::RowIconIndex(int row) const {
+    return ListModel->Row(row).IconIndex;
+}
 
 void TMainFrm::ScrollRowNearTop(int row) {
     const QRect rect = ListView1->visualRect(ListModel->index(row, 0));
@@ -380,8 +394,10 @@ void TMainFrm::SetStatusPanel(int panel, const QString& text) {
 }
 
 void TMainFrm::EnableLoadedMenus() {
-    for (QMenu* menu : {View1, N3, O1}) menu->menuAction()->setEnabled(true);
-    for (QAction* action : {N10, Build1, tSave, Rebuild1}) action->setEnabled(true);
+    for (QMenu* menu : {View1, N3, O1})
+        menu->menuAction()->setEnabled(true);
+    for (QAction* action : {N10, Build1, tSave, Rebuild1})
+        action->setEnabled(true);
     PopupEnabled = true;
 }
 

@@ -56,10 +56,10 @@ public:
 
     // ---- Pictures ----
     // The hidden working images: the entry's textures as read, or a new picture to write.
-    Bitmap Image5; // type 3, half-body, slot 2, 512 × 512
-    Bitmap Image6; // type 4, medium head, slot 3, 128 × 128
-    Bitmap Image7; // type 1, small head, slot 0, 64 × 64
-    Bitmap Image8; // type 2, micro head, slot 1, 32 × 32
+    Bitmap Image5;                  // type 3, half-body, slot 2, 512 × 512
+    Bitmap Image6;                  // type 4, medium head, slot 3, 128 × 128
+    Bitmap Image7;                  // type 1, small head, slot 0, 64 × 64
+    Bitmap Image8;                  // type 2, micro head, slot 1, 32 × 32
     Bitmap& WorkingImage(int slot); // slot 0 → Image7, 1 → Image8, 2 → Image5, 3 → Image6
     // The display images, redrawn from the working images by DoBlend.
     TPortraitImage* Image1; // half-body, Tag 3
@@ -103,9 +103,9 @@ public:
 
     // ---- Handlers ----
 public slots:
-    void N2Click();   // load the game
-    void C4Click();   // change the game location
-    void R2Click();   // reset the program's data
+    void N2Click(); // load the game
+    void C4Click(); // change the game location
+    void R2Click(); // reset the program's data
     void ListView1SelectItem(int row, bool selected);
     void DoBlend(bool sBlend);
     void Normal1Click();
@@ -114,10 +114,10 @@ public slots:
     void N7Click();
     void C1Click();
     void FormDblClick();
-    void O1Click();   // the Options menu opens
+    void O1Click(); // the Options menu opens
     void PopupMenu1Popup();
-    void N3Click();   // the Edit menu opens
-    void A1Click();   // about box
+    void N3Click(); // the Edit menu opens
+    void A1Click(); // about box
     void X1Click();
     void U2Click();
     void N13Click();

@@ -9,14 +9,16 @@
 #include "ui/PortraitListModel.h"
 #include "ui/QtBitmap.h"
 
-#include <QFileInfo>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <exception>
 
 namespace visagist {
 
-void TMainFrm::X1Click() { close(); }
+void TMainFrm::X1Click() {
+    close();
+}
 
 void TMainFrm::A1Click() {
     TfAbout about(this, Dialogs, GameDir.empty() ? std::string() : GameDir + GameExeName,
@@ -35,8 +37,8 @@ void TMainFrm::N13Click() {
     const int row = SelectedRow();
     if (RowCount() == 0 || row < 0) return;
     QString name = RowName(row);
-    if (!Dialogs.QueryText(this, QStringLiteral("更改姓名"), QStringLiteral("请输入图像所有者姓名："),
-                           name))
+    if (!Dialogs.QueryText(this, QStringLiteral("更改姓名"),
+                           QStringLiteral("请输入图像所有者姓名："), name))
         return;
     if (name.isEmpty() || name == RowName(row)) return;
     ListModel->SetName(row, name);
@@ -66,10 +68,10 @@ void TMainFrm::R1Click() {
     for (int visited = 0; visited < count; ++visited) {
         const int row = (start + visited) % count;
         const ListRow& candidate = ListModel->Row(row);
-        const bool match =
-            byNumber ? (candidate.Number == numberText || candidate.Name == numberText)
-                     : (candidate.Number.contains(SearchText, Qt::CaseSensitive) ||
-                        candidate.Name.contains(SearchText, Qt::CaseSensitive));
+        const bool match = byNumber
+                               ? (candidate.Number == numberText || candidate.Name == numberText)
+                               : (candidate.Number.contains(SearchText, Qt::CaseSensitive) ||
+                                  candidate.Name.contains(SearchText, Qt::CaseSensitive));
         if (match) {
             SelectRow(row);
             ScrollRowNearTop(row);
@@ -91,8 +93,7 @@ void TMainFrm::F2Click() {
     try {
         IniWriteString(IniPath, "Option", "FontName", chosen->Family.toStdString());
         IniWriteInteger(IniPath, "Option", "FontSize", chosen->PointSize);
-        IniWriteInteger(IniPath, "Option", "fontcolor1",
-                        std::int32_t(ToRgbColor(chosen->Color)));
+        IniWriteInteger(IniPath, "Option", "fontcolor1", std::int32_t(ToRgbColor(chosen->Color)));
     } catch (const std::exception& error) {
         Dialogs.ShowError(this, QString::fromUtf8(error.what()));
         return;

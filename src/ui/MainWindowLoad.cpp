@@ -125,7 +125,8 @@ void TMainFrm::R2Click() {
     if (!FileExists(dataBin)) return;
     // Replaced in one step from the template: a failure keeps the old file.
     if (!ExtractSideFile("MyData", "MyFile", dataBin)) {
-        Dialogs.ShowError(this, QStringLiteral("无法写入文件：%1").arg(QString::fromStdString(dataBin)));
+        Dialogs.ShowError(this,
+                          QStringLiteral("无法写入文件：%1").arg(QString::fromStdString(dataBin)));
         return;
     }
     N2Click();
@@ -147,7 +148,8 @@ void TMainFrm::FormCloseQuery() {
     const std::vector<int> failed = SaveOwnerNames(ProgramDir, rows);
     if (failed.empty()) return;
     QStringList entries;
-    for (int entry : failed) entries << QString::number(entry);
+    for (int entry : failed)
+        entries << QString::number(entry);
     Dialogs.ShowError(this, QStringLiteral("以下图像的所有者名称未能保存到 %1：%2")
                                 .arg(QString::fromStdString(DataBinPath(ProgramDir)),
                                      entries.join(QStringLiteral("、"))));

@@ -62,7 +62,9 @@ QString StateText(int enableFlag) {
 
 } // namespace
 
-bool TMainFrm::BlendedView() const { return Alpha1->isChecked(); }
+bool TMainFrm::BlendedView() const {
+    return Alpha1->isChecked();
+}
 
 void TMainFrm::ListView1SelectItem(int row, bool selected) {
     if (!selected || row < 0 || row >= RowCount()) return;
@@ -73,7 +75,8 @@ void TMainFrm::ListView1SelectItem(int row, bool selected) {
         return;
     }
     if (NewImagePending &&
-        Dialogs.MessageBox(this, QStringLiteral("您有新生成的图像尚未使用，确定不再使用这个图像吗？"),
+        Dialogs.MessageBox(this,
+                           QStringLiteral("您有新生成的图像尚未使用，确定不再使用这个图像吗？"),
                            QStringLiteral("询问"), MsgIcon::Question, MsgButtons::YesNo,
                            MsgResult::No) != MsgResult::Yes)
         return;
@@ -89,8 +92,8 @@ void TMainFrm::ListView1SelectItem(int row, bool selected) {
             picture = ReadSlotBitmap(ResFilePath, record.ImageOffset);
         // Blank and unreadable images show as black.
         if (picture.Empty())
-            picture = MakeSolidImage(TextureEdge[std::size_t(slot)],
-                                     TextureEdge[std::size_t(slot)], MakeRgb(0, 0, 0));
+            picture = MakeSolidImage(TextureEdge[std::size_t(slot)], TextureEdge[std::size_t(slot)],
+                                     MakeRgb(0, 0, 0));
         WorkingImage(slot) = std::move(picture);
     }
     DoBlend(BlendedView());
@@ -109,13 +112,14 @@ void TMainFrm::DoBlend(bool sBlend) {
             BlendOverColor(picture, background);
         }
     }
-    const RgbColor frame = MakeRgb(RedOf(background) ^ 0x8F, GreenOf(background) ^ 0x8F,
-                                   BlueOf(background) ^ 0x8F);
+    const RgbColor frame =
+        MakeRgb(RedOf(background) ^ 0x8F, GreenOf(background) ^ 0x8F, BlueOf(background) ^ 0x8F);
     for (std::size_t i = 0; i < shown.size(); ++i)
         DrawFrame(shown[i], controls[i]->width(), controls[i]->height(), frame);
     const int row = SelectedRow();
     if (W1->isChecked() && row >= 0) WriteText(shown[0], RowName(row), IniPath);
-    for (std::size_t i = 0; i < shown.size(); ++i) controls[i]->SetPicture(std::move(shown[i]));
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        controls[i]->SetPicture(std::move(shown[i]));
 }
 
 QColor TMainFrm::ListView1CustomDrawSubItem(int row) const {
@@ -144,14 +148,18 @@ void TMainFrm::Alpha1Click() {
     DoBlend(true);
 }
 
-void TMainFrm::W1Click() { DoBlend(BlendedView()); }
+void TMainFrm::W1Click() {
+    DoBlend(BlendedView());
+}
 
 void TMainFrm::N7Click() {
     ShowAllImages = N7->isChecked();
     N2Click();
 }
 
-void TMainFrm::C1Click() { CheckBox1->setChecked(C1->isChecked()); }
+void TMainFrm::C1Click() {
+    CheckBox1->setChecked(C1->isChecked());
+}
 
 void TMainFrm::FormDblClick() {
     if (RowCount() == 0) return;

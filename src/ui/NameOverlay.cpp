@@ -67,8 +67,8 @@ NameStyle ReadNameStyle(const std::string& iniPath) {
         IniReadInteger(iniPath, "Option", "FontColor2", SystemColorCode(SysColorBtnFace));
     if (outline == SystemColorCode(SysColorBtnFace)) {
         // The complement with red and blue exchanged, as the program has always drawn it.
-        style.Outline = MakeRgb(255 - BlueOf(style.Main), 255 - GreenOf(style.Main),
-                                255 - RedOf(style.Main));
+        style.Outline =
+            MakeRgb(255 - BlueOf(style.Main), 255 - GreenOf(style.Main), 255 - RedOf(style.Main));
     } else {
         style.Outline = ResolveStoredColor(outline);
     }
@@ -84,7 +84,9 @@ QFont NameFont(const NameStyle& style) {
     return font;
 }
 
-int NameLeft(int textWidth) { return (kVisibleWidth - textWidth) / 2; }
+int NameLeft(int textWidth) {
+    return (kVisibleWidth - textWidth) / 2;
+}
 
 int NameTop(const NameStyle& style) {
     return kNameBaseLine - std::abs(NameFont(style).pixelSize());

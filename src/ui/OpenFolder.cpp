@@ -18,7 +18,8 @@ namespace visagist {
 namespace {
 
 QString WithoutTrailingSeparator(QString folder) {
-    while (folder.size() > 1 && folder.endsWith('/')) folder.chop(1);
+    while (folder.size() > 1 && folder.endsWith('/'))
+        folder.chop(1);
     return folder;
 }
 
@@ -54,7 +55,8 @@ TFolderPicker::TFolderPicker(QWidget* owner, const QString& title, const QString
     model_->setRootPath(QStringLiteral("/"));
     tree_ = new QTreeView(this);
     tree_->setModel(model_);
-    for (int column = 1; column < model_->columnCount(); ++column) tree_->hideColumn(column);
+    for (int column = 1; column < model_->columnCount(); ++column)
+        tree_->hideColumn(column);
     tree_->header()->hide();
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(tree_, 1);
@@ -123,7 +125,9 @@ QString TFolderPicker::SelectedFolder() const {
     return WithoutTrailingSeparator(path_->text());
 }
 
-bool TFolderPicker::OkEnabled() const { return ok_->isEnabled(); }
+bool TFolderPicker::OkEnabled() const {
+    return ok_->isEnabled();
+}
 
 QString BrowseForGameFolder(QWidget* owner, const QString& title, const QString& initialFolder) {
     return RunPicker(owner, title, initialFolder, GameFolderAccepts);

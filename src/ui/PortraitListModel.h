@@ -14,8 +14,8 @@
 namespace visagist {
 
 struct ListRow {
-    QString Number; // column 1 "编号": the entry number in decimal
-    QString Name;   // column 2 "所有者"
+    QString Number;    // column 1 "编号": the entry number in decimal
+    QString Name;      // column 2 "所有者"
     int IconIndex = 0; // into the icon store; 0 is the black square of a blank entry
 };
 

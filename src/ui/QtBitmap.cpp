@@ -11,7 +11,8 @@ Bitmap OpaqueBgra32(const Bitmap& bgr) {
     Bitmap copy = bgr;
     copy.ConvertPixelFormat(PixelFormat::Bgra32);
     for (int y = 0; y < copy.Height(); ++y)
-        for (int x = 0; x < copy.Width(); ++x) copy.Row(y)[4 * x + 3] = 255;
+        for (int x = 0; x < copy.Width(); ++x)
+            copy.Row(y)[4 * x + 3] = 255;
     return copy;
 }
 
@@ -32,7 +33,8 @@ QImage ToOpaqueImage(const Bitmap& bitmap) {
     // Format_RGB32 expects 0xFF in the alpha byte.
     for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) row[x] |= 0xFF000000u;
+        for (int x = 0; x < image.width(); ++x)
+            row[x] |= 0xFF000000u;
     }
     return image;
 }

@@ -20,6 +20,8 @@ inline RgbColor ToRgbColor(const QColor& color) {
     return MakeRgb(std::uint8_t(color.red()), std::uint8_t(color.green()),
                    std::uint8_t(color.blue()));
 }
-inline QColor ToQColor(RgbColor color) { return QColor(RedOf(color), GreenOf(color), BlueOf(color)); }
+inline QColor ToQColor(RgbColor color) {
+    return QColor(RedOf(color), GreenOf(color), BlueOf(color));
+}
 
 } // namespace visagist

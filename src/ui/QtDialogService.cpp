@@ -24,11 +24,16 @@ namespace {
 
 QMessageBox::Icon ToQtIcon(MsgIcon icon) {
     switch (icon) {
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::Warning: return QMessageBox::Warning;
-    case MsgIcon::Error: return QMessageBox::Critical;
-    case MsgIcon::Question: return QMessageBox::Question;
-    case MsgIcon::None: break;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Error:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -36,7 +41,8 @@ QMessageBox::Icon ToQtIcon(MsgIcon icon) {
 // The name font, its size in points and its colour, as the overlay uses them.
 class TNameFontDialog : public QDialog {
 public:
-    TNameFontDialog(QWidget* owner, const FontChoice& initial) : QDialog(owner), color_(initial.Color) {
+    TNameFontDialog(QWidget* owner, const FontChoice& initial)
+        : QDialog(owner), color_(initial.Color) {
         setWindowTitle(QStringLiteral("字体"));
         auto* form = new QFormLayout;
         family_ = new QFontComboBox(this);

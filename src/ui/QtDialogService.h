@@ -12,8 +12,8 @@ QString ToQtNameFilters(const QString& filter);
 
 class QtDialogService : public DialogService {
 public:
-    MsgResult MessageBox(QWidget* owner, const QString& text, const QString& caption,
-                         MsgIcon icon, MsgButtons buttons, MsgResult defaultButton) override;
+    MsgResult MessageBox(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon,
+                         MsgButtons buttons, MsgResult defaultButton) override;
     QString OpenFile(QWidget* owner, const QString& title, const QString& filter,
                      const QString& initialFolder) override;
     QString SaveFile(QWidget* owner, const QString& title, const QString& filter,

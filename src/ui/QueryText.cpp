@@ -58,7 +58,9 @@ TQueryTextDialog::TQueryTextDialog(QWidget* owner, const QString& caption, const
     edit_->setFocus();
 }
 
-QString TQueryTextDialog::Text() const { return edit_->text(); }
+QString TQueryTextDialog::Text() const {
+    return edit_->text();
+}
 
 bool QueryText(QWidget* owner, const QString& caption, const QString& prompt, QString& value) {
     TQueryTextDialog dialog(owner, caption, prompt, value);

@@ -46,10 +46,14 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("name");
-        QTest::newRow("simplified in Chinese") << 2052 << "zh_CN" << "中文（简体，中国）";
-        QTest::newRow("traditional in Chinese") << 1028 << "zh_CN" << "中文（繁体，台湾）";
-        QTest::newRow("Japanese in Chinese") << 1041 << "zh_CN" << "日语（日本）";
-        QTest::newRow("simplified in English") << 2052 << "en_US" << "Chinese (Simplified, China)";
+        QTest::newRow("simplified in Chinese") << 2052 << "zh_CN"
+                                               << "中文（简体，中国）";
+        QTest::newRow("traditional in Chinese") << 1028 << "zh_CN"
+                                                << "中文（繁体，台湾）";
+        QTest::newRow("Japanese in Chinese") << 1041 << "zh_CN"
+                                             << "日语（日本）";
+        QTest::newRow("simplified in English") << 2052 << "en_US"
+                                               << "Chinese (Simplified, China)";
     }
     void languageNamesComeFromTheLocaleDatabase() {
         QFETCH(int, language);
@@ -70,7 +74,8 @@ private slots:
         QTemporaryDir folder;
         const std::string exe = folder.path().toStdString() + "/San12.exe";
         fx::VersionRecordSpec record = fx::GameVersionRecord(1041);
-        if (!withCompanyName) record.stringTables[0].values.erase(record.stringTables[0].values.begin());
+        if (!withCompanyName)
+            record.stringTables[0].values.erase(record.stringTables[0].values.begin());
         fx::WriteFileBytes(exe, fx::PeExecutableBytes(fx::VersionResourceBytes(record)));
 
         ScriptedDialogs dialogs;
@@ -107,7 +112,8 @@ private slots:
         QCOMPARE(about.TabControl1->count(), 1);
         fx::WriteFileBytes(programDir + "visagist.Txt", Bytes{'x'});
         about.Button1->click();
-        QCOMPARE(dialogs.Opened, std::vector<QString>{QString::fromStdString(programDir) + "visagist.Txt"});
+        QCOMPARE(dialogs.Opened,
+                 std::vector<QString>{QString::fromStdString(programDir) + "visagist.Txt"});
         QVERIFY(about.Button2->isDefault());
     }
 };

@@ -122,9 +122,9 @@ private slots:
     }
 
     void fileDialogFilters() {
-        QCOMPARE(ToQtNameFilters(QStringLiteral(
-                     "所有支持的图像|*.BMP;*.PNG|位图文件 (*.BMP)|*.BMP")),
-                 QStringLiteral("所有支持的图像 (*.BMP *.bmp *.PNG *.png);;位图文件 (*.BMP *.bmp)"));
+        QCOMPARE(
+            ToQtNameFilters(QStringLiteral("所有支持的图像|*.BMP;*.PNG|位图文件 (*.BMP)|*.BMP")),
+            QStringLiteral("所有支持的图像 (*.BMP *.bmp *.PNG *.png);;位图文件 (*.BMP *.bmp)"));
     }
 };
 

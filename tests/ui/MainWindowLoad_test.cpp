@@ -25,7 +25,8 @@ QStringList Column(const TMainFrm& window, int column) {
 
 std::vector<int> IconIndexes(const TMainFrm& window) {
     std::vector<int> icons;
-    for (int row = 0; row < window.RowCount(); ++row) icons.push_back(window.RowIconIndex(row));
+    for (int row = 0; row < window.RowCount(); ++row)
+        icons.push_back(window.RowIconIndex(row));
     return icons;
 }
 
@@ -93,8 +94,10 @@ private slots:
         QCOMPARE(window->SelectedRow(), 0);
         QCOMPARE(window->StatusPanel(1), QStringLiteral("1 / 5"));
         // Blank entries are switched off by every load; listed ones keep their flag.
-        for (int entry : {2, 4, 1199}) QVERIFY(!fixture.game.EnableBit(entry));
-        for (int entry : {0, 1, 3, 1200, 1201}) QVERIFY(fixture.game.EnableBit(entry));
+        for (int entry : {2, 4, 1199})
+            QVERIFY(!fixture.game.EnableBit(entry));
+        for (int entry : {0, 1, 3, 1200, 1201})
+            QVERIFY(fixture.game.EnableBit(entry));
         QCOMPARE(dialogs.Unscripted, 0);
         QVERIFY(dialogs.Messages.empty());
     }
@@ -105,11 +108,13 @@ private slots:
         ScriptedDialogs dialogs;
         auto window = fixture.game.Window(dialogs);
         window->N2Click();
-        for (int entry : {0, 3, 1200, 1201}) QVERIFY(!fixture.game.EnableBit(entry));
+        for (int entry : {0, 3, 1200, 1201})
+            QVERIFY(!fixture.game.EnableBit(entry));
 
         window->U3->setChecked(true);
         window->N2Click();
-        for (int entry : {0, 3, 1200, 1201}) QVERIFY(fixture.game.EnableBit(entry));
+        for (int entry : {0, 3, 1200, 1201})
+            QVERIFY(fixture.game.EnableBit(entry));
         QVERIFY2(!fixture.game.EnableBit(1), "listed, but without a micro head");
         QVERIFY(!fixture.game.EnableBit(2));
     }
@@ -158,8 +163,10 @@ private slots:
 
         StandardUiGame fixture;
         UiGame& game = fixture.game;
-        if (storedGamePath == "none") IniWriteString(game.iniPath, "Option", "GamePath", game.documentsDir);
-        else if (storedGamePath != "game") IniWriteString(game.iniPath, "Option", "GamePath", storedGamePath.toStdString());
+        if (storedGamePath == "none")
+            IniWriteString(game.iniPath, "Option", "GamePath", game.documentsDir);
+        else if (storedGamePath != "game")
+            IniWriteString(game.iniPath, "Option", "GamePath", storedGamePath.toStdString());
         if (containerBesideProgram)
             fx::WriteFileBytes(game.homeDir + "RESFILES_01.BIN",
                                fx::BuildContainer(fx::StandardContainer(3)));
@@ -178,8 +185,9 @@ private slots:
             QCOMPARE(dialogs.GamePickers[0].InitialFolder, QString());
         }
         QCOMPARE(window->RowCount(), rows);
-        const std::string expected =
-            loadedFrom == "home" ? game.homeDir : loadedFrom == "game" ? game.gameDir : "";
+        const std::string expected = loadedFrom == "home"   ? game.homeDir
+                                     : loadedFrom == "game" ? game.gameDir
+                                                            : "";
         QCOMPARE(window->GameDir, expected);
         if (pickerCalls > 0 && !pickerAnswer.isEmpty())
             QCOMPARE(IniReadString(game.iniPath, "Option", "GamePath", ""), game.gameDir);
@@ -195,7 +203,8 @@ private slots:
 
         dialogs.Folders.push_back(QString::fromStdString(other.gameDir));
         window->C4Click();
-        QCOMPARE(dialogs.GamePickers.back().InitialFolder, QString::fromStdString(fixture.game.gameDir));
+        QCOMPARE(dialogs.GamePickers.back().InitialFolder,
+                 QString::fromStdString(fixture.game.gameDir));
         QCOMPARE(window->GameDir, other.gameDir);
         QCOMPARE(window->RowCount(), 4);
         QCOMPARE(IniReadString(fixture.game.iniPath, "Option", "GamePath", ""), other.gameDir);
@@ -223,8 +232,7 @@ private slots:
         window->R2Click();
         const Bytes shipped = ReadBytes(VISAGIST_SOURCE_DIR "/data/data.bin");
         QCOMPARE(ReadBytes(fixture.game.homeDir + "data.bin"), shipped);
-        QCOMPARE(window->RowName(0).toStdString(),
-                 DefaultOwnerName(fixture.game.homeDir, 0, 0));
+        QCOMPARE(window->RowName(0).toStdString(), DefaultOwnerName(fixture.game.homeDir, 0, 0));
 
         // Without data.bin nothing happens, not even a reload.
         std::filesystem::remove(fixture.game.homeDir + "data.bin");
@@ -275,8 +283,9 @@ private slots:
         QFETCH(QString, stored);
 
         StandardUiGame fixture;
-        fx::WriteFileBytes(fixture.game.homeDir + "data.bin",
-                           fx::DataBinBytes({{0, u"曹操"}, {3, u"关羽"}}, [](int) { return true; }));
+        fx::WriteFileBytes(
+            fixture.game.homeDir + "data.bin",
+            fx::DataBinBytes({{0, u"曹操"}, {3, u"关羽"}}, [](int) { return true; }));
         ScriptedDialogs dialogs;
         auto window = fixture.game.Window(dialogs);
         window->N2Click();

@@ -112,7 +112,8 @@ private slots:
         window.SelectRow(1);
         QCOMPARE(int(loaded.dialogs.Messages.size()), 1);
         const auto& question = loaded.dialogs.Messages[0];
-        QCOMPARE(question.Text, QStringLiteral("您有新生成的图像尚未使用，确定不再使用这个图像吗？"));
+        QCOMPARE(question.Text,
+                 QStringLiteral("您有新生成的图像尚未使用，确定不再使用这个图像吗？"));
         QCOMPARE(question.Caption, QStringLiteral("询问"));
         QCOMPARE(question.Buttons, MsgButtons::YesNo);
         QCOMPARE(question.DefaultButton, MsgResult::No);
@@ -142,8 +143,10 @@ private slots:
         for (int y = 0; y < 512; ++y)
             for (int x = 0; x < 512; ++x) {
                 const bool same = SameColours(before, after, x, y);
-                if (y >= 440 && x < 360) nameChanged |= !same;
-                else restSame &= same;
+                if (y >= 440 && x < 360)
+                    nameChanged |= !same;
+                else
+                    restSame &= same;
             }
         QVERIFY(nameChanged);
         QVERIFY(restSame);
@@ -185,10 +188,10 @@ private slots:
         window.Alpha1->trigger();
         QVERIFY(window.Alpha1->isChecked() && !window.Normal1->isChecked());
         const auto stored = PixelAt(ExpectedTexture(2, 0), 100, 100);
-        QCOMPARE(Rgb(window.Image1->Picture(), 100, 100),
-                 (std::array<int, 3>{Blend(240, stored[2], stored[3]),
-                                     Blend(240, stored[1], stored[3]),
-                                     Blend(240, stored[0], stored[3])}));
+        QCOMPARE(
+            Rgb(window.Image1->Picture(), 100, 100),
+            (std::array<int, 3>{Blend(240, stored[2], stored[3]), Blend(240, stored[1], stored[3]),
+                                Blend(240, stored[0], stored[3])}));
 
         // A new window colour: the background of the blend and, exclusive-or 0x8F, the frame.
         loaded.dialogs.Colors.push_back(QColor(0x10, 0x20, 0x30));
@@ -218,8 +221,8 @@ private slots:
                                   << QColor(30, 0, 0);
         QTest::newRow("red name, yellow outline")
             << qint64(0x0000FF) << qint64(-1) << QColor(255, 0, 0) << QColor(255, 255, 0);
-        QTest::newRow("outline of its own") << qint64(0xFF0000) << qint64(0x00FF00)
-                                            << QColor(0, 0, 255) << QColor(0, 255, 0);
+        QTest::newRow("outline of its own")
+            << qint64(0xFF0000) << qint64(0x00FF00) << QColor(0, 0, 255) << QColor(0, 255, 0);
     }
     void nameIsWrittenInItsColours() {
         QFETCH(qint64, fontColor1);
@@ -304,8 +307,10 @@ private slots:
         LoadedWindow loaded;
         TMainFrm& window = *loaded.window;
         window.SelectRow(row);
-        if (table < 0) std::filesystem::remove(loaded.fixture.game.tablePath);
-        else loaded.fixture.game.SetEnableTable([table](int) { return table == 1; });
+        if (table < 0)
+            std::filesystem::remove(loaded.fixture.game.tablePath);
+        else
+            loaded.fixture.game.SetEnableTable([table](int) { return table == 1; });
         window.PopupMenu1Popup();
         QCOMPARE(window.O2->menuAction()->isEnabled(), withImages);
         QCOMPARE(window.C3->isEnabled(), withImages);

@@ -14,8 +14,8 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -75,8 +75,8 @@ public:
         fx::WriteFileBytes(resPath, fx::BuildContainer(spec, &layout));
         if (withTable)
             fx::WriteFileBytes(tablePath, fx::EnableTableBytes(entries, [](int) { return true; }));
-        fx::WriteFileBytes(gameDir + "San12.exe",
-                           fx::PeExecutableBytes(fx::VersionResourceBytes(fx::GameVersionRecord(2052))));
+        fx::WriteFileBytes(gameDir + "San12.exe", fx::PeExecutableBytes(fx::VersionResourceBytes(
+                                                      fx::GameVersionRecord(2052))));
         fx::WriteFileBytes(documentsDir + "Edit/makedata.s12", fx::EditDataBytes({}));
         std::filesystem::create_directories(homeDir);
         IniWriteString(iniPath, "Option", "GamePath", gameDir);

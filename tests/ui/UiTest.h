@@ -18,5 +18,5 @@ bool RegisterUiTest(const QString& name, UiTestFactory factory);
 } // namespace visagist::testing
 
 #define VISAGIST_UI_TEST(Class)                                                                    \
-    static const bool registered##Class = visagist::testing::RegisterUiTest(                      \
+    static const bool registered##Class = visagist::testing::RegisterUiTest(                       \
         QStringLiteral(#Class), [] { return std::unique_ptr<QObject>(new Class); });

@@ -27,8 +27,10 @@ int main(int argc, char** argv) {
     QString only;
     std::vector<char*> args{argv[0]};
     for (int i = 1; i < argc; ++i) {
-        if (i == 1 && argv[i][0] != '-') only = QString::fromLocal8Bit(argv[i]);
-        else args.push_back(argv[i]);
+        if (i == 1 && argv[i][0] != '-')
+            only = QString::fromLocal8Bit(argv[i]);
+        else
+            args.push_back(argv[i]);
     }
     const auto& tests = visagist::testing::UiTests();
     if (!only.isEmpty() && !tests.count(only)) {

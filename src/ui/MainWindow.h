@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -53,6 +54,7 @@ public:
     bool ShowAllImages = false;
     bool NamesChanged = false;
     bool NewImagePending = false; // the working images hold a picture not yet written
+    bool Rebuilding = false;      // the rebuild's copy runs: no command may write the files
 
     // ---- Pictures ----
     // The hidden working images: the entry's textures as read, or a new picture to write.
@@ -145,6 +147,17 @@ public slots:
     void U1Click();
     void V1Click();
 
+    // Drag and drop (MainWindowDragDrop.cpp). Positions are in the list's viewport pixels.
+    bool ListView1DragOver(const QPoint& position); // true: a drop there is accepted
+    void ListView1DragDrop(const QPoint& position);
+    // Picture files dropped on a display image: one file as if chosen after a double-click,
+    // several each placed by the sibling rule's type digit.
+    void Image1DragDrop(visagist::TPortraitImage* sender, const QStringList& paths);
+
+signals:
+    // Each progress text the rebuild shows in panel 0.
+    void RebuildProgressShown(const QString& text);
+
 public:
     // The text colour of a row: blue for an extended entry, red when an image lies at or beyond
     // 2 GiB, invalid (the list's own) otherwise. Read afresh at every redraw.
@@ -160,6 +173,10 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void FormCreate();
@@ -168,6 +185,10 @@ private:
     void EnableLoadedMenus();
     void ShowListContextMenu(const QPoint& position);
     QAction* MakeAction(const QString& caption, const QString& hint);
+    // Editing helpers (MainWindowReplace.cpp, MainWindowDragDrop.cpp).
+    bool PlacePictureFiles(const std::array<std::string, 4>& files); // by type 1 to 4
+    void SetUpDragAndDrop();
+    QObject* listDragDrop_ = nullptr; // the list viewport's drag-and-drop filter
 
     std::array<QLabel*, 3> statusPanels_{};
     QWidget* client_ = nullptr;

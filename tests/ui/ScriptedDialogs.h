@@ -23,17 +23,22 @@ public:
     struct Query {
         QString Caption, Prompt, Value;
     };
+    struct FileRequest {
+        QString Title, Filter, InitialFolder;
+    };
 
     // Answers, used front first; an empty queue answers No, Cancel or nothing, and counts the
     // question as unscripted.
     std::deque<MsgResult> Answers;
     std::deque<QString> Folders;
+    std::deque<QString> Files; // chosen in open-file dialogs; "" cancels
     std::deque<std::optional<QString>> Texts;
     std::deque<std::optional<QColor>> Colors;
     std::deque<std::optional<FontChoice>> Fonts;
 
     std::vector<Message> Messages;
     std::vector<Picker> GamePickers, FolderPickers;
+    std::vector<FileRequest> FileRequests;
     std::vector<Query> Queries;
     std::vector<QColor> ColorRequests;
     std::vector<FontChoice> FontRequests;
@@ -46,9 +51,10 @@ public:
         if (buttons == MsgButtons::Ok) return MsgResult::Ok;
         return Take(Answers, MsgResult::No);
     }
-    QString OpenFile(QWidget*, const QString&, const QString&, const QString&) override {
-        ++Unscripted;
-        return {};
+    QString OpenFile(QWidget*, const QString& title, const QString& filter,
+                     const QString& initial) override {
+        FileRequests.push_back({title, filter, initial});
+        return Take(Files, QString());
     }
     QString SaveFile(QWidget*, const QString&, const QString&, const QString&, int&) override {
         ++Unscripted;

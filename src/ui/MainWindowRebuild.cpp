@@ -1,0 +1,145 @@
+// "重建资源(&R)": the container is rewritten on a worker thread while the window goes on
+// repainting and shows the progress; the commands that could change the files or the list wait.
+#include "ui/MainWindow.h"
+
+#include "common/FileUtil.h"
+#include "game/Rebuild.h"
+#include "game/VersionInfo.h"
+
+#include <QEvent>
+#include <QEventLoop>
+#include <QMenu>
+#include <QThread>
+#include <QTreeView>
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace visagist {
+
+namespace {
+
+// Keeps the window open while the copy runs: closing would end the program under the worker.
+class CloseBlocker : public QObject {
+public:
+    explicit CloseBlocker(QObject* window) : window_(window) { window_->installEventFilter(this); }
+    ~CloseBlocker() override { window_->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QObject* window_;
+};
+
+QString ProgressText(const RebuildProgress& step) {
+    // A block that is not an image set shows the fixed numbers 6 and 1.
+    const int block = step.ImageSet ? step.Block : 6;
+    const qint64 entry = step.ImageSet ? step.Entry : 1;
+    return QStringLiteral("正在处理资源文件 %1 [ %2 ] . . .").arg(block).arg(entry);
+}
+
+} // namespace
+
+void TMainFrm::Rebuild1Click() {
+    if (Rebuilding || ResFilePath.empty()) return;
+    if (!Dialogs.Ask(this,
+                     QStringLiteral("重建资源文件可重新整理资源中的数据，使之符合正常的读写顺序，"
+                                    "并去除无效数据。但这可能需要花费几分钟的时间。\n\n"
+                                    "你确定要执行此项操作吗？"),
+                     true))
+        return;
+
+    const std::string path = ResolveCaseInsensitive(ResFilePath);
+    std::error_code error;
+    const std::filesystem::space_info space =
+        std::filesystem::space(std::filesystem::path(path).parent_path(), error);
+    const std::int64_t size = GetFileSize64(path);
+    if (!error && size >= 0 && space.available < std::uintmax_t(size)) {
+        Dialogs.ShowError(this, QStringLiteral("驱动器空间不足。重建资源失败。"));
+        return;
+    }
+
+    // The Options menu goes too: changing the game's place or resetting the data reloads the list.
+    const std::array<QAction*, 4> menus{nFile->menuAction(), N3->menuAction(), View1->menuAction(),
+                                        O1->menuAction()};
+    std::array<bool, 4> wasEnabled{};
+    for (std::size_t i = 0; i < menus.size(); ++i) {
+        wasEnabled[i] = menus[i]->isEnabled();
+        menus[i]->setEnabled(false);
+    }
+    ListView1->setEnabled(false);
+    Rebuilding = true;
+
+    RebuildResult result;
+    QString failure;
+    {
+        const CloseBlocker blocker(this);
+        QEventLoop loop;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            try {
+                result = RebuildResFile(path, [this](const RebuildProgress& step) {
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, text = ProgressText(step)] {
+                            SetStatusPanel(0, text);
+                            emit RebuildProgressShown(text);
+                        },
+                        Qt::QueuedConnection);
+                    return true;
+                });
+            } catch (const std::exception& thrown) {
+                failure = QString::fromUtf8(thrown.what());
+            }
+        }));
+        // Queued after every progress text the worker posted, so the last one is shown first.
+        connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        worker->start();
+        loop.exec();
+        worker->wait();
+    }
+
+    Rebuilding = false;
+    for (std::size_t i = 0; i < menus.size(); ++i)
+        menus[i]->setEnabled(wasEnabled[i]);
+    ListView1->setEnabled(true);
+
+    if (!failure.isEmpty()) {
+        SetStatusPanel(0, QStringLiteral("处理失败"));
+        Dialogs.ShowError(this, failure);
+        return;
+    }
+    switch (result.Error) {
+    case RebuildError::None:
+        SetStatusPanel(0, QStringLiteral("处理完成。"));
+        Dialogs.Inform(this, QStringLiteral("已重建资源文件。\n\n原文件大小：%1 字节\n"
+                                            "新文件大小：%2 字节\n共减少 %3 字节。")
+                                 .arg(qint64(result.OldSize))
+                                 .arg(qint64(result.NewSize))
+                                 .arg(qint64(result.Reduction())));
+        N2Click();
+        return;
+    case RebuildError::NoSpace:
+        SetStatusPanel(0, QStringLiteral("处理失败"));
+        Dialogs.ShowError(this, QStringLiteral("驱动器空间不足。重建资源失败。"));
+        return;
+    case RebuildError::ReplaceFailed:
+        SetStatusPanel(0, QStringLiteral("处理失败"));
+        Dialogs.ShowError(this,
+                          QStringLiteral("处理失败。如果游戏正在运行，请关闭游戏后再试一下。"));
+        return;
+    default:
+        // The old file is unchanged; the reason names the file and what went wrong.
+        SetStatusPanel(0, QStringLiteral("处理失败"));
+        Dialogs.ShowError(this, QStringLiteral("处理失败。资源文件未被改动。\n\n%1")
+                                    .arg(QString::fromStdString(result.Reason)));
+        return;
+    }
+}
+
+} // namespace visagist

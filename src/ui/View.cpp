@@ -1,0 +1,29 @@
+#include "ui/View.h"
+
+#include "imaging/ImgFun.h"
+#include "ui/QtBitmap.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+namespace visagist {
+
+Bitmap MaskPreviewPicture(const std::string& maskPath, const std::string& iniPath) {
+    Bitmap picture = MakeSolidImage(360, 512, MakeRgb(255, 255, 255));
+    ApplyMask(picture, maskPath, iniPath);
+    return picture;
+}
+
+TViewFrm::TViewFrm(QWidget* owner, const std::string& maskPath, const std::string& iniPath)
+    : QDialog(owner, Qt::Tool), picture_(MaskPreviewPicture(maskPath, iniPath)) {
+    setWindowTitle(maskPath.empty() ? QStringLiteral("程序默认蒙板")
+                                    : QString::fromStdString(maskPath));
+    setModal(true);
+    Image1 = new QLabel(this);
+    Image1->setPixmap(QPixmap::fromImage(ToOpaqueImage(picture_)));
+    Image1->setGeometry(0, 0, picture_.Width(), picture_.Height());
+    setFixedSize(picture_.Width(), picture_.Height());
+    if (owner) move(owner->frameGeometry().center() - rect().center());
+}
+
+} // namespace visagist

@@ -1,5 +1,6 @@
 #include "common/FileUtil.h"
 #include "common/Settings.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,10 @@ namespace {
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/visagist-settings-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        path_ = (dir_ / "visagist.Ini").string();
-    }
+    // A test may leave the folder read-only; the folder's removal needs it writable.
     void TearDown() override {
         std::error_code ignored;
         fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(dir_, ignored);
     }
 
     static void WriteRaw(const std::string& path, const std::string& bytes) {
@@ -45,8 +40,9 @@ protected:
         return count;
     }
 
-    fs::path dir_;
-    std::string path_;
+    visagist::testing::TempFolder folder_;
+    fs::path dir_ = fs::path(folder_.Path()).parent_path(); // without the trailing '/'
+    std::string path_ = (dir_ / "visagist.Ini").string();
 };
 
 struct IntegerCase {

@@ -3,12 +3,12 @@
 
 #include "game/Rebuild.h"
 #include "support/ContainerWriter.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,26 +17,14 @@ namespace visagist {
 namespace {
 
 using fixtures::Bytes;
+using testing::ReadBytes;
 namespace fs = std::filesystem;
-
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    Bytes bytes(in ? std::size_t(in.tellg()) : 0);
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bytes;
-}
 
 constexpr int kEntries = 8;
 
 class RebuildCrashTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/visagist-crash-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = std::string(pattern) + "/";
-        path_ = dir_ + "resfiles_01.bin";
-
         // The game's layout, then two images moved to the end as a replacement does, their
         // old bytes abandoned: the rebuild gives back exactly the game's layout.
         fixtures::ContainerLayout layout;
@@ -53,7 +41,6 @@ protected:
         }
         ASSERT_NE(oldFile_, newFile_);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void WriteOld() { fixtures::WriteFileBytes(path_, oldFile_); }
 
@@ -69,7 +56,8 @@ protected:
         WriteOld();
     }
 
-    std::string dir_, path_;
+    testing::TempFolder folder_;
+    std::string path_ = folder_ / "resfiles_01.bin";
     Bytes oldFile_, newFile_;
 };
 

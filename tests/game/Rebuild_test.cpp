@@ -5,30 +5,22 @@
 #include "game/Container.h"
 #include "game/Rebuild.h"
 #include "support/ContainerWriter.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace visagist {
 namespace {
 
 using fixtures::Bytes;
+using testing::ReadBytes;
 namespace fs = std::filesystem;
-
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    Bytes bytes(in ? std::size_t(in.tellg()) : 0);
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bytes;
-}
 
 // Small textures keep the files small; the rebuild does not look inside the images.
 fixtures::ContainerSpec SmallSpec() {
@@ -133,18 +125,11 @@ void MarkUninterpreted(Bytes& file) {
 
 class RebuildTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/visagist-rebuild-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = std::string(pattern) + "/";
-        path_ = dir_ + "resfiles_01.bin";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     void Write(const Bytes& bytes) { fixtures::WriteFileBytes(path_, bytes); }
     bool TempFileExists() const { return fs::exists(fs::symlink_status(path_ + ".New")); }
 
-    std::string dir_, path_;
+    testing::TempFolder folder_;
+    std::string dir_ = folder_.Path(), path_ = dir_ + "resfiles_01.bin";
 };
 
 TEST_F(RebuildTest, LooseContainerIsRewrittenInEntryOrder) {

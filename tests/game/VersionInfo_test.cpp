@@ -1,6 +1,7 @@
 #include "game/VersionInfo.h"
 #include "support/ByteBuffer.h"
 #include "support/PeWriter.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace visagist;
@@ -19,16 +19,6 @@ namespace {
 
 class VersionInfoTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/visagist-version-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
     std::string Write(const Bytes& bytes, const std::string& name = "San12.exe") {
         const std::string path = (dir_ / name).string();
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -50,7 +40,8 @@ protected:
         return fileOk;
     }
 
-    fs::path dir_;
+    visagist::testing::TempFolder folder_;
+    fs::path dir_ = fs::path(folder_.Path()).parent_path(); // without the trailing '/'
 };
 
 // Where the UTF-16 key of a version block lies in the executable; the block starts 6 bytes

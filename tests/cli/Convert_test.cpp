@@ -1,21 +1,24 @@
 // Runs "visagist-cli convert" on small picture files written byte by byte here and checks the
 // files it writes.
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using visagist::testing::Bytes;
+using visagist::testing::ReadBytes;
+using visagist::testing::RunTool;
+using visagist::testing::TempFolder;
+using visagist::testing::ToolResult;
 
 // A 24-bit BMP, 2 × 2, rows bottom first and padded to 8 bytes: top row (1 2 3)(4 5 6),
 // bottom row (7 8 9)(10 11 12), as blue, green, red.
@@ -54,17 +57,9 @@ Bytes Tga24(int width, int height) {
 
 class ConvertCommand : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "visagist-convert-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        fs::create_directory(root_ / "home");
-    }
-    void TearDown() override {
-        if (!root_.empty()) fs::remove_all(root_);
-    }
+    void SetUp() override { fs::create_directory(folder_ / "home"); }
 
-    std::string Path(const std::string& name) const { return (root_ / name).string(); }
+    std::string Path(const std::string& name) const { return folder_ / name; }
 
     std::string Put(const std::string& name, const Bytes& bytes) {
         std::ofstream out(Path(name), std::ios::binary);
@@ -73,34 +68,25 @@ protected:
     }
 
     void Settings(const std::string& text) {
-        std::ofstream out(root_ / "home" / "visagist.Ini", std::ios::binary);
+        std::ofstream out(folder_ / "home/visagist.Ini", std::ios::binary);
         out << text;
     }
 
-    static Bytes Slurp(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
     int Run(const std::string& arguments) {
-        const fs::path out = root_ / "stdout", err = root_ / "stderr";
-        const std::string command = std::string("'") + VISAGIST_CLI + "' --home '" +
-                                    (root_ / "home").string() + "' convert " + arguments + " >'" +
-                                    out.string() + "' 2>'" + err.string() + "'";
-        const int status = std::system(command.c_str());
-        const Bytes errBytes = Slurp(err);
-        err_.assign(errBytes.begin(), errBytes.end());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const ToolResult result = RunTool(std::string("'") + VISAGIST_CLI + "' --home '" +
+                                          (folder_ / "home") + "' convert " + arguments);
+        err_ = result.err;
+        return result.status;
     }
 
-    fs::path root_;
+    TempFolder folder_;
     std::string err_;
 };
 
 TEST_F(ConvertCommand, BmpToTgaGivesAnOpaque32BitPicture) {
     const std::string in = Put("in.bmp", Bmp2x2());
     ASSERT_EQ(Run("'" + in + "' '" + Path("out.TGA") + "'"), 0) << err_;
-    const Bytes tga = Slurp(Path("out.TGA"));
+    const Bytes tga = ReadBytes(Path("out.TGA"));
     const Bytes header = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 0};
     ASSERT_EQ(tga.size(), 18u + 16u);
     EXPECT_EQ(Bytes(tga.begin(), tga.begin() + 18), header);
@@ -111,19 +97,19 @@ TEST_F(ConvertCommand, BmpToTgaGivesAnOpaque32BitPicture) {
 TEST_F(ConvertCommand, TgaToBmpPngAndJpegWithItsAlphaSideFile) {
     const std::string in = Put("in.tga", Tga24(3, 2));
     ASSERT_EQ(Run("'" + in + "' '" + Path("out.bmp") + "'"), 0) << err_;
-    const Bytes bmp = Slurp(Path("out.bmp"));
+    const Bytes bmp = ReadBytes(Path("out.bmp"));
     ASSERT_EQ(bmp.size(), 54u + 3 * 2 * 4);
     EXPECT_EQ(bmp[28], 32);
     EXPECT_EQ(Bytes(bmp.begin() + 54, bmp.begin() + 58), (Bytes{40, 80, 120, 255}));
 
     ASSERT_EQ(Run("'" + in + "' '" + Path("out.png") + "'"), 0) << err_;
-    const Bytes png = Slurp(Path("out.png"));
+    const Bytes png = ReadBytes(Path("out.png"));
     ASSERT_GT(png.size(), 26u);
     EXPECT_EQ(Bytes(png.begin() + 1, png.begin() + 4), (Bytes{'P', 'N', 'G'}));
     EXPECT_EQ(png[25], 6); // true colour with alpha
 
     ASSERT_EQ(Run("'" + in + "' '" + Path("out.jpg") + "'"), 0) << err_;
-    EXPECT_EQ(Slurp(Path("out.jpg"))[0], 0xFF);
+    EXPECT_EQ(ReadBytes(Path("out.jpg"))[0], 0xFF);
     EXPECT_TRUE(fs::exists(Path("out.Alpha.jpg")));
 }
 
@@ -136,7 +122,7 @@ TEST_F(ConvertCommand, HonoursTheSettingsOfItsHome) {
     EXPECT_TRUE(fs::exists(Path("0001_x_3.TGA.JPG"))); // the preview beside the texture
 
     ASSERT_EQ(Run("'" + in + "' '" + Path("out.bmp") + "'"), 0) << err_;
-    const Bytes bmp = Slurp(Path("out.bmp"));
+    const Bytes bmp = ReadBytes(Path("out.bmp"));
     ASSERT_GT(bmp.size(), 26u);
     EXPECT_EQ(bmp[18] | (bmp[19] << 8), 360); // cut to the visible half-body width
     EXPECT_EQ(bmp[22] | (bmp[23] << 8), 512);

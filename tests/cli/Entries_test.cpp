@@ -2,35 +2,13 @@
 #include "../game/GameFolder.h"
 #include "support/ContainerWriter.h"
 
-#include <array>
-#include <cstdio>
-#include <sys/wait.h>
-
 using namespace visagist::testing;
 namespace fx = visagist::fixtures;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-Result RunTool(const std::string& arguments, const std::string& home) {
-    TempFolder capture;
-    const std::string errPath = capture.Path() + "err";
-    const std::string command = std::string("VISAGIST_HOME='") + home + "' '" + VISAGIST_CLI +
-                                "' " + arguments + " 2>'" + errPath + "'";
-    Result result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::array<char, 4096> buffer;
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        result.out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const Bytes err = ReadBytes(errPath);
-    result.err.assign(err.begin(), err.end());
-    return result;
+ToolResult RunCli(const std::string& arguments, const std::string& home) {
+    return RunTool(std::string("VISAGIST_HOME='") + home + "' '" + VISAGIST_CLI + "' " + arguments);
 }
 
 // Five entries, entry 2 blank; the micro head of entry 3 blank as well.
@@ -49,13 +27,13 @@ TEST(CliEntries, ListShowsWhatTheWindowWouldListAndChangesNothing) {
     fx::WriteFileBytes(game.tablePath, fx::EnableTableBytes(5, [](int e) { return e != 1; }));
     const Bytes containerBefore = game.Container(), tableBefore = game.Table();
 
-    const Result listed = RunTool("list '" + game.gameDir + "'", game.programDir);
+    const ToolResult listed = RunCli("list '" + game.gameDir + "'", game.programDir);
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(listed.out, "0\t0\t1\t1\t16428\t4140\t1048620\t65580\n"
                           "1\t曹操\t0\t1\t16428\t4140\t1048620\t65580\n"
                           "3\t3\t1\t1\t16428\t48\t1048620\t65580\n"
                           "4\t4\t1\t0\t16428\t4140\t1048620\t65580\n");
-    const Result all = RunTool("list --all '" + game.gameDir + "'", game.programDir);
+    const ToolResult all = RunCli("list --all '" + game.gameDir + "'", game.programDir);
     EXPECT_EQ(all.status, 0);
     EXPECT_NE(all.out.find("\n2\t2\t1\t1\t48\t48\t48\t48\n"), std::string::npos) << all.out;
     EXPECT_EQ(game.Container(), containerBefore);
@@ -64,18 +42,18 @@ TEST(CliEntries, ListShowsWhatTheWindowWouldListAndChangesNothing) {
 
 TEST(CliEntries, EnableBlankAndSwapChangeTheGameFiles) {
     GameFolder game(Spec());
-    EXPECT_EQ(RunTool("enable '" + game.gameDir + "' 1 off", game.programDir).status, 0);
+    EXPECT_EQ(RunCli("enable '" + game.gameDir + "' 1 off", game.programDir).status, 0);
     EXPECT_FALSE(game.EnableBit(1));
-    EXPECT_EQ(RunTool("enable '" + game.gameDir + "' 1 on", game.programDir).status, 0);
+    EXPECT_EQ(RunCli("enable '" + game.gameDir + "' 1 on", game.programDir).status, 0);
     EXPECT_TRUE(game.EnableBit(1));
 
     const Bytes before = game.Container();
-    EXPECT_EQ(RunTool("swap '" + game.gameDir + "' 0 4", game.programDir).status, 0);
+    EXPECT_EQ(RunCli("swap '" + game.gameDir + "' 0 4", game.programDir).status, 0);
     const Bytes swapped = game.Container();
     EXPECT_EQ(fx::GetU32(swapped, game.layout.itemRowOffsets[2][0]),
               fx::GetU32(before, game.layout.itemRowOffsets[2][4]));
 
-    EXPECT_EQ(RunTool("blank '" + game.gameDir + "' 1", game.programDir).status, 0);
+    EXPECT_EQ(RunCli("blank '" + game.gameDir + "' 1", game.programDir).status, 0);
     const Bytes blanked = game.Container();
     for (int slot = 0; slot < 4; ++slot)
         EXPECT_EQ(fx::GetU32(blanked, game.layout.itemRowOffsets[slot][1] + 4), 48u);
@@ -103,7 +81,7 @@ TEST(CliEntries, ArgumentsAreCheckedBeforeAnyFileIsTouched) {
         {"frobnicate", 2, "unknown command"},
     };
     for (const Case& c : cases) {
-        const Result result = RunTool(c.arguments, game.programDir);
+        const ToolResult result = RunCli(c.arguments, game.programDir);
         EXPECT_EQ(result.status, c.status) << c.arguments << "\n" << result.err;
         EXPECT_NE(result.err.find(c.says), std::string::npos) << c.arguments << "\n" << result.err;
     }
@@ -116,8 +94,8 @@ TEST(CliEntries, GameFileNamesMatchWithoutRegardToCase) {
     std::filesystem::rename(game.resPath, game.gameDir + "RESFILES_01.BIN");
     std::filesystem::rename(game.gameDir + "Data", game.gameDir + "data");
     std::filesystem::rename(game.gameDir + "data/KAODATA.S12", game.gameDir + "data/kaodata.s12");
-    EXPECT_EQ(RunTool("enable '" + game.gameDir + "' 1 off", game.programDir).status, 0);
+    EXPECT_EQ(RunCli("enable '" + game.gameDir + "' 1 off", game.programDir).status, 0);
     const Bytes table = ReadBytes(game.gameDir + "data/kaodata.s12");
     EXPECT_EQ(table[12] & 0x40, 0);
-    EXPECT_EQ(RunTool("list '" + game.gameDir + "'", game.programDir).status, 0);
+    EXPECT_EQ(RunCli("list '" + game.gameDir + "'", game.programDir).status, 0);
 }

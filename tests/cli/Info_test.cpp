@@ -1,58 +1,40 @@
 // Runs "visagist-cli info" on executables written by the fixture writer and checks its lines.
 
 #include "support/PeWriter.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace visagist::fixtures;
+using visagist::testing::RunTool;
+using visagist::testing::TempFolder;
+using visagist::testing::ToolResult;
 
 class InfoCommand : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "visagist-info-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        if (!root_.empty()) fs::remove_all(root_);
-    }
-
     std::string WriteExe(const Bytes& bytes, const std::string& name = "San12.exe") {
-        const std::string path = (root_ / name).string();
+        const std::string path = folder_ / name;
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return path;
     }
 
-    static std::string Slurp(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
     // Runs the tool with the arguments (already quoted); fills out_ and err_.
     int Run(const std::string& arguments) {
-        const fs::path out = root_ / "stdout", err = root_ / "stderr";
-        const std::string command = std::string("'") + VISAGIST_CLI + "' --home '" +
-                                    (root_ / "home").string() + "' " + arguments + " >'" +
-                                    out.string() + "' 2>'" + err.string() + "'";
-        const int status = std::system(command.c_str());
-        out_ = Slurp(out);
-        err_ = Slurp(err);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const ToolResult result = RunTool(std::string("'") + VISAGIST_CLI + "' --home '" +
+                                          (folder_ / "home") + "' " + arguments);
+        out_ = result.out;
+        err_ = result.err;
+        return result.status;
     }
 
-    fs::path root_;
+    TempFolder folder_;
     std::string out_, err_;
 };
 
@@ -85,7 +67,7 @@ TEST_F(InfoCommand, UnreadableRecordFailsWithOneLineNamingTheFile) {
     const std::string cases[] = {
         WriteExe(PeExecutableBytes(VersionResourceBytes(spec)), "NoCompany.exe"),
         WriteExe(PeExecutableBytes(Bytes{}), "NoResources.exe"),
-        (root_ / "Missing.exe").string(),
+        folder_ / "Missing.exe",
     };
     for (const std::string& exe : cases) {
         EXPECT_EQ(Run("info '" + exe + "'"), 1) << exe;

@@ -2,10 +2,7 @@
 #include "../game/GameFolder.h"
 #include "support/ContainerWriter.h"
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
 
 using namespace visagist::testing;
 namespace fx = visagist::fixtures;
@@ -13,26 +10,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-Result RunTool(const std::string& arguments, const std::string& home) {
-    TempFolder capture;
-    const std::string errPath = capture.Path() + "err";
-    const std::string command = std::string("'") + VISAGIST_CLI + "' --home '" + home + "' " +
-                                arguments + " 2>'" + errPath + "' </dev/null";
-    Result result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::array<char, 4096> buffer;
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        result.out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const Bytes err = ReadBytes(errPath);
-    result.err.assign(err.begin(), err.end());
-    return result;
+ToolResult RunCli(const std::string& arguments, const std::string& home) {
+    return RunTool(std::string("'") + VISAGIST_CLI + "' --home '" + home + "' " + arguments);
 }
 
 std::string Quoted(const std::string& path) {
@@ -53,7 +32,7 @@ TEST(CliRebuild, DropsAbandonedBytesAndReportsTheSizes) {
     old.insert(old.end(), 5000, 0xEE); // bytes of a texture that was replaced since
     fx::WriteFileBytes(game.resPath, old);
 
-    const Result result = RunTool("rebuild " + Quoted(game.gameDir), game.programDir);
+    const ToolResult result = RunCli("rebuild " + Quoted(game.gameDir), game.programDir);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(game.Container(), rebuilt);
     EXPECT_NE(result.out.find("old size: " + std::to_string(old.size()) + " bytes\n"),
@@ -76,7 +55,7 @@ TEST(CliRebuild, FindsTheContainerWhateverItsLetterCase) {
     fs::remove(game.resPath);
     fx::WriteFileBytes(upper, old);
 
-    const Result result = RunTool("rebuild " + Quoted(game.gameDir), game.programDir);
+    const ToolResult result = RunCli("rebuild " + Quoted(game.gameDir), game.programDir);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ReadBytes(upper), rebuilt);
     EXPECT_FALSE(fs::exists(game.resPath));
@@ -88,18 +67,18 @@ TEST(CliRebuild, FailuresLeaveTheFolderAsItWas) {
     fx::SetU32(damaged, game.layout.itemRowOffsets[0][0] + 4, 0x7FFFFFFF);
     fx::WriteFileBytes(game.resPath, damaged);
 
-    Result result = RunTool("rebuild " + Quoted(game.gameDir), game.programDir);
+    ToolResult result = RunCli("rebuild " + Quoted(game.gameDir), game.programDir);
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("damaged"), std::string::npos) << result.err;
     EXPECT_EQ(game.Container(), damaged);
     EXPECT_FALSE(fs::exists(game.resPath + ".New"));
 
-    result = RunTool("rebuild " + Quoted(game.programDir), game.programDir);
+    result = RunCli("rebuild " + Quoted(game.programDir), game.programDir);
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("resfiles_01.bin"), std::string::npos) << result.err;
 
-    EXPECT_EQ(RunTool("rebuild", game.programDir).status, 2);
-    EXPECT_EQ(RunTool("rebuild a b", game.programDir).status, 2);
+    EXPECT_EQ(RunCli("rebuild", game.programDir).status, 2);
+    EXPECT_EQ(RunCli("rebuild a b", game.programDir).status, 2);
 }
 
 // The half-body of entry 0 replaced by hand between backup and restore: the restore brings the
@@ -109,7 +88,7 @@ TEST(CliBackup, BackupThenRestoreGivesBackTheGamesPicture) {
     const Bytes original = game.Container();
     const std::string dir = Quoted(game.gameDir);
 
-    Result result = RunTool("backup " + dir + " 0", game.programDir);
+    ToolResult result = RunCli("backup " + dir + " 0", game.programDir);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("type 3: 0000_3.Bak saved"), std::string::npos) << result.out;
     for (int type = 1; type <= 4; ++type)
@@ -119,17 +98,17 @@ TEST(CliBackup, BackupThenRestoreGivesBackTheGamesPicture) {
     const std::size_t pixels = game.layout.imageOffsets[2][0] + 44;
     std::fill(edited.begin() + pixels, edited.begin() + pixels + 4096, 0x77);
     fx::WriteFileBytes(game.resPath, edited);
-    result = RunTool("backup " + dir + " 0", game.programDir);
+    result = RunCli("backup " + dir + " 0", game.programDir);
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("type 3: 0000_3.Bak kept"), std::string::npos) << result.out;
 
-    result = RunTool("restore " + dir + " 0", game.programDir);
+    result = RunCli("restore " + dir + " 0", game.programDir);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("type 3: 0000_3.Bak restored"), std::string::npos) << result.out;
     EXPECT_EQ(game.Container(), original);
     EXPECT_TRUE(fs::is_empty(game.programDir + "Backup"));
 
-    result = RunTool("restore " + dir + " 0", game.programDir);
+    result = RunCli("restore " + dir + " 0", game.programDir);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "entry 0 has no backups\n");
 }
@@ -137,21 +116,21 @@ TEST(CliBackup, BackupThenRestoreGivesBackTheGamesPicture) {
 TEST(CliBackup, BlankEntriesAndBadArguments) {
     GameFolder game(SmallGame());
     const std::string dir = Quoted(game.gameDir);
-    Result result = RunTool("backup " + dir + " 1", game.programDir);
+    ToolResult result = RunCli("backup " + dir + " 1", game.programDir);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("type 1: 0001_1.Bak blank"), std::string::npos) << result.out;
 
-    EXPECT_EQ(RunTool("backup " + dir + " 3", game.programDir).status, 1); // 3 entries
-    EXPECT_EQ(RunTool("restore " + dir + " 3", game.programDir).status, 1);
-    EXPECT_EQ(RunTool("backup " + dir + " x", game.programDir).status, 2);
-    EXPECT_EQ(RunTool("restore " + dir, game.programDir).status, 2);
+    EXPECT_EQ(RunCli("backup " + dir + " 3", game.programDir).status, 1); // 3 entries
+    EXPECT_EQ(RunCli("restore " + dir + " 3", game.programDir).status, 1);
+    EXPECT_EQ(RunCli("backup " + dir + " x", game.programDir).status, 2);
+    EXPECT_EQ(RunCli("restore " + dir, game.programDir).status, 2);
     EXPECT_FALSE(fs::exists(game.programDir + "Backup/0003_1.Bak"));
 
     // A backup that is not a picture: exit 1, and it stays for another try.
     fs::create_directories(game.programDir + "Backup");
     fx::WriteFileBytes(game.programDir + "Backup/0000_2.Bak", Bytes{'x'});
     const Bytes container = game.Container();
-    result = RunTool("restore " + dir + " 0", game.programDir);
+    result = RunCli("restore " + dir + " 0", game.programDir);
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find("not a readable BMP"), std::string::npos) << result.out;
     EXPECT_TRUE(fs::exists(game.programDir + "Backup/0000_2.Bak"));

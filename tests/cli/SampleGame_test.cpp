@@ -1,44 +1,31 @@
 // Runs the demo game generator and checks the folder it writes against sizes worked out from the
 // texture table: 64, 32, 512 and 128 pixel edges, 44-byte headers.
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using visagist::testing::ReadBytes;
+using visagist::testing::RunTool;
+using visagist::testing::TempFolder;
 
 int RunGenerator(const std::string& arguments) {
-    const std::string command =
-        std::string("'") + VISAGIST_SAMPLE_GAME + "' " + arguments + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::vector<std::uint8_t> ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return RunTool(std::string("'") + VISAGIST_SAMPLE_GAME + "' " + arguments).status;
 }
 
 class SampleGameTool : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "visagist-sample-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        if (!root_.empty()) fs::remove_all(root_);
-    }
-    fs::path root_;
+    TempFolder folder_;
+    fs::path root_ = fs::path(folder_.Path()).parent_path(); // without the trailing '/'
 };
 
 TEST_F(SampleGameTool, WritesTheGameFolder) {
@@ -55,12 +42,12 @@ TEST_F(SampleGameTool, WritesTheGameFolder) {
         expected += 32 + 20 * 30 + 24 * (size + 4) + 6 * 48 + 4;
     EXPECT_EQ(fs::file_size(game / "resfiles_01.bin"), expected);
 
-    const auto enable = ReadAll(game / "Data" / "KAODATA.S12");
+    const auto enable = ReadBytes(game / "Data" / "KAODATA.S12");
     ASSERT_GE(enable.size(), 12u + 4u);
     EXPECT_EQ(enable[12], 0xF7); // entries 0..7 with entry 4 off
     EXPECT_EQ(enable[13], 0xBD); // entries 8..15 with 9 and 14 off
 
-    const auto exe = ReadAll(game / "San12.exe");
+    const auto exe = ReadBytes(game / "San12.exe");
     ASSERT_GE(exe.size(), 2u);
     EXPECT_EQ(exe[0], 'M');
     EXPECT_EQ(exe[1], 'Z');
@@ -74,7 +61,7 @@ TEST_F(SampleGameTool, EditDataInTheLanguagesUserFolder) {
                            "--documents '" +
                            documents.string() + "'"),
               0);
-    const auto edit = ReadAll(documents / "TecmoKoei" / "San12" / "Edit" / "makedata.s12");
+    const auto edit = ReadBytes(documents / "TecmoKoei" / "San12" / "Edit" / "makedata.s12");
     ASSERT_EQ(edit.size(), 24u + 150u * 264u);
     // The first officer, 高橋 翔 in Shift_JIS: the given name at 0, the family name at 5.
     const std::vector<std::uint8_t> name(edit.begin() + 24, edit.begin() + 24 + 10);

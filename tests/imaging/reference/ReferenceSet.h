@@ -3,6 +3,7 @@
 #pragma once
 
 #include "imaging/Bitmap.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -43,39 +44,12 @@ inline bool RunReferenceScript(const std::vector<std::string>& args) {
     return std::system(command.c_str()) == 0;
 }
 
-// A fresh folder under the system's temporary folder, removed when the object goes.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "visagist-imaging-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
 // Expected pixels: RGBA bytes, top row first.
 struct Dump {
     int Width = 0;
     int Height = 0;
     std::vector<std::uint8_t> Rgba;
 };
-
-inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 inline void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -150,22 +124,22 @@ struct ReferenceCase {
     Dump Expected;
 };
 
-// Generates the reference files of one kind ("bmp", "png", "jpeg", "tga") into folder and reads
-// the manifest. Empty when the script failed.
+// Generates the reference files of one kind ("bmp", "png", "jpeg", "tga") into folder (ending
+// with '/') and reads the manifest. Empty when the script failed.
 inline std::vector<ReferenceCase> GenerateReferenceSet(const std::string& kind,
                                                        const std::string& folder) {
     std::vector<ReferenceCase> cases;
     if (!RunReferenceScript({"generate", kind, folder})) return cases;
-    std::ifstream manifest(folder + "/manifest.txt");
+    std::ifstream manifest(folder + "manifest.txt");
     std::string line;
     while (std::getline(manifest, line)) {
         std::istringstream fields(line);
         ReferenceCase c;
         std::string format, dump;
         if (!(fields >> c.Name >> format >> c.Tolerance >> dump)) continue;
-        c.File = folder + "/" + c.Name;
+        c.File = folder + c.Name;
         c.Bgra = format == "bgra";
-        if (!ReadDump(folder + "/" + dump, c.Expected)) return {};
+        if (!ReadDump(folder + dump, c.Expected)) return {};
         cases.push_back(std::move(c));
     }
     return cases;

@@ -63,22 +63,7 @@ std::vector<int> IndexRow(const Bitmap& picture, int y) {
     return row;
 }
 
-class BmpReference : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        folder_ = new TempFolder;
-        cases_ =
-            new std::vector<ReferenceCase>(testing::GenerateReferenceSet("bmp", folder_->Path()));
-    }
-    static void TearDownTestSuite() {
-        delete cases_;
-        delete folder_;
-    }
-    static TempFolder* folder_;
-    static std::vector<ReferenceCase>* cases_;
-};
-TempFolder* BmpReference::folder_ = nullptr;
-std::vector<ReferenceCase>* BmpReference::cases_ = nullptr;
+using BmpReference = testing::ReferenceSuite<testing::BmpKind>;
 
 TEST_F(BmpReference, DecodesFilesOfOtherProgramsLikeTheReference) {
     ASSERT_GE(cases_->size(), 20u) << "the reference script failed";

@@ -12,7 +12,6 @@ namespace {
 using testing::Dump;
 using testing::ReferenceCase;
 using testing::SamePixels;
-using testing::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
 
 // Writes inverted (Adobe) CMYK samples as a YCCK file with libjpeg itself; neither Pillow nor
@@ -50,27 +49,7 @@ Bitmap Opaque(Bitmap picture) {
     return picture;
 }
 
-class JpegReference : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        folder_ = new TempFolder;
-        cases_ =
-            new std::vector<ReferenceCase>(testing::GenerateReferenceSet("jpeg", folder_->Path()));
-    }
-    static void TearDownTestSuite() {
-        delete cases_;
-        delete folder_;
-    }
-    static const ReferenceCase* Find(const std::string& name) {
-        for (const ReferenceCase& c : *cases_)
-            if (c.Name == name) return &c;
-        return nullptr;
-    }
-    static TempFolder* folder_;
-    static std::vector<ReferenceCase>* cases_;
-};
-TempFolder* JpegReference::folder_ = nullptr;
-std::vector<ReferenceCase>* JpegReference::cases_ = nullptr;
+using JpegReference = testing::ReferenceSuite<testing::JpegKind>;
 
 TEST_F(JpegReference, DecodesGreyColourAndCmykFilesLikeTheReference) {
     ASSERT_GE(cases_->size(), 8u) << "the reference script failed";

@@ -9,30 +9,9 @@ namespace {
 using testing::Dump;
 using testing::ReferenceCase;
 using testing::SamePixels;
-using testing::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
 
-class PngReference : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        folder_ = new TempFolder;
-        cases_ =
-            new std::vector<ReferenceCase>(testing::GenerateReferenceSet("png", folder_->Path()));
-    }
-    static void TearDownTestSuite() {
-        delete cases_;
-        delete folder_;
-    }
-    static const ReferenceCase* Find(const std::string& name) {
-        for (const ReferenceCase& c : *cases_)
-            if (c.Name == name) return &c;
-        return nullptr;
-    }
-    static TempFolder* folder_;
-    static std::vector<ReferenceCase>* cases_;
-};
-TempFolder* PngReference::folder_ = nullptr;
-std::vector<ReferenceCase>* PngReference::cases_ = nullptr;
+using PngReference = testing::ReferenceSuite<testing::PngKind>;
 
 TEST_F(PngReference, DecodesEveryColourTypeAndDepthLikeTheReference) {
     ASSERT_GE(cases_->size(), 25u) << "the reference script failed";

@@ -12,7 +12,6 @@ namespace {
 using testing::Dump;
 using testing::ReferenceCase;
 using testing::SamePixels;
-using testing::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes Header(int width, int height, int depth, int imageType, int descriptor = 0,
@@ -174,22 +173,7 @@ TEST(TgaSave, ThirtyTwoBitPicturesRoundTripWithAlpha) {
     EXPECT_EQ(static_cast<const Bitmap&>(loaded), picture);
 }
 
-class TgaReference : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        folder_ = new TempFolder;
-        cases_ =
-            new std::vector<ReferenceCase>(testing::GenerateReferenceSet("tga", folder_->Path()));
-    }
-    static void TearDownTestSuite() {
-        delete cases_;
-        delete folder_;
-    }
-    static TempFolder* folder_;
-    static std::vector<ReferenceCase>* cases_;
-};
-TempFolder* TgaReference::folder_ = nullptr;
-std::vector<ReferenceCase>* TgaReference::cases_ = nullptr;
+using TgaReference = testing::ReferenceSuite<testing::TgaKind>;
 
 TEST_F(TgaReference, DecodesFilesOfOtherProgramsLikeTheReference) {
     ASSERT_GE(cases_->size(), 7u) << "the reference script failed";

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -144,6 +145,42 @@ inline std::vector<ReferenceCase> GenerateReferenceSet(const std::string& kind,
     }
     return cases;
 }
+
+// The kinds of reference sets, for ReferenceSuite.
+struct BmpKind {
+    static constexpr const char* Name = "bmp";
+};
+struct PngKind {
+    static constexpr const char* Name = "png";
+};
+struct JpegKind {
+    static constexpr const char* Name = "jpeg";
+};
+struct TgaKind {
+    static constexpr const char* Name = "tga";
+};
+
+// A test suite over the reference set of one kind, generated once into a temporary folder.
+template <typename Kind> class ReferenceSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = std::make_unique<TempFolder>();
+        cases_ = std::make_unique<std::vector<ReferenceCase>>(
+            GenerateReferenceSet(Kind::Name, folder_->Path()));
+    }
+    static void TearDownTestSuite() {
+        cases_.reset();
+        folder_.reset();
+    }
+    static const ReferenceCase* Find(const std::string& name) {
+        for (const ReferenceCase& c : *cases_)
+            if (c.Name == name) return &c;
+        return nullptr;
+    }
+
+    static inline std::unique_ptr<TempFolder> folder_;
+    static inline std::unique_ptr<std::vector<ReferenceCase>> cases_;
+};
 
 // Decodes a file with the reference decoder ("pil" or "im").
 inline bool ReferenceDecode(const std::string& engine, const std::string& file, Dump& out,

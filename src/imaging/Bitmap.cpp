@@ -1,10 +1,34 @@
 #include "imaging/Bitmap.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
+#include <sys/mman.h>
 
 namespace visagist {
+
+namespace {
+constexpr std::size_t HugePage = std::size_t(2) << 20;
+constexpr std::size_t HugePageThreshold = std::size_t(8) << 20;
+} // namespace
+
+void* AllocatePixelMemory(std::size_t bytes) {
+    if (bytes < HugePageThreshold) return ::operator new(bytes);
+    const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
+    void* memory = std::aligned_alloc(HugePage, rounded);
+    if (!memory) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    ::madvise(memory, rounded, MADV_HUGEPAGE); // advice only: failure changes nothing
+#endif
+    return memory;
+}
+
+void FreePixelMemory(void* memory, std::size_t bytes) {
+    if (bytes < HugePageThreshold) ::operator delete(memory);
+    else std::free(memory);
+}
 
 Bitmap::Bitmap(int width, int height, PixelFormat format) : format_(format) {
     if (width < 0 || height < 0 || width > MaxEdge || height > MaxEdge)

@@ -21,6 +21,20 @@ constexpr RgbColor MakeRgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return RgbColor(r) | (RgbColor(g) << 8) | (RgbColor(b) << 16);
 }
 
+// Pixel memory: large pictures (a photo opened in the maker) are placed on transparent huge pages
+// where the system offers them, so that first touching 50 MB costs a few faults, not thousands.
+void* AllocatePixelMemory(std::size_t bytes);
+void FreePixelMemory(void* memory, std::size_t bytes);
+
+template <typename T> struct PixelAllocator {
+    using value_type = T;
+    PixelAllocator() = default;
+    template <typename U> PixelAllocator(const PixelAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocatePixelMemory(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) { FreePixelMemory(p, n * sizeof(T)); }
+    friend bool operator==(const PixelAllocator&, const PixelAllocator&) { return true; }
+};
+
 class Bitmap {
 public:
     // The largest edge any picture may have; larger pictures are refused by every reader.
@@ -57,7 +71,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     PixelFormat format_ = PixelFormat::Bgra32;
-    std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint8_t, PixelAllocator<std::uint8_t>> pixels_;
 };
 
 } // namespace visagist

@@ -4,7 +4,10 @@
 //   MainWindowLoad.cpp      loading the game (N2Click), C4Click, R2Click, FormCloseQuery
 //   MainWindowPreview.cpp   selection change, DoBlend, row colours, view and option handlers
 //   MainWindowCommands.cpp  rename, switch on/off, find, name font and colour, exit, about
-//   MainWindowEditing.cpp   the editing commands (replace, restore, delete, swap, …)
+//   MainWindowEditing.cpp   restore, delete, swap by number; the batch and maker handlers
+//   MainWindowReplace.cpp   placing pictures, the replace command, the mask options
+//   MainWindowDragDrop.cpp  dropped picture files, rows dragged onto rows
+//   MainWindowRebuild.cpp   the rebuild of the resource file
 #pragma once
 
 #include "imaging/Bitmap.h"

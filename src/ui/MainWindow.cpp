@@ -53,6 +53,7 @@ TMainFrm::TMainFrm(DialogService& dialogs, const QString& homeOverride, QWidget*
 
     CreateMenus();
     CreateControls();
+    SetUpDragAndDrop();
     SetColor(ToQColor(SystemColorRgb(SysColorBtnFace)));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();

@@ -18,7 +18,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QShowEvent>
 #include <QStringList>
 #include <QTreeView>
 #include <QUrl>
@@ -183,11 +182,6 @@ TPortraitImage* ImageAt(QWidget* window, const QPoint& position) {
 }
 
 } // namespace
-
-void TMainFrm::showEvent(QShowEvent* event) {
-    SetUpDragAndDrop();
-    QMainWindow::showEvent(event);
-}
 
 void TMainFrm::dragEnterEvent(QDragEnterEvent* event) {
     if (RowCount() > 0 && !DraggedFiles(event->mimeData()).isEmpty())

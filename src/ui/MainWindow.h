@@ -137,6 +137,9 @@ public slots:
     void tSaveClick();
     void D1Click();
     void C3Click();
+    // Exchanges the two rows' entries in the container and their icons; false (reported) when
+    // an image set could not be exchanged.
+    bool SwapRowEntries(int row, int otherRow);
     void T1Click();
     void Rebuild1Click();
     void Build1Click();

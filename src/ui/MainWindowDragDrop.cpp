@@ -148,16 +148,7 @@ void TMainFrm::ListView1DragDrop(const QPoint& position) {
     const QModelIndex target = ListView1->indexAt(position);
     if (source < 0 || !target.isValid() || Rebuilding) return;
     const int row = target.row();
-    if (!SwapEntries(ResFilePath, RowEntry(source), RowEntry(row))) {
-        ListView1SelectItem(source, true);
-        Dialogs.ShowError(this, QStringLiteral("未能交换全部图像，请检查资源文件 %1 是否可以写入。")
-                                    .arg(QString::fromStdString(ResFilePath)));
-        return;
-    }
-    const int icon = RowIconIndex(source);
-    ListModel->SetIconIndex(source, RowIconIndex(row));
-    ListModel->SetIconIndex(row, icon);
-    SelectRow(row);
+    if (SwapRowEntries(source, row)) SelectRow(row);
 }
 
 void TMainFrm::Image1DragDrop(TPortraitImage* sender, const QStringList& paths) {

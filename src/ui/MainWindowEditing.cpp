@@ -123,18 +123,23 @@ void TMainFrm::C3Click() {
         Dialogs.Inform(this, QStringLiteral("不能交换到空白图像！"));
         return;
     }
-    if (!SwapEntries(ResFilePath, RowEntry(row), other)) {
+    if (!SwapRowEntries(row, otherRow)) return;
+    SelectRow(otherRow);
+    ScrollRowNearTop(otherRow);
+}
+
+bool TMainFrm::SwapRowEntries(int row, int otherRow) {
+    if (!SwapEntries(ResFilePath, RowEntry(row), RowEntry(otherRow))) {
         // Some image sets may have been exchanged: show what the file holds now.
         ListView1SelectItem(row, true);
         Dialogs.ShowError(this, QStringLiteral("未能交换全部图像，请检查资源文件 %1 是否可以写入。")
                                     .arg(QString::fromStdString(ResFilePath)));
-        return;
+        return false;
     }
     const int icon = RowIconIndex(row);
     ListModel->SetIconIndex(row, RowIconIndex(otherRow));
     ListModel->SetIconIndex(otherRow, icon);
-    SelectRow(otherRow);
-    ScrollRowNearTop(otherRow);
+    return true;
 }
 
 void TMainFrm::Build1Click() {}     // "批量导出(&S)..."

@@ -1,5 +1,6 @@
 // The area-averaging resampler (StretchSmooth, CropScale): exact values against a plain
 // reference, and the properties the maker relies on.
+#include "PixelHelpers.h"
 #include "imaging/ImgFun.h"
 
 #include <gtest/gtest.h>
@@ -13,34 +14,11 @@
 namespace visagist {
 namespace {
 
-using Pixel = std::array<int, 4>; // blue, green, red, alpha (−1 for Bgr24)
-
-Pixel PixelAt(const Bitmap& image, int x, int y) {
-    const std::uint8_t* p = image.Row(y) + std::size_t(x) * image.BytesPerPixel();
-    return {p[0], p[1], p[2], image.BytesPerPixel() == 4 ? p[3] : -1};
-}
-
-void PutPixel(Bitmap& image, int x, int y, Pixel bgra) {
-    std::uint8_t* p = image.Row(y) + std::size_t(x) * image.BytesPerPixel();
-    for (int c = 0; c < image.BytesPerPixel(); ++c)
-        p[c] = std::uint8_t(bgra[c]);
-}
-
-Bitmap RandomPicture(int width, int height, PixelFormat format, unsigned seed) {
-    Bitmap image(width, height, format);
-    std::mt19937 random(seed);
-    for (std::size_t i = 0; i < image.ByteSize(); ++i)
-        image.Bits()[i] = std::uint8_t(random());
-    return image;
-}
-
-Bitmap Filled(int width, int height, Pixel bgra, PixelFormat format = PixelFormat::Bgra32) {
-    Bitmap image(width, height, format);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            PutPixel(image, x, y, bgra);
-    return image;
-}
+using testing::Filled;
+using testing::Pixel;
+using testing::PixelAt;
+using testing::PutPixel;
+using testing::RandomPicture;
 
 // ---- reference: the filter written out pixel by pixel, without the separable machinery ----
 

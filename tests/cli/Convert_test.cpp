@@ -1,6 +1,7 @@
 // Runs "visagist-cli convert" on small picture files written byte by byte here and checks the
 // files it writes.
 
+#include "support/PictureBytes.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -30,30 +31,7 @@ Bytes Bmp2x2() {
     return b;
 }
 
-// A 24-bit uncompressed TGA with every pixel blue 40, green 80, red 120.
-Bytes Tga24(int width, int height) {
-    Bytes b = {0,
-               0,
-               2,
-               0,
-               0,
-               0,
-               0,
-               0,
-               0,
-               0,
-               0,
-               0,
-               std::uint8_t(width),
-               std::uint8_t(width >> 8),
-               std::uint8_t(height),
-               std::uint8_t(height >> 8),
-               24,
-               0};
-    for (int i = 0; i < width * height; ++i)
-        b.insert(b.end(), {40, 80, 120});
-    return b;
-}
+Bytes Tga24(int width, int height) { return visagist::fixtures::Tga24Bytes(width, height); }
 
 class ConvertCommand : public testing::Test {
 protected:

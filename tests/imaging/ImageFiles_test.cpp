@@ -1,3 +1,4 @@
+#include "support/PictureBytes.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/reference/ReferenceSet.h"
 
@@ -20,30 +21,7 @@ std::string PutText(const TempFolder& folder, const std::string& name, const std
     return Put(folder, name, Bytes(text.begin(), text.end()));
 }
 
-// A 24-bit uncompressed TGA of the given size, bottom row first, every pixel the same.
-Bytes Tga24(int width, int height) {
-    Bytes bytes = {0,
-                   0,
-                   2,
-                   0,
-                   0,
-                   0,
-                   0,
-                   0,
-                   0,
-                   0,
-                   0,
-                   0,
-                   std::uint8_t(width),
-                   std::uint8_t(width >> 8),
-                   std::uint8_t(height),
-                   std::uint8_t(height >> 8),
-                   24,
-                   0};
-    for (int i = 0; i < width * height; ++i)
-        bytes.insert(bytes.end(), {40, 80, 120});
-    return bytes;
-}
+Bytes Tga24(int width, int height) { return fixtures::Tga24Bytes(width, height); }
 
 // The smallest 24-bit BMP: one pixel (blue 1, green 2, red 3).
 Bytes Bmp24OnePixel() {

@@ -3,7 +3,7 @@
 #include "common/FileUtil.h"
 #include "game/ProgramPaths.h"
 #include "ui/DialogService.h"
-#include "ui/NameOverlay.h"
+#include "text/NameOverlay.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

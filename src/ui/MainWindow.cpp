@@ -5,10 +5,10 @@
 #include "game/OwnerNames.h"
 #include "game/ProgramPaths.h"
 #include "imaging/ImageFiles.h"
-#include "ui/NameOverlay.h"
+#include "text/NameOverlay.h"
 #include "ui/PortraitImage.h"
 #include "ui/PortraitListModel.h"
-#include "ui/QtBitmap.h"
+#include "text/QtBitmap.h"
 
 #include <QActionGroup>
 #include <QCheckBox>

@@ -5,9 +5,9 @@
 #include "common/Settings.h"
 #include "game/Container.h"
 #include "ui/About.h"
-#include "ui/NameOverlay.h"
+#include "text/NameOverlay.h"
 #include "ui/PortraitListModel.h"
-#include "ui/QtBitmap.h"
+#include "text/QtBitmap.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

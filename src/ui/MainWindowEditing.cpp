@@ -8,7 +8,7 @@
 #include "ui/MainWindowEditing.h"
 #include "ui/PortraitImage.h"
 #include "ui/PortraitListModel.h"
-#include "ui/QtBitmap.h"
+#include "text/QtBitmap.h"
 
 #include <QStringList>
 

@@ -9,7 +9,7 @@
 #include "game/ProgramPaths.h"
 #include "game/VersionInfo.h"
 #include "ui/PortraitListModel.h"
-#include "ui/QtBitmap.h"
+#include "text/QtBitmap.h"
 
 #include <QApplication>
 #include <QStringList>

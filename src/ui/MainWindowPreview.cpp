@@ -7,10 +7,10 @@
 #include "game/Container.h"
 #include "game/OwnerNames.h"
 #include "imaging/ImgFun.h"
-#include "ui/NameOverlay.h"
+#include "text/NameOverlay.h"
 #include "ui/PortraitImage.h"
 #include "ui/PortraitListModel.h"
-#include "ui/QtBitmap.h"
+#include "text/QtBitmap.h"
 
 #include <QCheckBox>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #include "ui/PortraitImage.h"
 
-#include "ui/QtBitmap.h"
+#include "text/QtBitmap.h"
 
 #include <QMouseEvent>
 #include <QPainter>

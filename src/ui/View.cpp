@@ -1,7 +1,7 @@
 #include "ui/View.h"
 
 #include "imaging/ImgFun.h"
-#include "ui/QtBitmap.h"
+#include "text/QtBitmap.h"
 
 #include <QLabel>
 #include <QPixmap>

@@ -5,7 +5,7 @@
 
 #include "ui/PortraitImage.h"
 #include "ui/PortraitListModel.h"
-#include "ui/QtBitmap.h"
+#include "text/QtBitmap.h"
 
 #include <QAction>
 #include <QScrollBar>

@@ -7,7 +7,7 @@
 #include "common/Settings.h"
 #include "ui/PortraitImage.h"
 #include "ui/PortraitListModel.h"
-#include "ui/QtBitmap.h"
+#include "text/QtBitmap.h"
 #include "ui/View.h"
 
 #include <QAction>

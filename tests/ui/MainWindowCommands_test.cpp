@@ -2,7 +2,7 @@
 #include "UiFixture.h"
 #include "UiTest.h"
 
-#include "ui/NameOverlay.h"
+#include "text/NameOverlay.h"
 #include "ui/PortraitListModel.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 #include "game/OwnerNames.h"
 #include "game/PortraitList.h"
 #include "ui/PortraitListModel.h"
-#include "ui/QtBitmap.h"
+#include "text/QtBitmap.h"
 
 #include <QAction>
 #include <QMenu>

@@ -4,7 +4,7 @@
 #include "UiTest.h"
 
 #include "imaging/ImgFun.h"
-#include "ui/NameOverlay.h"
+#include "text/NameOverlay.h"
 #include "ui/PortraitImage.h"
 #include "ui/PortraitListModel.h"
 

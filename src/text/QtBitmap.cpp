@@ -1,4 +1,4 @@
-#include "ui/QtBitmap.h"
+#include "text/QtBitmap.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "ui/NameOverlay.h"
+#include "text/NameOverlay.h"
 
 #include "common/Settings.h"
 

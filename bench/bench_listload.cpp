@@ -1,106 +1,179 @@
-// The list load of a game folder beside a baseline that performs the same reads with pread on
-// one open descriptor. Prints both medians, the ratio and the peak memory of the process.
+// The entry list of a game folder beside a peer that performs the same reads with pread, in one
+// run, alternating:
+//   process: `visagist-cli list GAMEDIR`, the whole process, beside this program started again
+//            as the peer (--peer), which reads and prints the same list;
+//   load:    the window's load (LoadPortraitList) in this process beside the peer's reads.
+// Prints both medians, the ratios beside their goals and the peak memory of each side.
 //
-//   bench_listload GAMEDIR [ROUNDS]   (GAMEDIR: e.g. a 2000-entry demo game)
+//   bench_listload CLI GAMEDIR [ROUNDS]   (GAMEDIR: e.g. a 2000-entry demo game)
 #include "game/PortraitList.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 using namespace visagist;
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 std::uint32_t U32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
            std::uint32_t(p[3]) << 24;
 }
 
-struct Located {
-    std::int64_t image = 0, size = 0;
-    std::uint32_t entries = 0;
-};
-
-// The reads of one slot lookup: file header with the block row, set header, info row, item row.
-bool Locate(int fd, int slot, int entry, Located& out) {
-    std::uint8_t head[48], set[20], info[4], item[8];
-    if (pread(fd, head, 16 + 8 * (slot + 1), 0) != 16 + 8 * (slot + 1)) return false;
-    const std::int64_t base = U32(head + 16 + 8 * slot);
-    if (pread(fd, set, 20, base) != 20 || std::uint32_t(entry) >= U32(set + 4)) return false;
-    if (pread(fd, info, 4, base + U32(set + 16) + 12 * entry + 4) != 4) return false;
-    if (pread(fd, item, 8, base + U32(set + 8) + 8 * entry) != 8) return false;
-    out.entries = U32(set + 4);
-    out.image = base + U32(item);
-    out.size = U32(item + 4);
-    return true;
+bool ReadAll(int fd, void* data, std::size_t n, std::int64_t pos) {
+    return fd >= 0 && ::pread(fd, data, n, pos) == ssize_t(n);
 }
 
-// What the load reads, done directly: every small head's size; for a listed entry its name, the
-// four slots and the micro head's pixels; the enable-table byte of an entry that is not listed.
-std::size_t BaselineLoad(const std::string& gameDir, const std::string& programDir) {
-    const int fd = ::open((gameDir + "resfiles_01.bin").c_str(), O_RDONLY);
-    const int names = ::open((programDir + "data.bin").c_str(), O_RDONLY);
-    const int table = ::open((gameDir + "Data/KAODATA.S12").c_str(), O_RDWR);
-    std::vector<std::uint8_t> pixels(32 * 32 * 4);
+// One image set's item table, read once.
+struct ImageSet {
+    std::int64_t base = 0;
+    std::uint32_t entries = 0;
+    std::vector<std::uint8_t> items; // 8 bytes per entry: position relative to the set, size
+
+    std::int64_t Size(int entry) const {
+        return std::uint32_t(entry) < entries ? U32(&items[8 * entry + 4]) : -1;
+    }
+    std::int64_t Position(int entry) const { return base + U32(&items[8 * entry]); }
+};
+
+// The reads the list needs, each done once: the file header and block table, every set's header
+// and item table, data.bin and the enable table whole; then for every listed entry (small head
+// larger than the 48-byte blank) its micro head's texture header and pixels in one read. Prints
+// one line per listed entry as the command does: entry, name, enable flag, built-in flag, the
+// four sizes. Returns the number of listed entries.
+std::size_t PeerList(const std::string& gameDir, const std::string& programDir, FILE* out) {
+    const int fd = ::open((gameDir + "resfiles_01.bin").c_str(), O_RDONLY | O_CLOEXEC);
+    std::uint8_t head[16];
+    if (!ReadAll(fd, head, sizeof head, 0)) return 0;
+    const std::uint32_t blockCount = std::min<std::uint32_t>(U32(head + 4), 4);
+    std::vector<std::uint8_t> blocks(8 * std::size_t(blockCount));
+    if (!ReadAll(fd, blocks.data(), blocks.size(), 16)) return 0;
+    std::vector<ImageSet> sets(blockCount);
+    for (std::uint32_t slot = 0; slot < blockCount; ++slot) {
+        ImageSet& set = sets[slot];
+        set.base = U32(&blocks[8 * slot]);
+        std::uint8_t setHead[32];
+        if (!ReadAll(fd, setHead, sizeof setHead, set.base)) return 0;
+        set.entries = U32(setHead + 4);
+        set.items.resize(8 * std::size_t(set.entries));
+        if (!ReadAll(fd, set.items.data(), set.items.size(), set.base + U32(setHead + 8))) return 0;
+    }
+
+    std::vector<std::uint8_t> names(16250), enable(262);
+    const int namesFd = ::open((programDir + "data.bin").c_str(), O_RDONLY | O_CLOEXEC);
+    const bool haveNames = ReadAll(namesFd, names.data(), names.size(), 0);
+    const int enableFd = ::open((gameDir + "Data/KAODATA.S12").c_str(), O_RDONLY | O_CLOEXEC);
+    const ssize_t enableBytes = enableFd >= 0 ? ::pread(enableFd, enable.data(), 262, 0) : -1;
+
+    std::vector<std::uint8_t> micro(44 + 32 * 32 * 4);
     std::size_t listed = 0;
-    Located first;
-    const int count = Locate(fd, 0, 0, first) ? int(first.entries) : 0;
+    const int count = sets.empty() ? 0 : int(sets[0].entries);
     for (int entry = 0; entry < count; ++entry) {
-        Located small;
-        if (!Locate(fd, 0, entry, small)) break;
-        if (small.size <= 48) {
-            std::uint8_t byte;
-            pread(table, &byte, 1, 12 + entry / 8);
-            continue;
-        }
-        std::uint8_t name[8];
-        pread(names, name, 8, 8 * entry);
-        for (int slot = 0; slot < 4; ++slot) {
-            Located image;
-            if (!Locate(fd, slot, entry, image)) continue;
-            if (slot == 1 && image.size != 48) {
-                std::uint8_t dimension;
-                pread(fd, &dimension, 1, image.image + 38);
-                pread(fd, pixels.data(), pixels.size(), image.image + 44);
-            }
-        }
+        if (sets[0].Size(entry) <= 48) continue;
+        if (sets.size() > 1 && sets[1].Size(entry) > 48 &&
+            !ReadAll(fd, micro.data(), micro.size(), sets[1].Position(entry)))
+            return 0;
+        const std::size_t byte = 12 + std::size_t(entry) / 8;
+        const int enabled = enableBytes > ssize_t(byte) ? (enable[byte] >> (entry % 8)) & 1 : -1;
+        const int builtIn =
+            haveNames && entry < 2000 ? (names[16000 + entry / 8] >> (entry % 8)) & 1 : -1;
+        std::fprintf(out, "%d\t%d\t%d\t%d", entry, entry, enabled, builtIn);
+        for (const ImageSet& set : sets)
+            std::fprintf(out, "\t%lld", static_cast<long long>(set.Size(entry)));
+        std::fputc('\n', out);
         ++listed;
     }
     ::close(fd);
-    ::close(names);
-    ::close(table);
+    if (namesFd >= 0) ::close(namesFd);
+    if (enableFd >= 0) ::close(enableFd);
     return listed;
+}
+
+struct ProcessRun {
+    double seconds = 0;
+    long peakKiB = 0;
+};
+
+// Runs argv with its standard output thrown away; exits on failure.
+ProcessRun RunProcess(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = Clock::now();
+    pid_t child = 0;
+    const int error = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    struct rusage usage {};
+    if (error != 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "bench_listload: %s failed\n", args[0].c_str());
+        std::exit(1);
+    }
+    ProcessRun run;
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.peakKiB = usage.ru_maxrss;
+    return run;
 }
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 template <typename F> double Seconds(F&& f) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string SelfPath() {
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, std::size_t(n)) : std::string();
+}
+
+void PrintRow(const char* what, const std::vector<double>& seconds) {
+    std::printf("  %-36s median %8.2f ms  range %.2f-%.2f ms\n", what, Median(seconds) * 1e3,
+                *std::min_element(seconds.begin(), seconds.end()) * 1e3,
+                *std::max_element(seconds.begin(), seconds.end()) * 1e3);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_listload GAMEDIR [ROUNDS]\n");
+    if (argc == 4 && std::strcmp(argv[1], "--peer") == 0)
+        return PeerList(argv[2], argv[3], stdout) > 0 && std::fflush(stdout) == 0 ? 0 : 1;
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: bench_listload CLI GAMEDIR [ROUNDS]\n");
         return 2;
     }
-    std::string gameDir = argv[1];
+    const std::string cli = argv[1];
+    std::string gameDir = argv[2];
     if (gameDir.back() != '/') gameDir += '/';
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 15;
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 15;
+    // The program folder as the program makes it: a data.bin with no names and every built-in
+    // flag set.
     const std::string programDir =
         (std::filesystem::temp_directory_path() / "visagist-bench-home/").string();
     std::filesystem::create_directories(programDir);
@@ -111,29 +184,59 @@ int main(int argc, char** argv) {
         std::fwrite(dataBin.data(), 1, dataBin.size(), f);
         std::fclose(f);
     }
+    const std::string self = SelfPath();
 
     PortraitListOptions options;
     options.ProgramDir = programDir;
     options.IniPath = programDir + "visagist.Ini";
     options.GameDir = gameDir;
     options.SystemLocale = 1033;
+    options.ApplyEnableChanges = false;
 
-    std::size_t rows = 0, baselineRows = 0;
-    std::vector<double> ours, baseline;
+    FILE* devNull = std::fopen("/dev/null", "w");
+    std::size_t rows = 0, peerRows = 0;
+    std::vector<double> cliTimes, peerTimes, loadTimes, peerLoadTimes;
+    long cliPeak = 0, peerPeak = 0;
     for (int round = 0; round < rounds + 1; ++round) {
-        const double a = Seconds([&] { rows = LoadPortraitList(options).Rows.size(); });
-        const double b = Seconds([&] { baselineRows = BaselineLoad(gameDir, programDir); });
+        // Alternate which goes first, so that neither always runs on the other's warm caches.
+        ProcessRun ours, peer;
+        double load = 0, peerLoad = 0;
+        auto runOurs = [&] {
+            ours = RunProcess({cli, "--home", programDir, "list", gameDir});
+            load = Seconds([&] { rows = LoadPortraitList(options).Rows.size(); });
+        };
+        auto runPeer = [&] {
+            peer = RunProcess({self, "--peer", gameDir, programDir});
+            peerLoad = Seconds([&] { peerRows = PeerList(gameDir, programDir, devNull); });
+        };
+        if (round % 2) {
+            runOurs();
+            runPeer();
+        } else {
+            runPeer();
+            runOurs();
+        }
         if (round == 0) continue; // warm-up
-        ours.push_back(a);
-        baseline.push_back(b);
+        cliTimes.push_back(ours.seconds);
+        peerTimes.push_back(peer.seconds);
+        loadTimes.push_back(load);
+        peerLoadTimes.push_back(peerLoad);
+        cliPeak = std::max(cliPeak, ours.peakKiB);
+        peerPeak = std::max(peerPeak, peer.peakKiB);
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const double oursMs = Median(ours) * 1e3, baseMs = Median(baseline) * 1e3;
-    std::printf("list load: %zu rows (baseline %zu)\n", rows, baselineRows);
-    std::printf("ours      %8.2f ms (median of %d)\n", oursMs, rounds);
-    std::printf("pread     %8.2f ms (median of %d)\n", baseMs, rounds);
-    std::printf("ratio     %8.2f (goal <= 2.0)\n", oursMs / baseMs);
-    std::printf("peak RSS  %8.1f MiB (goal <= 64)\n", usage.ru_maxrss / 1024.0);
+    std::fclose(devNull);
+
+    std::printf("list of %s: %zu rows (peer %zu), %d rounds\n", gameDir.c_str(), rows, peerRows,
+                rounds);
+    PrintRow("visagist-cli list, whole process", cliTimes);
+    PrintRow("peer process, pread", peerTimes);
+    PrintRow("window load (LoadPortraitList)", loadTimes);
+    PrintRow("peer reads in this process", peerLoadTimes);
+    std::printf("ratio visagist-cli list / peer process: %.2f (goal <= 1.3)\n",
+                Median(cliTimes) / Median(peerTimes));
+    std::printf("ratio window load / peer reads: %.2f\n",
+                Median(loadTimes) / Median(peerLoadTimes));
+    std::printf("peak memory: visagist-cli list %.1f MiB (goal <= 64 MiB), peer %.1f MiB\n",
+                cliPeak / 1024.0, peerPeak / 1024.0);
     return 0;
 }

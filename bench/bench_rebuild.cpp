@@ -1,14 +1,13 @@
-// The container rebuild beside its peer, `cp` of the same file followed by fsync of the copy, in
-// one run and on the same disk: medians of both, their ratio, and the rebuild's peak memory.
-// The rebuild also gives up the old file's blocks when it renames the new file into place, so
-// the peer is timed twice: copying to a new name, and copying over an existing copy (where cp's
-// truncation gives up as many blocks).
+// `visagist-cli rebuild` beside its peers, in one run and on the same disk, alternating:
+//   durable: from the start until the command reports success (the new file complete, synced
+//            and renamed into place, the rename synced) beside `cp` + fsync to a new name;
+//   whole:   until the command has exited (it gives up the old file's blocks after reporting)
+//            beside `cp` + fsync + `mv` over the original (where the rename gives them up).
+// Prints medians, spreads, the ratios beside their goals, and the command's peak memory.
 //
-// usage: bench_rebuild CONTAINER [--runs N]
-// The container is rewritten in place by every rebuild (a game-layout file stays byte for byte
-// the same), so use a scratch copy such as the one run-rebuild.sh generates.
-#include "game/Rebuild.h"
-
+// usage: bench_rebuild CLI GAMEDIR [--runs N]
+// The container GAMEDIR/resfiles_01.bin is rewritten in place by every run (a game-layout file
+// stays byte for byte the same), so use a scratch game such as the one run-rebuild.sh generates.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -30,69 +29,114 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Run {
-    double seconds = 0;
-    long peakKiB = 0;
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+[[noreturn]] void Die(const std::string& what) {
+    std::fprintf(stderr, "bench_rebuild: %s\n", what.c_str());
+    std::exit(1);
+}
+
+struct Child {
+    pid_t pid = 0;
+    int output = -1; // read end of the child's standard output, or -1
 };
 
-// Runs argv as a child process; false unless it exits with 0.
-bool Spawn(const std::vector<std::string>& args, long* peakKiB = nullptr) {
+// Starts argv; with captureOutput its standard output comes back through a pipe. Its standard
+// error goes to errorFile when one is named (the command's progress lines).
+Child Start(const std::vector<std::string>& args, bool captureOutput,
+            const std::string& errorFile = "") {
     std::vector<char*> argv;
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    pid_t child = 0;
-    if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int pipeEnds[2] = {-1, -1};
+    if (captureOutput) {
+        if (::pipe2(pipeEnds, O_CLOEXEC) != 0) Die("pipe failed");
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    }
+    if (!errorFile.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Child child;
+    const int error = ::posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) Die("cannot start " + args[0] + ": " + std::strerror(error));
+    if (captureOutput) {
+        ::close(pipeEnds[1]);
+        child.output = pipeEnds[0];
+    }
+    return child;
+}
+
+// Waits for the child; false unless it exits with 0.
+bool Finish(const Child& child, long* peakKiB = nullptr) {
     int status = 0;
     struct rusage usage {};
-    if (::wait4(child, &status, 0, &usage) != child) return false;
+    if (::wait4(child.pid, &status, 0, &usage) != child.pid) return false;
     if (peakKiB) *peakKiB = usage.ru_maxrss;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool SyncFile(const std::string& path) {
+bool Run(const std::vector<std::string>& args) {
+    return Finish(Start(args, false));
+}
+
+void SyncFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
+    if (fd < 0 || ::fsync(fd) != 0) Die("cannot sync " + path);
     ::close(fd);
-    return ok;
 }
 
-// overExisting: the copy exists when cp starts (cp truncates it), else it is removed first.
-Run TimeCopy(const std::string& container, const std::string& copy, bool overExisting) {
-    if (!overExisting) ::unlink(copy.c_str());
+// Everything written or freed before a timed step reaches the disk first, so that no step pays
+// for the one before it.
+void Settle() {
     ::sync();
-    const auto start = Clock::now();
-    if (!Spawn({"/bin/cp", container, copy}) || !SyncFile(copy)) {
-        std::fprintf(stderr, "bench_rebuild: cp %s failed\n", container.c_str());
-        std::exit(1);
-    }
-    Run run;
-    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return run;
 }
 
-// The rebuild runs in its own process so that its peak memory is its own. keepOld: a second
-// link holds the old file during the run, so that the rename does not give up its blocks then.
-Run TimeRebuild(const std::string& self, const std::string& container, bool keepOld) {
-    const std::string keeper = container + ".keep-bench";
-    if (keepOld && ::link(container.c_str(), keeper.c_str()) != 0) {
-        std::fprintf(stderr, "bench_rebuild: cannot link %s\n", keeper.c_str());
-        std::exit(1);
-    }
-    ::sync();
-    Run run;
+struct Times {
+    std::vector<double> durable, whole;
+};
+
+// cp to a new name and fsync it; with overOriginal, then mv the copy over the original.
+void TimePeer(const std::string& container, Times& times) {
+    const std::string copy = container + ".cp-bench";
+    ::unlink(copy.c_str());
+    Settle();
     const auto start = Clock::now();
-    if (!Spawn({self, "--rebuild-once", container}, &run.peakKiB)) {
-        std::fprintf(stderr, "bench_rebuild: rebuild of %s failed\n", container.c_str());
-        std::exit(1);
+    if (!Run({"/bin/cp", container, copy})) Die("cp failed");
+    SyncFile(copy);
+    times.durable.push_back(Since(start));
+    if (!Run({"/bin/mv", copy, container})) Die("mv failed");
+    times.whole.push_back(Since(start));
+}
+
+// The command's first line on stdout is its success report: the moment the new file is durable
+// in place. Its exit ends the whole work.
+void TimeRebuild(const std::string& cli, const std::string& home, const std::string& gameDir,
+                 Times& times, long& peakKiB) {
+    Settle();
+    const auto start = Clock::now();
+    const std::string errors = home + "/rebuild-stderr.txt";
+    const Child child = Start({cli, "--home", home, "rebuild", gameDir}, true, errors);
+    char buffer[4096];
+    double durable = -1;
+    for (;;) {
+        const ssize_t got = ::read(child.output, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        if (durable < 0) durable = Since(start);
     }
-    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (keepOld) {
-        ::unlink(keeper.c_str());
-        ::sync();
-    }
-    return run;
+    ::close(child.output);
+    long peak = 0;
+    if (!Finish(child, &peak) || durable < 0)
+        Die("visagist-cli rebuild " + gameDir + " failed, see " + errors);
+    times.whole.push_back(Since(start));
+    times.durable.push_back(durable);
+    peakKiB = std::max(peakKiB, peak);
 }
 
 double Median(std::vector<double> values) {
@@ -101,79 +145,60 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-std::string SelfPath() {
-    char buffer[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? std::string(buffer, std::size_t(n)) : std::string();
+void PrintRow(const char* what, const std::vector<double>& seconds, double megabytes) {
+    const double median = Median(seconds);
+    std::printf("  %-44s median %6.3f s  (%4.0f MiB/s)  range %.3f-%.3f s\n", what, median,
+                megabytes / median, *std::min_element(seconds.begin(), seconds.end()),
+                *std::max_element(seconds.begin(), seconds.end()));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--rebuild-once") == 0) {
-        const visagist::RebuildResult result = visagist::RebuildResFile(argv[2]);
-        if (!result.Ok()) std::fprintf(stderr, "%s\n", result.Reason.c_str());
-        return result.Ok() ? 0 : 1;
-    }
-    if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--runs") == 0)) {
-        std::fprintf(stderr, "usage: bench_rebuild CONTAINER [--runs N]\n");
+    if (argc != 3 && !(argc == 5 && std::strcmp(argv[3], "--runs") == 0)) {
+        std::fprintf(stderr, "usage: bench_rebuild CLI GAMEDIR [--runs N]\n");
         return 2;
     }
-    const std::string container = argv[1];
-    const int runs = argc == 4 ? std::max(1, std::atoi(argv[3])) : 5;
+    const std::string cli = argv[1];
+    std::string gameDir = argv[2];
+    if (gameDir.back() != '/') gameDir += '/';
+    const int runs = argc == 5 ? std::max(1, std::atoi(argv[4])) : 5;
+    const std::string container = gameDir + "resfiles_01.bin";
+    const std::string home = gameDir + "bench-home";
+    ::mkdir(home.c_str(), 0755);
     struct stat info {};
-    if (::stat(container.c_str(), &info) != 0) {
-        std::fprintf(stderr, "bench_rebuild: %s: %s\n", container.c_str(), std::strerror(errno));
-        return 1;
-    }
-    const std::string copy = container + ".cp-bench";
-    const std::string self = SelfPath();
+    if (::stat(container.c_str(), &info) != 0) Die(container + ": " + std::strerror(errno));
 
     // One untimed round of each brings the file into the page cache for all alike.
-    TimeCopy(container, copy, false);
-    TimeRebuild(self, container, false);
-
-    std::vector<double> freshTimes, overTimes, rebuildTimes, keptTimes;
+    Times peer, ours;
     long peakKiB = 0;
+    TimePeer(container, peer);
+    TimeRebuild(cli, home, gameDir, ours, peakKiB);
+    peer = {};
+    ours = {};
     for (int i = 0; i < runs; ++i) {
-        // Rotate the order so that none always follows the same other's writes.
-        for (int step = 0; step < 4; ++step) {
-            switch ((i + step) % 4) {
-            case 0:
-                freshTimes.push_back(TimeCopy(container, copy, false).seconds);
-                break;
-            case 1:
-                overTimes.push_back(TimeCopy(container, copy, true).seconds);
-                break;
-            case 2:
-                keptTimes.push_back(TimeRebuild(self, container, true).seconds);
-                break;
-            default: {
-                const Run rebuild = TimeRebuild(self, container, false);
-                rebuildTimes.push_back(rebuild.seconds);
-                peakKiB = std::max(peakKiB, rebuild.peakKiB);
-            }
-            }
+        // Alternate which goes first, so that neither always follows the other's writes.
+        if (i % 2 == 0) {
+            TimePeer(container, peer);
+            TimeRebuild(cli, home, gameDir, ours, peakKiB);
+        } else {
+            TimeRebuild(cli, home, gameDir, ours, peakKiB);
+            TimePeer(container, peer);
         }
     }
-    ::unlink(copy.c_str());
+    Settle();
 
-    const double fresh = Median(freshTimes), over = Median(overTimes);
-    const double rebuild = Median(rebuildTimes), kept = Median(keptTimes);
     const double megabytes = double(info.st_size) / (1 << 20);
     std::printf("container: %s, %.0f MiB, %d runs each\n", container.c_str(), megabytes, runs);
-    std::printf("cp + fsync, new name          median %.3f s  (%.0f MiB/s)\n", fresh,
-                megabytes / fresh);
-    std::printf("cp + fsync, over an old copy  median %.3f s  (%.0f MiB/s)\n", over,
-                megabytes / over);
-    std::printf("rebuild                       median %.3f s  (%.0f MiB/s)\n", rebuild,
-                megabytes / rebuild);
-    std::printf("rebuild, old file kept by a link  median %.3f s  (%.0f MiB/s)\n", kept,
-                megabytes / kept);
-    std::printf("ratio rebuild / cp + fsync (new name): %.2f (goal <= 1.25)\n", rebuild / fresh);
-    std::printf("ratio rebuild / cp + fsync (over an old copy): %.2f\n", rebuild / over);
-    std::printf("ratio rebuild with the old file kept / cp + fsync (new name): %.2f\n",
-                kept / fresh);
+    PrintRow("cp + fsync, new name", peer.durable, megabytes);
+    PrintRow("rebuild until durable in place", ours.durable, megabytes);
+    PrintRow("cp + fsync + mv over the original", peer.whole, megabytes);
+    PrintRow("rebuild, whole work (old blocks given up)", ours.whole, megabytes);
+    std::printf("ratio rebuild until durable / cp + fsync, new name: %.2f (goal <= 1.0)\n",
+                Median(ours.durable) / Median(peer.durable));
+    std::printf("ratio rebuild whole work / cp + fsync + mv over the original: %.2f "
+                "(goal <= 0.9)\n",
+                Median(ours.whole) / Median(peer.whole));
     std::printf("rebuild peak memory: %.1f MiB (goal <= 32 MiB)\n", peakKiB / 1024.0);
     return 0;
 }

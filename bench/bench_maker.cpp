@@ -1,0 +1,199 @@
+// Times the maker on a photo-sized picture: a 4000 × 3000 Bgra32 picture whose foreground,
+// background and alpha layers all differ.
+//   normal view   ComposeLayers of the three layers (both cores), and imaging's one-thread
+//                 CompositeLayers for comparison;
+//   generate      the four portrait images as the maker makes them (only the parts of the
+//                 composite under the frames are composed), and the literal way: the whole
+//                 composite, then four CropScale calls;
+//   drag          moving a frame by the pointer: the area to repaint, and the time per move;
+//   memory        the peak resident size of a maker session (open, paste background and alpha,
+//                 normal view, generate), in MiB and in copies of the picture.
+// bench/maker_peer.py runs it beside Pillow on the same layers (--dump-layers writes them).
+//
+//   bench_maker [--runs N] [--dump-layers FOLDER] [--memory]
+#include "imaging/ImgFun.h"
+#include "maker/Compose.h"
+#include "maker/PortraitMaker.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using visagist::Bitmap;
+using visagist::PixelFormat;
+using namespace visagist::maker;
+
+constexpr int kWidth = 4000, kHeight = 3000;
+
+// Three different layers: smooth gradients with fine texture; the alpha a soft grey ramp.
+Bitmap MakeLayer(int which) {
+    Bitmap picture(kWidth, kHeight, PixelFormat::Bgra32);
+    for (int y = 0; y < kHeight; ++y) {
+        std::uint8_t* p = picture.Row(y);
+        for (int x = 0; x < kWidth; ++x, p += 4) {
+            if (which == 2) { // grey: all four bytes the opacity
+                const std::uint8_t v =
+                    std::uint8_t(std::min(255, std::abs(x - kWidth / 2) / 6 + ((x ^ y) & 3)));
+                p[0] = p[1] = p[2] = p[3] = v;
+                continue;
+            }
+            p[0] = std::uint8_t((x * 255) / kWidth + ((x ^ y) & 15) + which * 40);
+            p[1] = std::uint8_t((y * 255) / kHeight + ((x * y) & 7) + which * 90);
+            p[2] = std::uint8_t(((x + y) * 255) / (kWidth + kHeight) + which * 17);
+            p[3] = std::uint8_t(255 - which * 30);
+        }
+    }
+    return picture;
+}
+
+template <typename Work> double MedianMilliseconds(int runs, Work work) {
+    std::vector<double> times;
+    work(); // warm-up
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const auto stop = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+bool Dump(const Bitmap& picture, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(picture.Bits()), std::streamsize(picture.ByteSize()));
+    return bool(out);
+}
+
+MakerFrames BenchFrames() {
+    MakerFrames frames(200);
+    frames.MoveTo(FrameKind::HalfBody, {1800, 1200});
+    frames.MoveTo(FrameKind::Head, {1880, 1260});
+    return frames;
+}
+
+// The process's own peak resident size (VmHWM; ru_maxrss would include a parent's peak, which
+// survives exec).
+double PeakMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+// A maker session on its own: the peak without the benchmark's extra copies.
+int MeasureMemory() {
+    const double before = PeakMiB();
+    PortraitMaker maker;
+    maker.OpenPicture(MakeLayer(0), "/photos/a.png", {0, 0});
+    maker.ShowView(LayerView::Background);
+    maker.Paste(MakeLayer(1), {});
+    maker.ShowView(LayerView::Alpha);
+    maker.Paste(MakeLayer(2), [] { return true; });
+    maker.ShowView(LayerView::Normal);
+    const PortraitImages images = maker.Generate();
+    const double picture = double(kWidth) * kHeight * 4 / (1024.0 * 1024.0);
+    std::printf("memory session peak_mib=%.1f picture_mib=%.1f copies=%.2f (process start %.1f)\n",
+                PeakMiB(), picture, (PeakMiB() - before) / picture, before);
+    return images.halfBody.Empty() ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int runs = 11;
+    std::string dumpFolder;
+    bool memory = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--dump-layers") && i + 1 < argc)
+            dumpFolder = argv[++i];
+        else if (!std::strcmp(argv[i], "--memory"))
+            memory = true;
+        else {
+            std::fprintf(stderr, "usage: %s [--runs N] [--dump-layers FOLDER] [--memory]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    if (memory) return MeasureMemory();
+
+    const Bitmap foreground = MakeLayer(0), background = MakeLayer(1), alpha = MakeLayer(2);
+    if (!dumpFolder.empty()) {
+        // Raw rows, top first, 4 bytes a pixel in the order blue, green, red, alpha.
+        if (!Dump(foreground, dumpFolder + "/foreground.bgra") ||
+            !Dump(background, dumpFolder + "/background.bgra") ||
+            !Dump(alpha, dumpFolder + "/alpha.bgra")) {
+            std::fprintf(stderr, "cannot write into %s\n", dumpFolder.c_str());
+            return 1;
+        }
+    }
+    const MakerFrames frames = BenchFrames();
+    unsigned checksum = 0;
+
+    const double compose = MedianMilliseconds(runs, [&] {
+        const Bitmap view = ComposeLayers(background, foreground, alpha);
+        checksum += view.Bits()[view.ByteSize() / 2];
+    });
+    const double composeOneThread = MedianMilliseconds(runs, [&] {
+        const Bitmap view = visagist::CompositeLayers(background, foreground, alpha);
+        checksum += view.Bits()[view.ByteSize() / 2];
+    });
+    const double generate = MedianMilliseconds(runs, [&] {
+        const PortraitImages images = GeneratePortraits(background, foreground, alpha, frames);
+        checksum += images.smallHead.Bits()[0];
+    });
+    const double generateWhole = MedianMilliseconds(runs, [&] {
+        const Bitmap whole = ComposeLayers(background, foreground, alpha);
+        auto cut = [&](const Rect& r, int w, int h) {
+            return visagist::CropScale(whole, r.x, r.y, r.width, r.height, w, h,
+                                       PixelFormat::Bgra32);
+        };
+        const Bitmap halfBody = cut(HalfBodySource(frames), 360, 512);
+        const Bitmap medium = cut(HalfBodySource(frames), 90, 128);
+        const Bitmap small = cut(SmallHeadSource(frames), 48, 60);
+        const Bitmap micro = cut(MicroHeadSource(frames), 32, 32);
+        checksum += halfBody.Bits()[0] + medium.Bits()[0] + small.Bits()[0] + micro.Bits()[0];
+    });
+
+    PortraitMaker maker;
+    maker.OpenPicture(foreground, "/photos/a.png", {0, 0});
+    maker.ShowView(LayerView::Background);
+    maker.Paste(background, {});
+    maker.ShowView(LayerView::Normal);
+    const Bitmap* shown = &maker.WorkingView();
+    maker.BeginDrag(FrameKind::HalfBody, {0, 0});
+    std::int64_t repainted = 0;
+    int step = 0;
+    const double drag = MedianMilliseconds(runs, [&] {
+        for (int i = 0; i < 1000; ++i, ++step) {
+            // The pointer moves a few pixels per event, as a hand drags.
+            const RepaintArea dirty = maker.DragTo({step % 400, (step * 3) % 300});
+            repainted += std::int64_t(dirty.before.width) * dirty.before.height +
+                         std::int64_t(dirty.after.width) * dirty.after.height;
+        }
+    });
+    maker.EndDrag();
+    const bool recomposed = &maker.WorkingView() != shown;
+
+    std::printf("layers %dx%d Bgra32 x3, %d runs each (checksum %u)\n", kWidth, kHeight, runs,
+                checksum);
+    std::printf("normal view ComposeLayers median_ms=%.3f\n", compose);
+    std::printf("normal view CompositeLayers one thread median_ms=%.3f\n", composeOneThread);
+    std::printf("generate four images median_ms=%.3f\n", generate);
+    std::printf("generate whole composite + 4 CropScale median_ms=%.3f\n", generateWhole);
+    std::printf("drag half-body frame per_move_us=%.3f repaint_pixels=%lld of %lld "
+                "recomposed=%s\n",
+                drag, (long long)(repainted / std::max(step, 1)), (long long)kWidth * kHeight,
+                recomposed ? "yes" : "no");
+    return 0;
+}

@@ -1,0 +1,141 @@
+#!/usr/bin/python3
+"""Runs bench_maker beside Pillow on the same three 4000 x 3000 layers and prints both medians
+and the ratios ours / Pillow.
+
+    bench/maker_peer.py --bench BUILD/bench/bench_maker [--runs N] [--rounds R]
+
+normal view: ours ComposeLayers(background, foreground, alpha) against
+    Image.composite(foreground, background, mask) with the alpha layer as an "L" mask.
+generate: ours the four portrait images from the layers and the frames against Pillow doing
+    the same composite, then the crops and BOX resizes (360 x 512 cut, 90 x 128, 48 x 60 and
+    32 x 32). Both the maker's way (only the framed parts composed) and the literal way (the
+    whole composite, then four CropScale calls) are printed.
+Rounds alternate between the two sides so that a busy machine slows both alike.
+"""
+
+import argparse
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+try:
+    from PIL import Image
+except ImportError:
+    sys.exit("maker_peer.py needs Pillow (Debian: python3-pil; run with /usr/bin/python3)")
+
+SIZE = (4000, 3000)
+BOX = getattr(Image, "Resampling", Image).BOX
+# The frames of bench_maker: half-body at (1800, 1200), head side 200 at (1880, 1260); the
+# small head is Round(4 * 200 / 5) = 160 wide, Round((200 - 160) / 2) = 20 from the left.
+HALF_BODY = (1800, 1200, 1800 + 360, 1200 + 512)
+HEAD = (1880, 1260, 1880 + 200, 1260 + 200)
+SMALL_HEAD = (1880 + 20, 1260, 1880 + 20 + 160, 1260 + 200)
+
+LINES = {
+    "compose": r"normal view ComposeLayers median_ms=([0-9.]+)",
+    "compose_one": r"normal view CompositeLayers one thread median_ms=([0-9.]+)",
+    "generate": r"generate four images median_ms=([0-9.]+)",
+    "generate_whole": r"generate whole composite \+ 4 CropScale median_ms=([0-9.]+)",
+}
+
+
+def run_ours(bench, runs, dump=None):
+    command = [bench, "--runs", str(runs)]
+    if dump:
+        command += ["--dump-layers", dump]
+    output = subprocess.run(command, check=True, capture_output=True, text=True).stdout
+    figures = {}
+    for key, pattern in LINES.items():
+        match = re.search(pattern, output)
+        if match:
+            figures[key] = float(match.group(1))
+    drag = re.search(r"(drag .*)", output)
+    return figures, drag.group(1) if drag else ""
+
+
+def timed(runs, work):
+    work()  # warm-up
+    times = []
+    for _ in range(runs):
+        start = time.perf_counter()
+        work()
+        times.append((time.perf_counter() - start) * 1000.0)
+    return times
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--bench", required=True, help="path of the bench_maker program")
+    parser.add_argument("--runs", type=int, default=7, help="timed runs a round and side")
+    parser.add_argument("--rounds", type=int, default=3, help="alternating rounds")
+    args = parser.parse_args()
+
+    with tempfile.TemporaryDirectory() as folder:
+        first = run_ours(args.bench, args.runs, dump=folder)
+
+        def load(name):
+            with open(os.path.join(folder, name), "rb") as raw:
+                return Image.frombytes("RGBA", SIZE, raw.read(), "raw", "BGRA")
+
+        foreground = load("foreground.bgra")
+        background = load("background.bgra")
+        mask = load("alpha.bgra").getchannel("B")  # grey: every byte the opacity
+
+    def compose():
+        return Image.composite(foreground, background, mask)
+
+    def generate():
+        whole = compose()
+        half_body = whole.crop(HALF_BODY)
+        medium = half_body.resize((90, 128), BOX)
+        small = whole.crop(SMALL_HEAD).resize((48, 60), BOX)
+        micro = whole.crop(HEAD).resize((32, 32), BOX)
+        return half_body, medium, small, micro
+
+    ours = {key: [] for key in LINES}
+    pillow_compose, pillow_generate = [], []
+    drag_line = ""
+    for round_index in range(args.rounds):
+        figures, drag = first if round_index == 0 else run_ours(args.bench, args.runs)
+        drag_line = drag or drag_line
+        for key, value in figures.items():
+            ours[key].append(value)
+        pillow_compose += timed(args.runs, compose)
+        pillow_generate += timed(args.runs, generate)
+
+    med = {key: statistics.median(values) for key, values in ours.items() if values}
+    pc = statistics.median(pillow_compose)
+    pg = statistics.median(pillow_generate)
+    print("layers %dx%d RGBA x3, %d rounds x %d runs a side" % (SIZE + (args.rounds, args.runs)))
+    print("ours   %-48s median %8.3f ms" % ("normal view, ComposeLayers (2 threads)", med["compose"]))
+    print("ours   %-48s median %8.3f ms" % ("normal view, CompositeLayers (1 thread)",
+                                            med["compose_one"]))
+    print("Pillow %-48s median %8.3f ms" % ("Image.composite", pc))
+    print("ours   %-48s median %8.3f ms" % ("generate, framed parts composed", med["generate"]))
+    print("ours   %-48s median %8.3f ms" % ("generate, whole composite + 4 CropScale",
+                                            med["generate_whole"]))
+    print("Pillow %-48s median %8.3f ms" % ("composite + crops + BOX resizes", pg))
+
+    def verdict(ratio):
+        return "met" if ratio <= 0.5 else "NOT met"
+
+    r = med["compose"] / pc
+    print("ratio normal view ours/Pillow                      %.3f  (target <= 0.5: %s)"
+          % (r, verdict(r)))
+    r = med["generate"] / pg
+    print("ratio generate ours/Pillow                         %.3f  (target <= 0.5: %s)"
+          % (r, verdict(r)))
+    print("ratio generate, whole composite way, ours/Pillow   %.3f" % (med["generate_whole"] / pg))
+    print("ratio normal view, one thread, ours/Pillow         %.3f" % (med["compose_one"] / pc))
+    print(drag_line)
+    memory = subprocess.run([args.bench, "--memory"], check=True, capture_output=True,
+                            text=True).stdout.strip()
+    print(memory)
+
+
+if __name__ == "__main__":
+    main()

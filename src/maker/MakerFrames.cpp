@@ -1,0 +1,86 @@
+#include "maker/MakerFrames.h"
+
+namespace visagist::maker {
+
+MakerFrames::MakerFrames(int headSide) : head_{84, 60, 96, 120} {
+    SetHeadSide(headSide);
+}
+
+Rect MakerFrames::Bounds(FrameKind frame) const {
+    switch (frame) {
+    case FrameKind::HalfBody:
+        return HalfBody();
+    case FrameKind::Head:
+        return head_.United(SmallHead());
+    case FrameKind::None:
+        break;
+    }
+    return {};
+}
+
+void MakerFrames::SetHeadSide(int side) {
+    side = ClampHeadSide(side);
+    const int centreX = head_.x + head_.width / 2;
+    const int centreY = head_.y + head_.height / 2;
+    head_ = {centreX - side / 2, centreY - side / 2, side, side};
+}
+
+void MakerFrames::MoveTo(FrameKind frame, Point position) {
+    if (frame == FrameKind::HalfBody) halfBody_ = position;
+    if (frame == FrameKind::Head) {
+        head_.x = position.x;
+        head_.y = position.y;
+    }
+}
+
+Point MakerFrames::Position(FrameKind frame) const {
+    if (frame == FrameKind::HalfBody) return halfBody_;
+    if (frame == FrameKind::Head) return {head_.x, head_.y};
+    return {};
+}
+
+FrameKind MakerFrames::HitTest(Point position) const {
+    if (head_.Contains(position)) return FrameKind::Head;
+    if (HalfBody().Contains(position)) return FrameKind::HalfBody;
+    return FrameKind::None;
+}
+
+bool MakerFrames::StepInside(FrameKind frame, ArrowKey key, int viewWidth, int viewHeight) {
+    if (frame == FrameKind::None) return false;
+    const Rect r = frame == FrameKind::HalfBody ? HalfBody() : head_;
+    Point p{r.x, r.y};
+    switch (key) {
+    case ArrowKey::Down:
+        if (!(r.y + r.height < viewHeight)) return false;
+        ++p.y;
+        break;
+    case ArrowKey::Up:
+        if (!(r.y > 0)) return false;
+        --p.y;
+        break;
+    case ArrowKey::Right:
+        if (!(r.x + r.width < viewWidth)) return false;
+        ++p.x;
+        break;
+    case ArrowKey::Left:
+        if (!(r.x > 0)) return false;
+        --p.x;
+        break;
+    }
+    MoveTo(frame, p);
+    return true;
+}
+
+void MakerFrames::PlaceForNewPicture(Point visibleOrigin) {
+    halfBody_ = visibleOrigin;
+    head_.x = visibleOrigin.x + (HalfBodyWidth - head_.width) / 2;
+    head_.y = visibleOrigin.y + 40;
+}
+
+void MakerFrames::CropToHalfBody() {
+    head_.x -= halfBody_.x;
+    head_.y -= halfBody_.y;
+    halfBody_ = {};
+}
+
+} // namespace visagist::maker

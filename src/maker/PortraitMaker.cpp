@@ -1,0 +1,361 @@
+#include "maker/PortraitMaker.h"
+
+#include "imaging/ImgFun.h"
+#include "maker/Compose.h"
+
+#include <filesystem>
+#include <string>
+
+namespace visagist::maker {
+namespace {
+
+std::string PositionText(Point p) {
+    return std::to_string(p.x) + "," + std::to_string(p.y);
+}
+
+std::string SizeText(const Bitmap& picture) {
+    return std::to_string(picture.Width()) + " X " + std::to_string(picture.Height());
+}
+
+bool SizeWithin(int width, int height, std::uint64_t budget) {
+    return width <= Bitmap::MaxEdge && height <= Bitmap::MaxEdge &&
+           std::uint64_t(width) * std::uint64_t(height) <= budget;
+}
+
+// A 1:1 cut of the rectangle; pixels beyond the layer's edge take the outside value. The same
+// bytes as CropScale(layer, rect, rect's size, Bgra32) inside the layer.
+Bitmap CutRect(const Bitmap& layer, const Rect& rect, const std::uint8_t (&outside)[4]) {
+    Bitmap cut = Bitmap::Uninitialized(rect.width, rect.height, PixelFormat::Bgra32);
+    const int bpp = layer.BytesPerPixel();
+    for (int y = 0; y < rect.height; ++y) {
+        std::uint8_t* out = cut.Row(y);
+        const int sy = rect.y + y;
+        for (int x = 0; x < rect.width; ++x, out += 4) {
+            const int sx = rect.x + x;
+            if (sy < 0 || sy >= layer.Height() || sx < 0 || sx >= layer.Width()) {
+                for (int c = 0; c < 4; ++c)
+                    out[c] = outside[c];
+                continue;
+            }
+            const std::uint8_t* in = layer.Row(sy) + std::size_t(sx) * bpp;
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            out[3] = bpp == 4 ? in[3] : 0; // a layer without alpha reads as alpha 0
+        }
+    }
+    return cut;
+}
+
+bool PathExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+} // namespace
+
+PortraitMaker::PortraitMaker(int headSide) : frames_(headSide) {
+    const Picture empty = Share(Bitmap());
+    working_ = kept_ = foreground_ = background_ = alpha_ = empty;
+}
+
+PortraitMaker::Picture PortraitMaker::Share(Bitmap picture) {
+    return std::make_shared<const Bitmap>(std::move(picture));
+}
+
+// ---- Loading ----
+
+void PortraitMaker::SetLayersFrom(const Picture& picture) {
+    kept_ = foreground_ = background_ = working_ = picture;
+    alpha_ = Share(AlphaToGrey(*picture));
+    layersAsLoaded_ = picture->Format() == PixelFormat::Bgra32;
+}
+
+void PortraitMaker::LoadPicture(Picture picture, const std::string& sourceName) {
+    SetLayersFrom(picture);
+    if (!sourceName.empty()) sourceName_ = sourceName;
+    RefreshPictureSize(*kept_);
+}
+
+PictureResult PortraitMaker::OpenFile(const std::string& path, Point visibleOrigin,
+                                      const PictureOptions& options) {
+    PictureResult read = LoadImageFile(path, true, options);
+    if (!read.Ok()) return read;
+    OpenPicture(std::move(read.Picture), path, visibleOrigin);
+    return PictureResult{};
+}
+
+void PortraitMaker::OpenPicture(Bitmap picture, const std::string& path, Point visibleOrigin) {
+    // Never smaller than the half-body frame: a small picture gets white to its right and below.
+    if (picture.Width() < HalfBodyWidth) picture.SetSize(HalfBodyWidth, picture.Height());
+    if (picture.Height() < HalfBodyHeight) picture.SetSize(picture.Width(), HalfBodyHeight);
+    LoadPicture(Share(std::move(picture)), path);
+    fromGame_ = false;
+    frames_.PlaceForNewPicture(visibleOrigin);
+    ShowView(LayerView::Normal);
+}
+
+void PortraitMaker::TakeFromGame(const Bitmap& halfBody, const std::string& resFilePath,
+                                 const std::string& number) {
+    fromGame_ = true;
+    fromGameNumber_ = number;
+    LoadPicture(Share(halfBody), resFilePath + " [ " + number + " ]");
+    ShowView(LayerView::Normal);
+}
+
+void PortraitMaker::Restore() {
+    if (!Loaded()) return;
+    LoadPicture(kept_, "");
+    ShowView(LayerView::Normal);
+}
+
+// ---- Views ----
+
+void PortraitMaker::ShowView(LayerView view) {
+    switch (view) {
+    case LayerView::Normal:
+        working_ = layersAsLoaded_ ? foreground_
+                                   : Share(ComposeLayers(*background_, *foreground_, *alpha_));
+        break;
+    case LayerView::Foreground:
+        // The foreground over the checker by the alpha layer: the checker shows through.
+        working_ = Share(ComposeOverChecker(*foreground_, *alpha_, false));
+        break;
+    case LayerView::Background:
+        // The background where the foreground is transparent, the checker where it covers it.
+        working_ = Share(ComposeOverChecker(*background_, *alpha_, true));
+        break;
+    case LayerView::Alpha:
+        working_ = alpha_;
+        break;
+    case LayerView::None:
+        return;
+    }
+    view_ = view;
+    RefreshFramePositions();
+    RefreshPictureSize(*working_);
+}
+
+void PortraitMaker::RefreshFramePositions() {
+    status_.halfBodyPosition = PositionText(frames_.Position(FrameKind::HalfBody));
+    status_.headPosition = PositionText(frames_.Position(FrameKind::Head));
+}
+
+void PortraitMaker::RefreshPictureSize(const Bitmap& picture) {
+    status_.pictureSize = SizeText(picture);
+}
+
+// ---- Editing ----
+
+void PortraitMaker::Paste(Bitmap picture, const std::function<bool()>& confirmAlphaPaste) {
+    if (!Loaded() || picture.Empty()) return;
+    const Picture pasted = Share(std::move(picture));
+    switch (view_) {
+    case LayerView::Foreground:
+        foreground_ = pasted;
+        layersAsLoaded_ = false;
+        ShowView(LayerView::Foreground);
+        break;
+    case LayerView::Background:
+        background_ = pasted;
+        layersAsLoaded_ = false;
+        ShowView(LayerView::Background);
+        break;
+    case LayerView::Alpha:
+        if (confirmAlphaPaste && confirmAlphaPaste()) {
+            alpha_ = Share(GreyFromColor(*pasted));
+            layersAsLoaded_ = false;
+            ShowView(LayerView::Alpha);
+        }
+        break;
+    case LayerView::Normal:
+        SetLayersFrom(pasted);
+        ShowView(LayerView::Normal);
+        break;
+    case LayerView::None:
+        return;
+    }
+    kept_ = pasted;
+    RefreshPictureSize(*kept_);
+}
+
+int PortraitMaker::LockedZoomHeight(int width) const {
+    if (working_->Width() <= 0) return 0;
+    return int(RoundHalfEven(std::int64_t(width) * working_->Height(), working_->Width()));
+}
+
+int PortraitMaker::LockedZoomWidth(int height) const {
+    if (working_->Height() <= 0) return 0;
+    return int(RoundHalfEven(std::int64_t(height) * working_->Width(), working_->Height()));
+}
+
+ZoomResult PortraitMaker::Zoom(int width, int height) {
+    if (width <= 0 || height <= 0) return ZoomResult::ZeroSize;
+    if (!SizeWithin(width, height, pixelBudget_)) return ZoomResult::TooLarge;
+    if (!Loaded()) return ZoomResult::Done;
+    auto zoomed = [&](const Picture& layer) {
+        return Share(CropScale(*layer, 0, 0, layer->Width(), layer->Height(), width, height,
+                               PixelFormat::Bgr24));
+    };
+    switch (view_) {
+    case LayerView::Foreground:
+        foreground_ = zoomed(foreground_);
+        break;
+    case LayerView::Background:
+        background_ = zoomed(background_);
+        break;
+    case LayerView::Alpha:
+        alpha_ = zoomed(alpha_);
+        break;
+    case LayerView::Normal: {
+        const Picture foreground = zoomed(foreground_);
+        background_ = background_ == foreground_ ? foreground : zoomed(background_);
+        foreground_ = foreground;
+        alpha_ = zoomed(alpha_);
+        break;
+    }
+    case LayerView::None:
+        break;
+    }
+    layersAsLoaded_ = false;
+    ShowView(view_);
+    return ZoomResult::Done;
+}
+
+void PortraitMaker::Crop() {
+    if (!Loaded()) return;
+    static constexpr std::uint8_t transparentWhite[4] = {255, 255, 255, 0};
+    static constexpr std::uint8_t none[4] = {0, 0, 0, 0};
+    const Rect rect = frames_.HalfBody();
+    const Picture foreground = Share(CutRect(*foreground_, rect, transparentWhite));
+    background_ = background_ == foreground_ ? foreground
+                                             : Share(CutRect(*background_, rect, transparentWhite));
+    foreground_ = foreground;
+    alpha_ = Share(CutRect(*alpha_, rect, none));
+    layersAsLoaded_ = false;
+    frames_.CropToHalfBody();
+    ShowView(view_);
+}
+
+bool PortraitMaker::ImportAsksAboutAlpha(const Bitmap& picture) const {
+    return view_ == LayerView::Foreground && picture.Format() == PixelFormat::Bgra32;
+}
+
+void PortraitMaker::ImportPicture(Bitmap picture, bool replaceAlpha) {
+    switch (view_) {
+    case LayerView::Foreground:
+        picture.SetSize(kept_->Width(), kept_->Height());
+        if (replaceAlpha) alpha_ = Share(AlphaToGrey(picture));
+        foreground_ = Share(std::move(picture));
+        break;
+    case LayerView::Background:
+        background_ = Share(std::move(picture));
+        break;
+    case LayerView::Alpha:
+        picture.SetSize(kept_->Width(), kept_->Height());
+        picture.ConvertPixelFormat(PixelFormat::Bgra32);
+        alpha_ = Share(GreyFromColor(picture));
+        break;
+    case LayerView::Normal:
+    case LayerView::None:
+        return;
+    }
+    layersAsLoaded_ = false;
+    ShowView(view_);
+}
+
+PictureResult PortraitMaker::ImportFile(const std::string& path,
+                                        const std::function<bool()>& confirmReplaceAlpha,
+                                        const PictureOptions& options) {
+    PictureResult read = LoadImageFile(path, false, options);
+    if (!read.Ok()) return read;
+    const bool replaceAlpha =
+        ImportAsksAboutAlpha(read.Picture) && confirmReplaceAlpha && confirmReplaceAlpha();
+    ImportPicture(std::move(read.Picture), replaceAlpha);
+    return PictureResult{};
+}
+
+// ---- Frames ----
+
+RepaintArea PortraitMaker::SetHeadSide(int side) {
+    const Rect before = frames_.Bounds(FrameKind::Head);
+    frames_.SetHeadSide(side);
+    return {before, frames_.Bounds(FrameKind::Head)};
+}
+
+RepaintArea PortraitMaker::MoveFrame(FrameKind frame, Point position) {
+    const Rect before = frames_.Bounds(frame);
+    frames_.MoveTo(frame, position);
+    return {before, frames_.Bounds(frame)};
+}
+
+void PortraitMaker::BeginDrag(FrameKind frame, Point pointer) {
+    if (frame == FrameKind::None) return;
+    dragged_ = frame;
+    drag_.Begin(pointer, frames_.Position(frame));
+}
+
+RepaintArea PortraitMaker::DragTo(Point pointer) {
+    if (!drag_.active) return {};
+    const RepaintArea dirty = MoveFrame(dragged_, drag_.PositionFor(pointer));
+    if (dragged_ == FrameKind::HalfBody)
+        status_.halfBodyPosition = PositionText(frames_.Position(FrameKind::HalfBody));
+    else
+        status_.headPosition = PositionText(frames_.Position(FrameKind::Head));
+    return dirty;
+}
+
+RepaintArea PortraitMaker::PressKey(std::optional<ArrowKey> arrow, bool ctrl) {
+    if (!arrow) {
+        RefreshFramePositions();
+        return {};
+    }
+    const FrameKind frame = ctrl ? FrameKind::HalfBody : FrameKind::Head;
+    const Rect before = frames_.Bounds(frame);
+    if (frames_.StepInside(frame, *arrow, working_->Width(), working_->Height()))
+        return {before, frames_.Bounds(frame)};
+    if (frame == FrameKind::Head) RefreshFramePositions();
+    return {};
+}
+
+// ---- Generating ----
+
+PortraitImages PortraitMaker::Generate() const {
+    return GeneratePortraits(*background_, *foreground_, *alpha_, frames_);
+}
+
+SaveResult PortraitMaker::SaveAllTypes(const std::string& chosenPath, const std::string& extension,
+                                       const std::function<bool()>& confirmOverwrite,
+                                       const PictureOptions& options) const {
+    SaveResult result;
+    const auto names = AllTypesFileNames(chosenPath, extension);
+    bool anyExists = false;
+    for (const std::string& name : names)
+        anyExists = anyExists || PathExists(name);
+    if (anyExists && !(confirmOverwrite && confirmOverwrite())) {
+        result.declined = true;
+        return result;
+    }
+    const PortraitImages images = Generate();
+    const Bitmap* inOrder[4] = {&images.halfBody, &images.mediumHead, &images.microHead,
+                                &images.smallHead};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (!SaveImageFile(names[i], *inOrder[i], options)) result.failedFiles.push_back(names[i]);
+    return result;
+}
+
+SaveResult PortraitMaker::SaveHalfBody(const std::string& chosenPath, const std::string& extension,
+                                       const std::function<bool()>& confirmOverwrite,
+                                       const PictureOptions& options) const {
+    SaveResult result;
+    const std::string name = HalfBodyFileName(chosenPath, extension);
+    if (PathExists(name) && !(confirmOverwrite && confirmOverwrite())) {
+        result.declined = true;
+        return result;
+    }
+    const Bitmap halfBody = GenerateHalfBody(*background_, *foreground_, *alpha_, frames_);
+    if (!SaveImageFile(name, halfBody, options)) result.failedFiles.push_back(name);
+    return result;
+}
+
+} // namespace visagist::maker

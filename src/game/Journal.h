@@ -1,0 +1,146 @@
+// All-or-nothing changes to the game's files. A change queues its writes to the container and
+// the enable table; committing saves the old bytes of every range about to be written to a
+// rollback journal beside the container and syncs it, writes, syncs, and removes the journal.
+// Whoever opens the game folder for the next change finds a journal that is still there and
+// rolls the interrupted change back first, so that after a crash at any point the files hold
+// either the old or the new state.
+#pragma once
+
+#include "game/FileHandle.h"
+#include "game/WriteLock.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace visagist {
+
+// The journal in the game folder, beside the container.
+constexpr const char* JournalFileName = "visagist.journal";
+std::string JournalPath(const std::string& gameDir);
+
+// A batch commits whenever this many bytes are queued, paying one round of syncs per group; a
+// crash rolls back at most the open group.
+constexpr std::size_t GroupCommitBytes = std::size_t(32) << 20;
+
+enum class ChangeTarget : std::uint8_t { Container = 0, EnableTable = 1 };
+
+enum class RecoveryOutcome {
+    NoJournal,    // nothing was interrupted
+    RolledBack,   // an interrupted change was undone; the files hold the state before it
+    TornRemoved,  // the journal itself was cut short, so the files were never touched
+    StaleRemoved, // the journal belongs to an earlier container file that was replaced since
+    Failed,       // the journal could not be read or applied; it stays for the next attempt
+};
+
+struct RecoveryResult {
+    RecoveryOutcome Outcome = RecoveryOutcome::NoJournal;
+    std::size_t Ranges = 0; // ranges written back
+    int ErrorNumber = 0;    // errno of a Failed
+    bool Ok() const { return Outcome != RecoveryOutcome::Failed; }
+    bool Changed() const { return Outcome != RecoveryOutcome::NoJournal; }
+};
+
+enum class JournalState { None, Pending, Torn, Stale, Unreadable };
+
+struct JournalInspection {
+    JournalState State = JournalState::None;
+    std::size_t Ranges = 0;
+    std::int64_t Bytes = 0; // saved bytes
+};
+
+// What the journal of the folder holds, without changing anything (for the check).
+JournalInspection InspectJournal(const std::string& gameDir);
+
+// Rolls back the interrupted change the journal describes. The caller holds the write lock.
+RecoveryResult RollBackInterruptedChange(const std::string& gameDir);
+
+enum class ChangeError {
+    None,
+    Busy,           // another Visagist holds the folder's write lock
+    LockFailed,     // the lock file cannot be created
+    RecoveryFailed, // an interrupted change could not be rolled back
+    CannotOpen,     // the container (or the existing enable table) cannot be opened
+    JournalFailed,  // the journal cannot be written: nothing was changed
+    WriteFailed,    // a write failed: the change was rolled back (or will be, by the next opening)
+    SyncFailed,     // the files could not be flushed: rolled back as for WriteFailed
+};
+
+struct ChangeResult {
+    ChangeError Error = ChangeError::None;
+    int ErrorNumber = 0; // errno of the failing call, when there is one
+    std::string Path;    // the file concerned
+    bool Ok() const { return Error == ChangeError::None; }
+};
+
+// One change, or a batch of changes committed in groups, under the folder's write lock.
+class GameChange {
+public:
+    // Takes the write lock (waiting up to `wait`), rolls back an interrupted change, and opens
+    // the container and, when it exists, the enable table for reading and writing.
+    static GameChange Open(const std::string& gameDir,
+                           std::chrono::milliseconds wait = DefaultLockWait);
+
+    GameChange(GameChange&&) = default;
+    GameChange& operator=(GameChange&&) = default;
+    ~GameChange() = default; // queued writes that were not committed are dropped
+
+    const ChangeResult& Status() const { return status_; } // of Open
+    bool Ok() const { return status_.Ok(); }
+    const RecoveryResult& Recovery() const { return recovery_; }
+    const std::string& GameDir() const { return gameDir_; }
+    const std::string& ContainerPath() const { return containerPath_; }
+    const std::string& EnableTablePath() const { return tablePath_; }
+    bool HasEnableTable() const { return table_.IsOpen(); }
+    // The container as it is on disk (reads see no queued writes).
+    const FileHandle& Container() const { return container_; }
+
+    // Reads through the queued writes: what the file will hold once they are committed. False
+    // when any byte lies beyond the end.
+    bool ReadAt(ChangeTarget target, std::int64_t position, void* buffer, std::size_t count) const;
+    // Length of the target including queued appends.
+    std::int64_t Length(ChangeTarget target) const;
+
+    // Queues a write; nothing reaches the files before Commit.
+    void Write(ChangeTarget target, std::int64_t position, const void* data, std::size_t count);
+    // Queues the bytes at the end of the container; returns their position.
+    std::int64_t Append(const void* data, std::size_t count);
+    std::size_t QueuedBytes() const { return queuedBytes_; }
+    bool HasQueuedWrites() const { return !writes_.empty(); }
+    void Discard();
+
+    // Journals, writes and syncs every queued write, then removes the journal. On failure the
+    // files are rolled back to their state before this commit.
+    ChangeResult Commit();
+    // For a batch: commits when the queued bytes reach the group size.
+    ChangeResult CommitIfLarge(std::size_t groupBytes = GroupCommitBytes);
+
+private:
+    struct QueuedWrite {
+        ChangeTarget Target;
+        std::int64_t Position;
+        std::vector<std::uint8_t> Bytes;
+    };
+    GameChange() = default;
+    const FileHandle& File(ChangeTarget target) const {
+        return target == ChangeTarget::Container ? container_ : table_;
+    }
+
+    WriteLock lock_;
+    ChangeResult status_;
+    RecoveryResult recovery_;
+    std::string gameDir_, containerPath_, tablePath_;
+    FileHandle container_, table_;
+    std::int64_t containerSize_ = 0, tableSize_ = 0; // on disk
+    std::vector<QueuedWrite> writes_;
+    std::size_t queuedBytes_ = 0;
+};
+
+// Tests stop the program at each call that changes a file: the hook runs before every journal,
+// container and enable-table write, sync, truncation and removal of a change or a rollback.
+using FileChangeHook = void (*)();
+void SetFileChangeHook(FileChangeHook hook);
+
+} // namespace visagist

@@ -1,0 +1,55 @@
+// One writer per game folder: every change to the container, the enable table or the backups
+// holds an exclusive advisory lock on a lock file in the game folder for its whole length.
+// Readers take no lock; they see the old file or the new one.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace visagist {
+
+// The lock file in the game folder. It is never removed: removing a lock file lets a third
+// writer lock a new file while a second still waits on the old one.
+constexpr const char* WriteLockFileName = "visagist.lock";
+
+// How long a second writer waits for the first before it gives up.
+constexpr std::chrono::milliseconds DefaultLockWait{3000};
+
+enum class LockError {
+    None,
+    Busy,       // another Visagist is changing this game's files
+    CannotOpen, // the lock file cannot be created or opened (a read-only folder, say)
+};
+
+// Held from Acquire until Release or destruction. A thread that already holds the lock of a
+// folder gets a nested hold at once, so that a command holding the lock may call routines that
+// take it themselves; another thread or process waits, then fails with Busy.
+class WriteLock {
+public:
+    static WriteLock Acquire(const std::string& gameDir,
+                             std::chrono::milliseconds wait = DefaultLockWait);
+
+    WriteLock() = default;
+    ~WriteLock() { Release(); }
+    WriteLock(WriteLock&& other) noexcept;
+    WriteLock& operator=(WriteLock&& other) noexcept;
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+    bool Held() const { return error_ == LockError::None && !key_.empty(); }
+    LockError Error() const { return error_; }
+    const std::string& LockPath() const { return lockPath_; }
+    int ErrorNumber() const { return errno_; } // errno of a CannotOpen
+    void Release();
+
+private:
+    std::string key_; // the folder's real path: the key of this thread's holds
+    std::string lockPath_;
+    LockError error_ = LockError::None;
+    int errno_ = 0;
+};
+
+// The lock file of a game folder (gameDir ends with '/').
+std::string WriteLockPath(const std::string& gameDir);
+
+} // namespace visagist

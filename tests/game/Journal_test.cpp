@@ -1,0 +1,260 @@
+// The rollback journal: a change committed through it is whole or absent after a kill at any
+// file-changing call, a failed write undoes what reached the files, and a journal cut short or
+// left by an earlier file is recognised and removed without touching the files.
+#include "game/Journal.h"
+
+#include "GameFolder.h"
+#include "support/ContainerWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace visagist;
+using namespace visagist::testing;
+namespace fx = visagist::fixtures;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kAppended = 4140;
+
+int killAtCall = 0;
+int callsSoFar = 0;
+void KillAtChosenCall() {
+    if (++callsSoFar == killAtCall) ::raise(SIGKILL);
+}
+
+// The states before and after one change that touches everything a command may touch: an item
+// row, the pixels of a texture in place, an append at the end, and a byte of the enable table.
+class JournalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oldContainer_ = game_.Container();
+        oldTable_ = game_.Table();
+        newContainer_ = oldContainer_;
+        newTable_ = oldTable_;
+        const std::size_t row = game_.layout.itemRowOffsets[0][1];
+        fx::SetU32(newContainer_, row, std::uint32_t(oldContainer_.size()));
+        pixels_ = game_.layout.imageOffsets[1][0] + 44;
+        std::fill_n(newContainer_.begin() + std::ptrdiff_t(pixels_), 4096, 0xAB);
+        newContainer_.resize(oldContainer_.size() + kAppended, 0xCD);
+        newTable_[12] = 0x1F;
+    }
+
+    // Queues the change described above.
+    void Queue(GameChange& change) const {
+        change.Write(ChangeTarget::Container, game_.layout.itemRowOffsets[0][1],
+                     newContainer_.data() + game_.layout.itemRowOffsets[0][1], 4);
+        change.Write(ChangeTarget::Container, std::int64_t(pixels_), newContainer_.data() + pixels_,
+                     4096);
+        const Bytes tail(kAppended, 0xCD);
+        EXPECT_EQ(change.Append(tail.data(), tail.size()), std::int64_t(oldContainer_.size()));
+        change.Write(ChangeTarget::EnableTable, 12, &newTable_[12], 1);
+    }
+
+    void WriteOld() const {
+        fx::WriteFileBytes(game_.resPath, oldContainer_);
+        fx::WriteFileBytes(game_.tablePath, oldTable_);
+    }
+    bool IsOld() const { return game_.Container() == oldContainer_ && game_.Table() == oldTable_; }
+    bool IsNew() const { return game_.Container() == newContainer_ && game_.Table() == newTable_; }
+
+    // Runs the change in a child that is killed at the given file-changing call (0: never).
+    // True when the child finished on its own.
+    bool RunChild(int killAt) const {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            killAtCall = killAt;
+            callsSoFar = 0;
+            SetFileChangeHook(&KillAtChosenCall);
+            GameChange change = GameChange::Open(game_.gameDir);
+            Queue(change);
+            ::_exit(change.Commit().Ok() ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    // A journal as a killed change leaves it: synced, with the files not yet touched.
+    Bytes JournalOfAnUntouchedChange() {
+        for (int call = 1; call < 100; ++call) {
+            WriteOld();
+            RunChild(call);
+            if (fs::exists(JournalPath(game_.gameDir)) && IsOld() &&
+                InspectJournal(game_.gameDir).State == JournalState::Pending)
+                return ReadBytes(JournalPath(game_.gameDir));
+        }
+        ADD_FAILURE() << "no kill left a complete journal before the first write";
+        return {};
+    }
+
+    GameFolder game_{fx::StandardContainer(3, 3)};
+    Bytes oldContainer_, oldTable_, newContainer_, newTable_;
+    std::size_t pixels_ = 0;
+};
+
+} // namespace
+
+TEST_F(JournalTest, ACommittedChangeIsWholeAndLeavesNoJournal) {
+    GameChange change = GameChange::Open(game_.gameDir);
+    ASSERT_TRUE(change.Ok());
+    EXPECT_EQ(change.Recovery().Outcome, RecoveryOutcome::NoJournal);
+    Queue(change);
+    EXPECT_TRUE(IsOld()); // nothing reaches the files before the commit
+    const ChangeResult result = change.Commit();
+    ASSERT_TRUE(result.Ok()) << result.ErrorNumber;
+    EXPECT_TRUE(IsNew());
+    EXPECT_FALSE(fs::exists(JournalPath(game_.gameDir)));
+}
+
+TEST_F(JournalTest, ReadsSeeQueuedWritesAndAppends) {
+    GameChange change = GameChange::Open(game_.gameDir);
+    Queue(change);
+    EXPECT_EQ(change.Length(ChangeTarget::Container), std::int64_t(newContainer_.size()));
+    // A read across the end of the old file and into the appended bytes.
+    Bytes read(64);
+    const std::int64_t at = std::int64_t(oldContainer_.size()) - 32;
+    ASSERT_TRUE(change.ReadAt(ChangeTarget::Container, at, read.data(), read.size()));
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), newContainer_.begin() + at));
+    ASSERT_TRUE(change.ReadAt(ChangeTarget::Container, std::int64_t(pixels_) - 8, read.data(), 16));
+    EXPECT_TRUE(std::equal(read.begin(), read.begin() + 16, newContainer_.begin() + pixels_ - 8));
+    EXPECT_FALSE(change.ReadAt(ChangeTarget::Container, std::int64_t(newContainer_.size()) - 1,
+                               read.data(), 2));
+}
+
+TEST_F(JournalTest, KilledAtAnyFileChangingCallTheNextOpeningFindsTheOldOrTheNewFiles) {
+    bool sawOld = false, sawNew = false;
+    for (int call = 1;; ++call) {
+        SCOPED_TRACE("killed at file-changing call " + std::to_string(call));
+        ASSERT_LT(call, 100) << "the change never finished";
+        WriteOld();
+        const bool finished = RunChild(call);
+        // The next change to the folder rolls back what the kill interrupted.
+        const GameChange next = GameChange::Open(game_.gameDir);
+        ASSERT_TRUE(next.Ok());
+        EXPECT_FALSE(fs::exists(JournalPath(game_.gameDir)));
+        ASSERT_TRUE(IsOld() || IsNew()) << "neither the old nor the new files";
+        sawOld |= IsOld();
+        sawNew |= IsNew();
+        if (finished) break;
+    }
+    EXPECT_TRUE(sawOld);
+    EXPECT_TRUE(sawNew);
+}
+
+TEST_F(JournalTest, AJournalCutShortOrDamagedIsRemovedAndNothingIsUndone) {
+    const Bytes journal = JournalOfAnUntouchedChange();
+    ASSERT_GT(journal.size(), 64u + 4096u);
+    struct Case {
+        const char* what;
+        std::function<Bytes(Bytes)> damage;
+    };
+    const Case cases[] = {
+        {"empty", [](Bytes) { return Bytes{}; }},
+        {"header cut", [](Bytes b) { return Bytes(b.begin(), b.begin() + 40); }},
+        {"header only", [](Bytes b) { return Bytes(b.begin(), b.begin() + 64); }},
+        {"last byte missing",
+         [](Bytes b) {
+             b.pop_back();
+             return b;
+         }},
+        {"a saved byte changed",
+         [](Bytes b) {
+             b[64 + 16 + 2] ^= 1;
+             return b;
+         }},
+        {"the record count raised",
+         [](Bytes b) {
+             b[8] += 1;
+             return b;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteOld();
+        // Bytes that a rollback of this journal would change, to see that none is applied.
+        Bytes marked = oldContainer_;
+        marked.push_back(0x77);
+        std::fill_n(marked.begin() + std::ptrdiff_t(pixels_), 16, 0x55);
+        fx::WriteFileBytes(game_.resPath, marked);
+        fx::WriteFileBytes(JournalPath(game_.gameDir), c.damage(journal));
+        EXPECT_EQ(InspectJournal(game_.gameDir).State, JournalState::Torn);
+        EXPECT_EQ(RollBackInterruptedChange(game_.gameDir).Outcome, RecoveryOutcome::TornRemoved);
+        EXPECT_EQ(game_.Container(), marked);
+        EXPECT_FALSE(fs::exists(JournalPath(game_.gameDir)));
+    }
+}
+
+TEST_F(JournalTest, AJournalOfAnEarlierContainerFileIsNotApplied) {
+    const Bytes journal = JournalOfAnUntouchedChange();
+    // The container replaced by another file (a rebuild, a copy from elsewhere).
+    Bytes other = newContainer_;
+    fx::WriteFileBytes(game_.resPath + ".other", other);
+    fs::rename(game_.resPath + ".other", game_.resPath);
+    fx::WriteFileBytes(JournalPath(game_.gameDir), journal);
+    EXPECT_EQ(InspectJournal(game_.gameDir).State, JournalState::Stale);
+    EXPECT_EQ(RollBackInterruptedChange(game_.gameDir).Outcome, RecoveryOutcome::StaleRemoved);
+    EXPECT_EQ(game_.Container(), other);
+    EXPECT_FALSE(fs::exists(JournalPath(game_.gameDir)));
+}
+
+// A disk that fills up during the append: the rows and pixels written before it are put back
+// and the tail is cut off, in the same run.
+TEST_F(JournalTest, AFailedAppendUndoesTheWholeChange) {
+    for (std::size_t room : {std::size_t(0), std::size_t(100), kAppended - 1}) {
+        SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
+        WriteOld();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            // The journal, a few kilobytes, stays far below the limit.
+            const rlim_t limit = rlim_t(oldContainer_.size() + room);
+            const struct rlimit cap = {limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &cap);
+            GameChange change = GameChange::Open(game_.gameDir);
+            Queue(change);
+            const ChangeResult result = change.Commit();
+            ::_exit(result.Error == ChangeError::WriteFailed ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the commit did not fail as a write";
+        EXPECT_TRUE(IsOld());
+        EXPECT_FALSE(fs::exists(JournalPath(game_.gameDir)));
+    }
+}
+
+TEST_F(JournalTest, ABatchCommitsInGroups) {
+    GameChange change = GameChange::Open(game_.gameDir);
+    const std::uint8_t byte = 0x42;
+    change.Write(ChangeTarget::Container, 20, &byte, 1);
+    ASSERT_TRUE(change.CommitIfLarge(2).Ok());
+    EXPECT_TRUE(IsOld()); // the group is not full yet
+    change.Write(ChangeTarget::Container, 21, &byte, 1);
+    ASSERT_TRUE(change.CommitIfLarge(2).Ok());
+    EXPECT_EQ(game_.Container()[20], 0x42);
+    EXPECT_EQ(game_.Container()[21], 0x42);
+    EXPECT_FALSE(change.HasQueuedWrites());
+}
+
+TEST(GameChangeOpen, ASecondWriterIsTurnedAwayWhileTheFirstHoldsTheFolder) {
+    GameFolder game(fx::StandardContainer(2));
+    const GameChange first = GameChange::Open(game.gameDir);
+    ASSERT_TRUE(first.Ok());
+    const ChangeError second =
+        std::async(std::launch::async, [&] {
+            return GameChange::Open(game.gameDir, std::chrono::milliseconds(20)).Status().Error;
+        }).get();
+    EXPECT_EQ(second, ChangeError::Busy);
+}

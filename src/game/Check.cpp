@@ -1,0 +1,217 @@
+#include "game/Check.h"
+
+#include "common/ByteOrder.h"
+#include "common/FileUtil.h"
+#include "game/Container.h"
+#include "game/FileHandle.h"
+#include "game/Journal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace visagist {
+namespace {
+
+constexpr std::int64_t FileHeaderSize = 16, BlockRowSize = 8, SetHeaderSize = 32;
+constexpr std::int64_t ItemRowSize = 8, InfoRowSize = 12, PaddingSize = 4, TrailerSize = 4;
+constexpr std::int64_t EnableTableHead = 12;
+constexpr std::int64_t MaxPosition = std::numeric_limits<std::uint32_t>::max();
+
+struct Region {
+    std::int64_t Begin, End;
+    CheckPlace Place;
+};
+
+class Checker {
+public:
+    Checker(const std::string& gameDir, std::size_t maxFindings)
+        : gameDir_(gameDir), maxFindings_(maxFindings) {}
+
+    CheckReport Run() {
+        CheckContainer();
+        CheckEnableTable();
+        CheckJournal();
+        report_.RebuiltSize = rebuildable_ ? rebuiltSize_ : -1;
+        return std::move(report_);
+    }
+
+private:
+    void Add(CheckProblem problem, CheckPlace where, std::int64_t offset = 0, std::int64_t size = 0,
+             std::int64_t value = 0, CheckPlace other = {}) {
+        ++report_.FindingCount;
+        if (report_.Findings.size() < maxFindings_)
+            report_.Findings.push_back({problem, where, other, offset, size, value});
+    }
+    // A problem that a rebuild refuses as well.
+    void AddFatal(CheckProblem problem, CheckPlace where, std::int64_t offset = 0,
+                  std::int64_t size = 0, std::int64_t value = 0) {
+        rebuildable_ = false;
+        Add(problem, where, offset, size, value);
+    }
+
+    void CheckContainer() {
+        const FileHandle file(ResolveCaseInsensitive(gameDir_ + "resfiles_01.bin"), ModeRead);
+        size_ = file.Size();
+        if (!file.IsOpen() || size_ < 0) return AddFatal(CheckProblem::CannotOpen, {});
+        report_.FileSize = size_;
+        std::uint8_t header[FileHeaderSize];
+        if (!file.ReadAt(0, header, 4) || std::memcmp(header, "LINK", 4) != 0)
+            return AddFatal(CheckProblem::NotContainer, {});
+        if (!file.ReadAt(0, header, sizeof header))
+            return AddFatal(CheckProblem::HeaderCut, {}, 0, FileHeaderSize);
+        const std::int64_t blocks = LoadLE32(header + 4);
+        const std::int64_t tableEnd = FileHeaderSize + BlockRowSize * blocks;
+        if (tableEnd > size_) return AddFatal(CheckProblem::HeaderCut, {}, 0, tableEnd);
+        regions_.push_back({0, tableEnd, {-1, -1, true}});
+        rebuiltSize_ = tableEnd;
+        if (blocks < SlotCount) Add(CheckProblem::TooFewBlocks, {}, 0, 0, blocks);
+
+        std::vector<std::uint8_t> rows(std::size_t(BlockRowSize * blocks));
+        if (!file.ReadAt(FileHeaderSize, rows.data(), rows.size()))
+            return AddFatal(CheckProblem::HeaderCut, {}, 0, tableEnd);
+        for (std::int64_t k = 0; k < blocks; ++k) {
+            const std::int64_t position = LoadLE32(rows.data() + BlockRowSize * k);
+            const std::int64_t size = LoadLE32(rows.data() + BlockRowSize * k + 4);
+            CheckBlock(file, int(k), position, size);
+        }
+        if (rebuiltSize_ > MaxPosition) rebuildable_ = false;
+        FindOverlaps();
+    }
+
+    void CheckBlock(const FileHandle& file, int k, std::int64_t position, std::int64_t size) {
+        const CheckPlace block{k, -1, true};
+        std::uint8_t head[SetHeaderSize];
+        const bool imageSet = file.ReadAt(position, head, 4) && std::memcmp(head, "LINK", 4) == 0;
+        if (!imageSet) {
+            if (size > 0 && position + size > size_)
+                AddFatal(CheckProblem::BlockOutside, block, position, size);
+            else if (k < SlotCount)
+                Add(CheckProblem::SetNotImageSet, block, position, size);
+            rebuiltSize_ += size;
+            return;
+        }
+        if (!file.ReadAt(position, head, sizeof head))
+            return AddFatal(CheckProblem::TablesOutside, block, position, SetHeaderSize);
+        const std::int64_t entries = LoadLE32(head + 4);
+        const std::int64_t itemTable = position + LoadLE32(head + 8);
+        const std::int64_t infoTable = position + LoadLE32(head + 16);
+        if (k < SlotCount) {
+            if (k == 0)
+                report_.EntryCount = entries;
+            else if (entries != report_.EntryCount)
+                Add(CheckProblem::EntryCountsDiffer, block, position, 0, entries);
+            maxEntries_ = std::max(maxEntries_, entries);
+        }
+        regions_.push_back({position, position + SetHeaderSize, block});
+        const std::int64_t itemEnd = itemTable + ItemRowSize * entries;
+        const std::int64_t infoEnd = infoTable + InfoRowSize * entries;
+        if (itemEnd > size_ || infoEnd > size_)
+            return AddFatal(CheckProblem::TablesOutside, block, position,
+                            std::max(itemEnd, infoEnd) - position);
+        if (itemTable != position + SetHeaderSize || infoTable != itemEnd)
+            AddFatal(CheckProblem::TablesMisplaced, block, position);
+        regions_.push_back({itemTable, itemEnd, block});
+        regions_.push_back({infoTable, infoEnd, block});
+
+        std::vector<std::uint8_t> items(std::size_t(ItemRowSize * entries));
+        if (!file.ReadAt(itemTable, items.data(), items.size()))
+            return AddFatal(CheckProblem::TablesOutside, block, itemTable, ItemRowSize * entries);
+        rebuiltSize_ += SetHeaderSize + (ItemRowSize + InfoRowSize) * entries + TrailerSize;
+        for (std::int64_t t = 0; t < entries; ++t) {
+            const std::int64_t at = position + LoadLE32(items.data() + ItemRowSize * t);
+            const std::int64_t bytes = LoadLE32(items.data() + ItemRowSize * t + 4);
+            CheckImage(file, {k, int(t), false}, at, bytes);
+        }
+    }
+
+    void CheckImage(const FileHandle& file, CheckPlace image, std::int64_t at, std::int64_t bytes) {
+        rebuiltSize_ += bytes + (bytes > BlankImageSize ? PaddingSize : 0);
+        if (at + bytes > size_) return AddFatal(CheckProblem::ImageOutside, image, at, bytes);
+        if (bytes > 0) regions_.push_back({at, at + bytes, image});
+        if (bytes < BlankImageSize) return Add(CheckProblem::ImageTooSmall, image, at, bytes);
+        if (bytes == BlankImageSize) return;
+        std::uint8_t dimension = 0;
+        file.ReadAt(at + 38, &dimension, 1);
+        const std::int64_t expected =
+            TextureHeaderSize +
+            4 * (std::int64_t(1) << (dimension >> 4)) * (std::int64_t(1) << (dimension & 0x0F));
+        if (expected != bytes) Add(CheckProblem::ImageSizeMismatch, image, at, bytes, expected);
+    }
+
+    // One finding for each region that begins inside an earlier one. Blank images of the same
+    // place are not counted: writing a picture never goes into a blank image's bytes.
+    void FindOverlaps() {
+        std::sort(regions_.begin(), regions_.end(), [](const Region& a, const Region& b) {
+            return a.Begin != b.Begin ? a.Begin < b.Begin : a.End < b.End;
+        });
+        const Region* reach = nullptr;
+        for (const Region& region : regions_) {
+            if (reach && region.Begin < reach->End) {
+                const bool bothBlank = !region.Place.Table && !reach->Place.Table &&
+                                       region.End - region.Begin == BlankImageSize &&
+                                       reach->End - reach->Begin == BlankImageSize &&
+                                       region.Begin == reach->Begin;
+                const CheckProblem problem =
+                    region.Place.Table && reach->Place.Table   ? CheckProblem::TablesOverlap
+                    : region.Place.Table || reach->Place.Table ? CheckProblem::ImageOverlapsTable
+                                                               : CheckProblem::ImagesOverlap;
+                // The image named first in an image–table overlap.
+                const bool swap = problem == CheckProblem::ImageOverlapsTable && reach->Place.Table;
+                if (!bothBlank)
+                    Add(problem, swap ? region.Place : reach->Place, region.Begin,
+                        std::min(region.End, reach->End) - region.Begin, 0,
+                        swap ? reach->Place : region.Place);
+            }
+            if (!reach || region.End > reach->End) reach = &region;
+        }
+    }
+
+    void CheckEnableTable() {
+        const std::string path = EnableTablePath(gameDir_);
+        if (!FileExists(path)) return Add(CheckProblem::EnableTableMissing, {});
+        const FileHandle table(path, ModeRead);
+        const std::int64_t length = table.Size();
+        if (length < EnableTableHead + (maxEntries_ + 7) / 8)
+            Add(CheckProblem::EnableTableShort, {}, 0, 0, length);
+    }
+
+    void CheckJournal() {
+        const JournalInspection journal = InspectJournal(gameDir_);
+        switch (journal.State) {
+        case JournalState::None:
+            break;
+        case JournalState::Pending:
+            Add(CheckProblem::JournalPending, {}, 0, journal.Bytes, std::int64_t(journal.Ranges));
+            break;
+        case JournalState::Torn:
+            Add(CheckProblem::JournalTorn, {});
+            break;
+        case JournalState::Stale:
+            Add(CheckProblem::JournalStale, {});
+            break;
+        case JournalState::Unreadable:
+            Add(CheckProblem::JournalUnreadable, {});
+            break;
+        }
+    }
+
+    std::string gameDir_;
+    std::size_t maxFindings_;
+    CheckReport report_;
+    std::int64_t size_ = 0;
+    std::int64_t rebuiltSize_ = 0;
+    bool rebuildable_ = true;
+    std::int64_t maxEntries_ = 0;
+    std::vector<Region> regions_;
+};
+
+} // namespace
+
+CheckReport CheckGameFolder(const std::string& gameDir, std::size_t maxFindings) {
+    std::string folder = gameDir;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return Checker(folder, maxFindings).Run();
+}
+
+} // namespace visagist

@@ -1,0 +1,177 @@
+// The check of a game folder on a table of damaged containers, each damage made by hand at the
+// byte level, and on sound ones with abandoned bytes, where the reclaimable bytes must agree with
+// what the rebuild really gives back.
+#include "game/Check.h"
+
+#include "GameFolder.h"
+#include "game/Journal.h"
+#include "game/Rebuild.h"
+#include "support/ContainerWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+using namespace visagist;
+using namespace visagist::testing;
+namespace fx = visagist::fixtures;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kEntries = 3; // entry 2 blank in every set
+
+std::size_t ItemRow(const fx::ContainerLayout& layout, int set, int entry) {
+    return std::size_t(layout.itemRowOffsets[set][entry]);
+}
+
+// The problem is reported about the place (as the first or, for overlaps, the second party).
+bool Has(const CheckReport& report, CheckProblem problem, int set, int entry) {
+    for (const CheckFinding& f : report.Findings)
+        if (f.Problem == problem && ((f.Where.Set == set && f.Where.Entry == entry) ||
+                                     (f.Other.Set == set && f.Other.Entry == entry)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(Check, FindsEachDamageOfTheContainerAndItsTables) {
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&, const fx::ContainerLayout&)> damage;
+        CheckProblem problem;
+        int set, entry;
+        bool rebuildRefuses;
+    };
+    using L = const fx::ContainerLayout&;
+    const Case cases[] = {
+        {"no LINK", [](Bytes& b, L) { b[0] = 'X'; }, CheckProblem::NotContainer, -1, -1, true},
+        {"block table past the end", [](Bytes& b, L) { fx::SetU32(b, 4, 1u << 24); },
+         CheckProblem::HeaderCut, -1, -1, true},
+        {"three blocks", [](Bytes& b, L) { fx::SetU32(b, 4, 3); }, CheckProblem::TooFewBlocks, -1,
+         -1, false},
+        {"set 2 without LINK", [](Bytes& b, L l) { b[l.blockOffsets[2]] = 'X'; },
+         CheckProblem::SetNotImageSet, 2, -1, false},
+        {"set 1 claims a million entries",
+         [](Bytes& b, L l) { fx::SetU32(b, l.blockOffsets[1] + 4, 1000000); },
+         CheckProblem::TablesOutside, 1, -1, true},
+        {"set 3 info table moved",
+         [](Bytes& b, L l) {
+             const std::size_t at = l.blockOffsets[3] + 16;
+             fx::SetU32(b, at, fx::GetU32(b, at) + 12);
+         },
+         CheckProblem::TablesMisplaced, 3, -1, true},
+        {"image past the end",
+         [](Bytes& b, L l) {
+             fx::SetU32(b, ItemRow(l, 3, 1), std::uint32_t(b.size() - l.blockOffsets[3] - 100));
+         },
+         CheckProblem::ImageOutside, 3, 1, true},
+        {"image below the blank size",
+         [](Bytes& b, L l) { fx::SetU32(b, ItemRow(l, 0, 0) + 4, 20); },
+         CheckProblem::ImageTooSmall, 0, 0, false},
+        {"dimension byte disagrees with the size",
+         [](Bytes& b, L l) { b[l.imageOffsets[2][0] + 38] = 0x77; },
+         CheckProblem::ImageSizeMismatch, 2, 0, false},
+        {"two entries share one texture",
+         [](Bytes& b, L l) {
+             fx::SetU32(b, ItemRow(l, 1, 1), fx::GetU32(b, ItemRow(l, 1, 0)));
+             fx::SetU32(b, ItemRow(l, 1, 1) + 4, fx::GetU32(b, ItemRow(l, 1, 0) + 4));
+         },
+         CheckProblem::ImagesOverlap, 1, 0, false},
+        {"image inside the item table",
+         [](Bytes& b, L l) {
+             fx::SetU32(b, ItemRow(l, 0, 1), 32);
+             fx::SetU32(b, ItemRow(l, 0, 1) + 4, 48);
+         },
+         CheckProblem::ImageOverlapsTable, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder game(fx::StandardContainer(kEntries, 3));
+        Bytes bytes = game.Container();
+        c.damage(bytes, game.layout);
+        fx::WriteFileBytes(game.resPath, bytes);
+
+        const CheckReport report = CheckGameFolder(game.gameDir);
+        EXPECT_FALSE(report.Clean());
+        EXPECT_TRUE(Has(report, c.problem, c.set, c.entry))
+            << "first finding: "
+            << int(report.Findings.empty() ? -1 : int(report.Findings[0].Problem));
+        EXPECT_EQ(report.RebuiltSize < 0, c.rebuildRefuses);
+        // A rebuild agrees about what it refuses.
+        EXPECT_EQ(!RebuildResFile(game.resPath).Ok(), c.rebuildRefuses);
+    }
+}
+
+TEST(Check, FindsSetsOfDifferentSizeAndTheEnableTableAndJournalProblems) {
+    {
+        fx::ContainerSpec spec = fx::StandardContainer(kEntries);
+        spec.sets[3].images.pop_back();
+        GameFolder game(spec);
+        EXPECT_TRUE(Has(CheckGameFolder(game.gameDir), CheckProblem::EntryCountsDiffer, 3, -1));
+    }
+    struct Case {
+        const char* what;
+        std::function<void(const GameFolder&)> damage;
+        CheckProblem problem;
+    };
+    const Case cases[] = {
+        {"no enable table", [](const GameFolder& g) { fs::remove(g.tablePath); },
+         CheckProblem::EnableTableMissing},
+        {"enable table without a bit for entry 0",
+         [](const GameFolder& g) { fx::WriteFileBytes(g.tablePath, Bytes(12, 0)); },
+         CheckProblem::EnableTableShort},
+        {"a journal cut short",
+         [](const GameFolder& g) { fx::WriteFileBytes(JournalPath(g.gameDir), Bytes(30, 1)); },
+         CheckProblem::JournalTorn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder game(fx::StandardContainer(kEntries));
+        c.damage(game);
+        const CheckReport report = CheckGameFolder(game.gameDir);
+        ASSERT_EQ(report.FindingCount, 1);
+        EXPECT_EQ(report.Findings[0].Problem, c.problem);
+        EXPECT_EQ(report.Reclaimable(), 0); // the container itself is sound
+    }
+}
+
+TEST(Check, ASoundFolderIsCleanAndTheReclaimableBytesAreWhatARebuildGivesBack) {
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&, const fx::ContainerLayout&)> change;
+        std::int64_t reclaimable;
+    };
+    using L = const fx::ContainerLayout&;
+    const Case cases[] = {
+        {"as the game lays it out", [](Bytes&, L) {}, 0},
+        {"abandoned bytes at the end", [](Bytes& b, L) { b.resize(b.size() + 5000, 0xEE); }, 5000},
+        // A replacement of a blank image appends a texture; the rebuild keeps it and adds the
+        // four zero bytes after it, while the blank's 48 bytes stay behind unreferenced.
+        {"a blank image replaced by an appended texture",
+         [](Bytes& b, L l) {
+             const Bytes texture = fx::TextureBytes(32, 9);
+             fx::SetU32(b, ItemRow(l, 1, 2), std::uint32_t(b.size() - l.blockOffsets[1]));
+             fx::SetU32(b, ItemRow(l, 1, 2) + 4, std::uint32_t(texture.size()));
+             b.insert(b.end(), texture.begin(), texture.end());
+         },
+         48 - 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder game(fx::StandardContainer(kEntries, 3));
+        Bytes bytes = game.Container();
+        c.change(bytes, game.layout);
+        fx::WriteFileBytes(game.resPath, bytes);
+
+        const CheckReport report = CheckGameFolder(game.gameDir);
+        EXPECT_TRUE(report.Clean()) << int(report.Findings[0].Problem);
+        EXPECT_EQ(report.FileSize, std::int64_t(bytes.size()));
+        EXPECT_EQ(report.Reclaimable(), c.reclaimable);
+        const RebuildResult rebuilt = RebuildResFile(game.resPath);
+        ASSERT_TRUE(rebuilt.Ok()) << rebuilt.Reason;
+        EXPECT_EQ(rebuilt.Reduction(), report.Reclaimable());
+    }
+}

@@ -1,0 +1,312 @@
+#include "game/EntryChanges.h"
+
+#include "common/ByteOrder.h"
+
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace visagist {
+namespace {
+
+constexpr std::int64_t FileHeaderSize = 16, BlockRowSize = 8, SetHeaderSize = 32;
+constexpr std::int64_t ItemRowSize = 8, InfoRowSize = 12, EnableTableHead = 12;
+constexpr std::int64_t MaxStoredPosition = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint8_t BlankPixel[4] = {0x54, 0x51, 0x40, 0xFF};
+constexpr ChangeTarget InContainer = ChangeTarget::Container;
+
+// The 44-byte header of a new texture of the given edge.
+void MakeTextureHeader(std::uint8_t* header, int edge) {
+    std::memset(header, 0, TextureHeaderSize);
+    std::memcpy(header, "GT1G0500", 8);
+    StoreLE32(header + 8, std::uint32_t(TextureByteSize(edge)));
+    StoreLE32(header + 12, 32);
+    StoreLE32(header + 16, 1);
+    StoreLE32(header + 32, 4);
+    header[36] = 0x10;
+    header[37] = 0x01;
+    header[38] = std::uint8_t(Log2Ceil(edge) * 17);
+    header[41] = 0x10;
+    header[42] = 0x21;
+}
+
+// The picture brought to edge × edge Bgra32, copied only when it needs a change.
+const Bitmap& Normalised(const Bitmap& bitmap, int edge, Bitmap& scratch) {
+    if (bitmap.Width() == edge && bitmap.Height() == edge && bitmap.Format() == PixelFormat::Bgra32)
+        return bitmap;
+    scratch = bitmap;
+    scratch.ConvertPixelFormat(PixelFormat::Bgra32);
+    scratch.SetSize(edge, edge);
+    return scratch;
+}
+
+template <typename Steps> EntryChangeResult RunChange(const std::string& gameDir, Steps steps) {
+    EntryChangeResult result;
+    GameChange change = GameChange::Open(gameDir);
+    result.Recovery = change.Recovery();
+    if (!change.Ok()) {
+        result.Error = EntryError::Change;
+        result.Change = change.Status();
+        return result;
+    }
+    EntryWriter writer(change);
+    // Every step is checked before the first byte is written: a refusal leaves the files alone.
+    if (!steps(writer, result)) return result;
+    result.Change = change.Commit();
+    if (!result.Change.Ok()) result.Error = EntryError::Change;
+    return result;
+}
+
+} // namespace
+
+bool EntryWriter::Locate(int slot, int entry, PortraitSlot& record) const {
+    if (slot < 0 || slot >= SlotCount || entry < 0) return false;
+    std::uint8_t head[FileHeaderSize + BlockRowSize * SlotCount];
+    if (!change_.ReadAt(InContainer, 0, head, std::size_t(FileHeaderSize + 8 * (slot + 1))) ||
+        std::memcmp(head, "LINK", 4) != 0 || LoadLE32(head + 4) <= std::uint32_t(slot))
+        return false;
+    const std::int64_t setOffset = LoadLE32(head + FileHeaderSize + BlockRowSize * slot);
+    std::uint8_t setHead[20];
+    if (!change_.ReadAt(InContainer, setOffset, setHead, sizeof setHead)) return false;
+    const std::uint32_t entries = LoadLE32(setHead + 4);
+    if (std::uint32_t(entry) >= entries) return false;
+    const std::int64_t itemRow = setOffset + LoadLE32(setHead + 8) + ItemRowSize * entry;
+    const std::int64_t infoRow = setOffset + LoadLE32(setHead + 16) + InfoRowSize * entry;
+    std::uint8_t info[4], item[8];
+    if (!change_.ReadAt(InContainer, infoRow + 4, info, sizeof info) ||
+        !change_.ReadAt(InContainer, itemRow, item, sizeof item))
+        return false;
+    record.SetOffset = setOffset;
+    record.ItemRowOffset = itemRow;
+    record.InfoRowOffset = infoRow;
+    record.ShownWidth = LoadLE16(info);
+    record.ShownHeight = LoadLE16(info + 2);
+    record.ImageOffset = setOffset + LoadLE32(item);
+    record.ImageSize = LoadLE32(item + 4);
+    return true;
+}
+
+EntryError EntryWriter::WriteSlotBitmap(const Bitmap& picture, int slot, int entry) {
+    PortraitSlot located;
+    if (!Locate(slot, entry, located)) return EntryError::NotFound;
+    const std::int64_t length = change_.Length(InContainer);
+    if (located.ImageOffset + located.ImageSize > length) return EntryError::Damaged;
+    const int edge = TextureEdge[slot];
+    const int l = Log2Ceil(edge);
+    Bitmap scratch;
+    const Bitmap& pixels = Normalised(picture, edge, scratch);
+
+    // In place only over a full texture of this slot's edge that is the entry's own; anything
+    // else gets a new texture, so that no write reaches past the image's own bytes.
+    std::uint8_t dimension = 0;
+    const bool fullTexture = located.ImageSize == TextureByteSize(edge) &&
+                             change_.ReadAt(InContainer, located.ImageOffset + 38, &dimension, 1) &&
+                             dimension == l * 17;
+    if (fullTexture) {
+        if (!OwnBytes(slot, entry, located.ImageOffset, located.ImageOffset + located.ImageSize))
+            return EntryError::NotOwnBytes;
+        change_.Write(InContainer, located.ImageOffset + TextureHeaderSize, pixels.Bits(),
+                      pixels.ByteSize());
+        return EntryError::None;
+    }
+
+    if (length < located.SetOffset || length - located.SetOffset > MaxStoredPosition)
+        return EntryError::PositionTooLarge;
+    std::vector<std::uint8_t> texture(std::size_t(TextureByteSize(edge)));
+    MakeTextureHeader(texture.data(), edge);
+    std::memcpy(texture.data() + TextureHeaderSize, pixels.Bits(), pixels.ByteSize());
+    const std::int64_t at = change_.Append(texture.data(), texture.size());
+    std::uint8_t infoRow[InfoRowSize] = {};
+    const VisibleSize shown = VisibleSizeForLog2(l);
+    StoreLE16(infoRow + 4, shown.Width);
+    StoreLE16(infoRow + 6, shown.Height);
+    std::uint8_t itemRow[ItemRowSize];
+    StoreLE32(itemRow, std::uint32_t(at - located.SetOffset));
+    StoreLE32(itemRow + 4, std::uint32_t(texture.size()));
+    change_.Write(InContainer, located.InfoRowOffset, infoRow, sizeof infoRow);
+    change_.Write(InContainer, located.ItemRowOffset, itemRow, sizeof itemRow);
+    MoveImage(slot, entry, at, at + std::int64_t(texture.size()));
+    SetEnableBitIfPresent(entry, true);
+    return EntryError::None;
+}
+
+EntryError EntryWriter::BlankSlot(int slot, int entry) {
+    PortraitSlot located;
+    if (!Locate(slot, entry, located)) return EntryError::NotFound;
+    // The blank image is written into the first 48 bytes of the old one: they must be its own.
+    const std::int64_t begin = located.ImageOffset, end = begin + BlankImageSize;
+    if (located.ImageSize < BlankImageSize ||
+        located.ImageOffset + located.ImageSize > change_.Length(InContainer))
+        return EntryError::Damaged;
+    if (!OwnBytes(slot, entry, begin, end)) return EntryError::NotOwnBytes;
+    std::uint8_t size[4], shown[4], dimension = 0;
+    StoreLE32(size, std::uint32_t(BlankImageSize));
+    StoreLE16(shown, 1);
+    StoreLE16(shown + 2, 1);
+    change_.Write(InContainer, begin + 8, size, 4);
+    change_.Write(InContainer, begin + 38, &dimension, 1);
+    change_.Write(InContainer, begin + 44, BlankPixel, 4);
+    change_.Write(InContainer, located.InfoRowOffset + 4, shown, 4);
+    change_.Write(InContainer, located.ItemRowOffset + 4, size, 4);
+    MoveImage(slot, entry, begin, end);
+    return EntryError::None;
+}
+
+EntryError EntryWriter::SwapSlot(int slot, int a, int b) {
+    if (a == b) return EntryError::None;
+    PortraitSlot first, second;
+    if (!Locate(slot, a, first) || !Locate(slot, b, second)) return EntryError::NotFound;
+    std::uint8_t firstRow[ItemRowSize], secondRow[ItemRowSize];
+    StoreLE32(firstRow, std::uint32_t(first.ImageOffset - first.SetOffset));
+    StoreLE32(firstRow + 4, std::uint32_t(first.ImageSize));
+    StoreLE32(secondRow, std::uint32_t(second.ImageOffset - second.SetOffset));
+    StoreLE32(secondRow + 4, std::uint32_t(second.ImageSize));
+    change_.Write(InContainer, second.ItemRowOffset, firstRow, sizeof firstRow);
+    change_.Write(InContainer, first.ItemRowOffset, secondRow, sizeof secondRow);
+    MoveImage(slot, a, second.ImageOffset, second.ImageOffset + second.ImageSize);
+    MoveImage(slot, b, first.ImageOffset, first.ImageOffset + first.ImageSize);
+    return EntryError::None;
+}
+
+EntryError EntryWriter::SetEnableBit(int entry, bool on) {
+    if (!change_.HasEnableTable()) return EntryError::NoEnableTable;
+    const std::uint16_t number = std::uint16_t(entry);
+    const std::int64_t position = EnableTableHead + number / 8;
+    std::uint8_t byte;
+    // A bit beyond the end of the table is not written: the table keeps its size.
+    if (!change_.ReadAt(ChangeTarget::EnableTable, position, &byte, 1))
+        return EntryError::EnableTableShort;
+    const std::uint8_t mask = std::uint8_t(1u << (7 - number % 8));
+    const std::uint8_t changed = on ? (byte | mask) : (byte & ~mask);
+    if (changed != byte) change_.Write(ChangeTarget::EnableTable, position, &changed, 1);
+    return EntryError::None;
+}
+
+void EntryWriter::SetEnableBitIfPresent(int entry, bool on) {
+    if (change_.HasEnableTable()) SetEnableBit(entry, on);
+}
+
+bool EntryWriter::LoadRegions() {
+    std::vector<Region> regions;
+    std::vector<std::vector<std::size_t>> index;
+    std::uint8_t head[FileHeaderSize];
+    if (!change_.ReadAt(InContainer, 0, head, sizeof head)) return false;
+    const std::int64_t blocks = LoadLE32(head + 4);
+    const std::int64_t length = change_.Length(InContainer);
+    if (FileHeaderSize + BlockRowSize * blocks > length) return false;
+    std::vector<std::uint8_t> rows(std::size_t(BlockRowSize * blocks));
+    if (!change_.ReadAt(InContainer, FileHeaderSize, rows.data(), rows.size())) return false;
+    regions.push_back({0, FileHeaderSize + BlockRowSize * blocks});
+    index.resize(std::size_t(blocks));
+
+    for (std::int64_t k = 0; k < blocks; ++k) {
+        const std::int64_t position = LoadLE32(rows.data() + BlockRowSize * k);
+        const std::int64_t size = LoadLE32(rows.data() + BlockRowSize * k + 4);
+        std::uint8_t setHead[SetHeaderSize];
+        if (!change_.ReadAt(InContainer, position, setHead, 4) ||
+            std::memcmp(setHead, "LINK", 4) != 0) {
+            regions.push_back({position, position + size}); // a block of other data
+            continue;
+        }
+        if (!change_.ReadAt(InContainer, position, setHead, sizeof setHead)) return false;
+        const std::int64_t entries = LoadLE32(setHead + 4);
+        const std::int64_t itemTable = position + LoadLE32(setHead + 8);
+        const std::int64_t infoTable = position + LoadLE32(setHead + 16);
+        if (itemTable + ItemRowSize * entries > length ||
+            infoTable + InfoRowSize * entries > length)
+            return false;
+        std::vector<std::uint8_t> items(std::size_t(ItemRowSize * entries));
+        if (!change_.ReadAt(InContainer, itemTable, items.data(), items.size())) return false;
+        regions.push_back({position, position + SetHeaderSize});
+        regions.push_back({itemTable, itemTable + ItemRowSize * entries});
+        regions.push_back({infoTable, infoTable + InfoRowSize * entries});
+        index[std::size_t(k)].resize(std::size_t(entries));
+        for (std::int64_t t = 0; t < entries; ++t) {
+            const std::int64_t at = position + LoadLE32(items.data() + ItemRowSize * t);
+            const std::int64_t bytes = LoadLE32(items.data() + ItemRowSize * t + 4);
+            index[std::size_t(k)][std::size_t(t)] = regions.size();
+            regions.push_back({at, at + bytes, int(k), int(t)});
+        }
+    }
+    regions_ = std::move(regions);
+    imageRegion_ = std::move(index);
+    return true;
+}
+
+bool EntryWriter::OwnBytes(int slot, int entry, std::int64_t begin, std::int64_t end) {
+    if (!regions_ && !LoadRegions()) return false;
+    const std::vector<Region>& regions = *regions_;
+    std::size_t own = regions.size();
+    if (std::size_t(slot) < imageRegion_.size() &&
+        std::size_t(entry) < imageRegion_[std::size_t(slot)].size())
+        own = imageRegion_[std::size_t(slot)][std::size_t(entry)];
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        const Region& r = regions[i];
+        if (i == own || r.End <= begin || end <= r.Begin) continue;
+        // Blank images sharing one place: a blank written there stays a blank for both.
+        const bool sharedBlank = r.Set >= 0 && r.Begin == begin &&
+                                 r.End - r.Begin == BlankImageSize && end - begin == BlankImageSize;
+        if (!sharedBlank) return false;
+    }
+    return true;
+}
+
+void EntryWriter::MoveImage(int slot, int entry, std::int64_t begin, std::int64_t end) {
+    if (!regions_ || std::size_t(slot) >= imageRegion_.size() ||
+        std::size_t(entry) >= imageRegion_[std::size_t(slot)].size())
+        return;
+    Region& region = (*regions_)[imageRegion_[std::size_t(slot)][std::size_t(entry)]];
+    region.Begin = begin;
+    region.End = end;
+}
+
+EntryChangeResult WriteEntryImages(const std::string& gameDir, int entry,
+                                   const std::array<const Bitmap*, SlotCount>& pictures) {
+    return RunChange(gameDir, [&](EntryWriter& writer, EntryChangeResult& result) {
+        for (int slot = 0; slot < SlotCount; ++slot) {
+            if (!pictures[slot] || pictures[slot]->Empty()) continue;
+            result.Error = writer.WriteSlotBitmap(*pictures[slot], slot, entry);
+            if (!result.Ok()) {
+                result.Slot = slot;
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+EntryChangeResult BlankEntry(const std::string& gameDir, int entry) {
+    return RunChange(gameDir, [&](EntryWriter& writer, EntryChangeResult& result) {
+        for (int slot = 0; slot < SlotCount; ++slot) {
+            result.Error = writer.BlankSlot(slot, entry);
+            if (!result.Ok()) {
+                result.Slot = slot;
+                return false;
+            }
+        }
+        writer.SetEnableBitIfPresent(entry, false);
+        return true;
+    });
+}
+
+EntryChangeResult SwapEntryImages(const std::string& gameDir, int a, int b) {
+    return RunChange(gameDir, [&](EntryWriter& writer, EntryChangeResult& result) {
+        for (int slot = 0; slot < SlotCount; ++slot) {
+            result.Error = writer.SwapSlot(slot, a, b);
+            if (!result.Ok()) {
+                result.Slot = slot;
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+EntryChangeResult SetEntryEnabled(const std::string& gameDir, int entry, bool on) {
+    return RunChange(gameDir, [&](EntryWriter& writer, EntryChangeResult& result) {
+        result.Error = writer.SetEnableBit(entry, on);
+        return result.Ok();
+    });
+}
+
+} // namespace visagist

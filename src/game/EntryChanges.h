@@ -1,0 +1,85 @@
+// Changes to portrait entries as single all-or-nothing steps: each command first locates and
+// checks every image it will touch (every set locatable, every target's bytes its own, not
+// shared with a table or another entry's image), queues its writes on a GameChange, and commits
+// them through the rollback journal under the folder's write lock.
+#pragma once
+
+#include "game/Container.h"
+#include "game/Journal.h"
+#include "imaging/Bitmap.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace visagist {
+
+enum class EntryError {
+    None,
+    NotFound,         // the image cannot be located: no "LINK", too few blocks or entries
+    Damaged,          // the container's tables cannot be read whole
+    NotOwnBytes,      // the image shares bytes with a table or another image: no write there
+    PositionTooLarge, // an appended image would lie beyond what a 32-bit position reaches
+    NoEnableTable,    // Data/KAODATA.S12 does not exist
+    EnableTableShort, // it has no bit for the entry
+    Change,           // the lock, the journal or a write failed: see ChangeResult
+};
+
+struct EntryChangeResult {
+    EntryError Error = EntryError::None;
+    int Slot = -1;           // the image set the error concerns, −1 for none
+    ChangeResult Change;     // for EntryError::Change
+    RecoveryResult Recovery; // an interrupted change that opening the folder rolled back
+    bool Ok() const { return Error == EntryError::None; }
+};
+
+// Queues entry changes on an open GameChange, checking each one against the container as it
+// will be once the queued writes are committed. A refused step queues nothing.
+class EntryWriter {
+public:
+    explicit EntryWriter(GameChange& change) : change_(change) {}
+
+    // The located image, seen through the queued writes; false when it cannot be located.
+    bool Locate(int slot, int entry, PortraitSlot& record) const;
+    // The picture cut or padded to the slot's edge: in place over a full texture of that edge,
+    // else appended as a new texture with a new info row and the entry switched on.
+    EntryError WriteSlotBitmap(const Bitmap& picture, int slot, int entry);
+    // The image turned into the 48-byte blank image (the entry is not switched off here).
+    EntryError BlankSlot(int slot, int entry);
+    // The two entries' item rows of the slot exchanged.
+    EntryError SwapSlot(int slot, int a, int b);
+    // The entry's enable bit; a missing table or one without the entry's bit is refused.
+    EntryError SetEnableBit(int entry, bool on);
+    // The same, doing nothing where the table is missing or too short (as a side effect of an
+    // append or a blank).
+    void SetEnableBitIfPresent(int entry, bool on);
+
+private:
+    struct Region {
+        std::int64_t Begin, End;
+        int Set = -1, Entry = -1; // an image; −1 for a header, a table or another block
+    };
+    bool LoadRegions();
+    bool OwnBytes(int slot, int entry, std::int64_t begin, std::int64_t end);
+    void MoveImage(int slot, int entry, std::int64_t begin, std::int64_t end);
+
+    GameChange& change_;
+    std::optional<std::vector<Region>> regions_;        // read once, kept up to date with the queue
+    std::vector<std::vector<std::size_t>> imageRegion_; // [set][entry] → index in regions_
+};
+
+// The commands: each opens the game folder (taking the lock, rolling back an interrupted
+// change), checks everything, then writes everything in one commit, or nothing.
+
+// The pictures (by slot; an empty picture leaves that slot alone) written into the entry.
+EntryChangeResult WriteEntryImages(const std::string& gameDir, int entry,
+                                   const std::array<const Bitmap*, SlotCount>& pictures);
+// All four images blanked and the entry switched off.
+EntryChangeResult BlankEntry(const std::string& gameDir, int entry);
+// The images of two entries exchanged in all four sets.
+EntryChangeResult SwapEntryImages(const std::string& gameDir, int a, int b);
+EntryChangeResult SetEntryEnabled(const std::string& gameDir, int entry, bool on);
+
+} // namespace visagist

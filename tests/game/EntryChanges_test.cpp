@@ -1,0 +1,222 @@
+// Entry commands as single steps: a problem found in any image set stops the command before it
+// writes anything; a kill at any file-changing call leaves the old or the new files once the
+// next change has opened the folder; two commands at once give what one serial order gives.
+#include "game/EntryChanges.h"
+
+#include "GameFolder.h"
+#include "support/ContainerWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace visagist;
+using namespace visagist::testing;
+namespace fx = visagist::fixtures;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kEntries = 3; // entry 2 blank in every set
+
+Bitmap Solid(int edge, std::uint8_t value) {
+    Bitmap bitmap(edge, edge);
+    std::fill_n(bitmap.Bits(), bitmap.ByteSize(), value);
+    return bitmap;
+}
+
+struct Command {
+    const char* name;
+    std::function<EntryChangeResult(const std::string& gameDir)> run;
+};
+
+// Replacing writes entry 1 in place and entry 2 (blank) by appending; together with the others
+// every kind of write a command makes is covered.
+std::vector<Command> Commands() {
+    static const Bitmap pictures[SlotCount] = {Solid(64, 0x11), Solid(32, 0x22), Solid(512, 0x33),
+                                               Solid(128, 0x44)};
+    const std::array<const Bitmap*, SlotCount> all{&pictures[0], &pictures[1], &pictures[2],
+                                                   &pictures[3]};
+    return {
+        {"swap", [](const std::string& dir) { return SwapEntryImages(dir, 0, 1); }},
+        {"blank", [](const std::string& dir) { return BlankEntry(dir, 1); }},
+        {"replace in place",
+         [all](const std::string& dir) { return WriteEntryImages(dir, 1, all); }},
+        {"replace a blank entry",
+         [all](const std::string& dir) { return WriteEntryImages(dir, 2, all); }},
+        {"enable", [](const std::string& dir) { return SetEntryEnabled(dir, 1, false); }},
+    };
+}
+
+struct Files {
+    Bytes container, table;
+    bool operator==(const Files&) const = default;
+};
+Files Snapshot(const GameFolder& game) {
+    return {game.Container(), game.Table()};
+}
+void Restore(const GameFolder& game, const Files& files) {
+    fx::WriteFileBytes(game.resPath, files.container);
+    fx::WriteFileBytes(game.tablePath, files.table);
+}
+
+int killAtCall = 0, callsSoFar = 0;
+void KillAtChosenCall() {
+    if (++callsSoFar == killAtCall) ::raise(SIGKILL);
+}
+
+} // namespace
+
+TEST(EntryChanges, AProblemInAnySetStopsTheCommandBeforeAnyWrite) {
+    struct Damage {
+        const char* what;
+        std::function<void(Bytes&, const fx::ContainerLayout&)> apply;
+        EntryError error;
+    };
+    // All in image set 2, so that sets 0 and 1 would have been written by a command that checks
+    // as it goes.
+    const Damage damages[] = {
+        {"entry 1 of set 2 shares entry 0's texture",
+         [](Bytes& b, const fx::ContainerLayout& l) {
+             fx::SetU32(b, l.itemRowOffsets[2][1], fx::GetU32(b, l.itemRowOffsets[2][0]));
+         },
+         EntryError::NotOwnBytes},
+        {"set 2 holds only one entry",
+         [](Bytes& b, const fx::ContainerLayout& l) { fx::SetU32(b, l.blockOffsets[2] + 4, 1); },
+         EntryError::NotFound},
+        {"entry 1 of set 2 lies past the end",
+         [](Bytes& b, const fx::ContainerLayout& l) {
+             fx::SetU32(b, l.itemRowOffsets[2][1], std::uint32_t(b.size()));
+         },
+         EntryError::Damaged},
+    };
+    const Bitmap picture = Solid(512, 0x5A);
+    const std::array<const Bitmap*, SlotCount> pictures{&picture, &picture, &picture, &picture};
+    for (const Damage& damage : damages) {
+        GameFolder game(fx::StandardContainer(kEntries, 3));
+        Bytes bytes = game.Container();
+        damage.apply(bytes, game.layout);
+        fx::WriteFileBytes(game.resPath, bytes);
+        const Files before = Snapshot(game);
+        struct Run {
+            const char* name;
+            EntryChangeResult result;
+        };
+        const Run runs[] = {{"blank", BlankEntry(game.gameDir, 1)},
+                            {"replace", WriteEntryImages(game.gameDir, 1, pictures)}};
+        for (const Run& run : runs) {
+            SCOPED_TRACE(std::string(damage.what) + ", " + run.name);
+            EXPECT_EQ(run.result.Error, damage.error);
+            EXPECT_EQ(run.result.Slot, 2);
+            EXPECT_TRUE(Snapshot(game) == before);
+        }
+        // A swap writes item rows only: it needs every image located, nothing more.
+        if (damage.error == EntryError::NotFound) {
+            SCOPED_TRACE(std::string(damage.what) + ", swap");
+            const EntryChangeResult swap = SwapEntryImages(game.gameDir, 0, 1);
+            EXPECT_EQ(swap.Slot, 2);
+            EXPECT_TRUE(Snapshot(game) == before);
+        }
+    }
+}
+
+TEST(EntryChanges, EnableNeedsATableWithTheEntrysBit) {
+    GameFolder game(fx::StandardContainer(kEntries));
+    fx::WriteFileBytes(game.tablePath, Bytes(12, 0));
+    EXPECT_EQ(SetEntryEnabled(game.gameDir, 0, true).Error, EntryError::EnableTableShort);
+    fs::remove(game.tablePath);
+    EXPECT_EQ(SetEntryEnabled(game.gameDir, 0, true).Error, EntryError::NoEnableTable);
+    EXPECT_FALSE(fs::exists(game.tablePath));
+}
+
+TEST(EntryChanges, KilledAtAnyFileChangingCallACommandIsWhollyDoneOrNotAtAll) {
+    for (const Command& command : Commands()) {
+        GameFolder game(fx::StandardContainer(kEntries, 3));
+        const Files before = Snapshot(game);
+        ASSERT_TRUE(command.run(game.gameDir).Ok()) << command.name;
+        const Files after = Snapshot(game);
+        ASSERT_FALSE(after == before) << command.name;
+
+        for (int call = 1;; ++call) {
+            SCOPED_TRACE(std::string(command.name) + ", killed at file-changing call " +
+                         std::to_string(call));
+            ASSERT_LT(call, 200) << "the command never finished";
+            Restore(game, before);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                killAtCall = call;
+                SetFileChangeHook(&KillAtChosenCall);
+                ::_exit(command.run(game.gameDir).Ok() ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            // The next change to the folder rolls back what the kill interrupted.
+            ASSERT_TRUE(GameChange::Open(game.gameDir).Ok());
+            const Files now = Snapshot(game);
+            ASSERT_TRUE(now == before || now == after) << "a half-done change";
+            if (WIFEXITED(status)) {
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+                EXPECT_TRUE(now == after);
+                break;
+            }
+        }
+    }
+}
+
+// Both commands start together in two processes; the files must equal one of the two serial
+// orders, both commands having reported success.
+TEST(EntryChanges, TwoCommandsAtOnceGiveTheResultOfOneSerialOrder) {
+    struct Pair {
+        const char* what;
+        std::function<EntryChangeResult(const std::string&)> first, second;
+    };
+    const Pair pairs[] = {
+        {"swap 0,1 and swap 1,2", [](const std::string& d) { return SwapEntryImages(d, 0, 1); },
+         [](const std::string& d) { return SwapEntryImages(d, 1, 2); }},
+        {"two entries of one enable byte switched off",
+         [](const std::string& d) { return SetEntryEnabled(d, 0, false); },
+         [](const std::string& d) { return SetEntryEnabled(d, 1, false); }},
+        {"blank and swap of the same entry", [](const std::string& d) { return BlankEntry(d, 1); },
+         [](const std::string& d) { return SwapEntryImages(d, 1, 2); }},
+    };
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.what);
+        GameFolder game(fx::StandardContainer(kEntries, 3));
+        const Files before = Snapshot(game);
+        ASSERT_TRUE(pair.first(game.gameDir).Ok() && pair.second(game.gameDir).Ok());
+        const Files firstThenSecond = Snapshot(game);
+        Restore(game, before);
+        ASSERT_TRUE(pair.second(game.gameDir).Ok() && pair.first(game.gameDir).Ok());
+        const Files secondThenFirst = Snapshot(game);
+
+        for (int round = 0; round < 4; ++round) {
+            Restore(game, before);
+            int go[2];
+            ASSERT_EQ(::pipe(go), 0);
+            pid_t children[2];
+            for (int i = 0; i < 2; ++i) {
+                children[i] = ::fork();
+                if (children[i] == 0) {
+                    ::close(go[1]);
+                    char start;
+                    (void)!::read(go[0], &start, 1);
+                    ::_exit((i == 0 ? pair.first : pair.second)(game.gameDir).Ok() ? 0 : 1);
+                }
+            }
+            ::close(go[0]);
+            ::close(go[1]); // both children start now
+            for (pid_t child : children) {
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            }
+            const Files now = Snapshot(game);
+            EXPECT_TRUE(now == firstThenSecond || now == secondThenFirst) << "round " << round;
+        }
+    }
+}

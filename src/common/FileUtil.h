@@ -1,11 +1,10 @@
-// Small file helpers shared by every layer.
+// Paths as the game's Windows names give them: separators and letter case.
 #pragma once
 
-#include <cstdint>
-#include <optional>
+#include "common/FileIo.h"
+
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace visagist {
 
@@ -25,16 +24,5 @@ std::string ResolveCaseInsensitive(const std::string& path);
 
 bool FileExists(const std::string& path);      // a regular file, after case-insensitive lookup
 bool DirectoryExists(const std::string& path); // a folder, after case-insensitive lookup
-
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
-                                                       std::uint64_t maxBytes = 1ull << 30);
-
-// Writes the bytes to a temporary file in the same folder, flushes it with fsync and renames it
-// over the path, so that a crash leaves either the old file or the new one. Returns an empty
-// string on success, or the reason of the failure (the old file is then unchanged).
-std::string ReplaceFileAtomically(const std::string& path, const void* data, std::size_t size);
-
-// The folder part of a path, ending with '/' ("" for a bare name).
-std::string FolderOf(const std::string& path);
 
 } // namespace visagist

@@ -3,7 +3,6 @@
 #include "common/FileUtil.h"
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <sys/stat.h>
 #include <vector>
@@ -124,9 +123,9 @@ std::string ResolvedPath(const std::string& path) {
 
 // The file's text for a read; a missing or unreadable file reads as empty.
 IniText LoadForRead(const std::string& path) {
-    const auto bytes = ReadWholeFile(ResolvedPath(path), kMaxSettingsBytes);
-    if (!bytes) return {};
-    return ParseIni(std::string(bytes->begin(), bytes->end()));
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(ResolvedPath(path), bytes, kMaxSettingsBytes)) return {};
+    return ParseIni(std::string(bytes.begin(), bytes.end()));
 }
 
 std::optional<std::string> ReadRawValue(const std::string& path, const std::string& section,
@@ -142,35 +141,47 @@ bool HasLineBreak(const std::string& text) {
     return text.find_first_of("\r\n") != std::string::npos;
 }
 
-[[noreturn]] void ThrowWriteError(const std::string& path, const std::string& why) {
-    throw FileWriteError("Cannot write the settings file " + path + ": " + why);
+SettingsResult Refused(SettingsError error, const std::string& path, std::string detail = {}) {
+    SettingsResult result;
+    result.Error = error;
+    result.Io.Path = path;
+    result.Detail = std::move(detail);
+    return result;
 }
 
-void WriteValue(const std::string& rawPath, const std::string& section, const std::string& key,
-                const std::string& value) {
+SettingsResult IoFailed(SettingsError error, IoResult io) {
+    SettingsResult result;
+    result.Error = error;
+    result.Io = std::move(io);
+    return result;
+}
+
+SettingsResult WriteValue(const std::string& rawPath, const std::string& section,
+                          const std::string& key, const std::string& value) {
     const std::string path = ResolvedPath(rawPath);
     // A line break or a bracket in a name, or a line break in a value, would turn into other
     // sections and keys when the file is read back.
     if (Trim(section).empty() || section != Trim(section) || HasLineBreak(section) ||
         section.find(']') != std::string::npos)
-        ThrowWriteError(path, "unusable section name \"" + section + "\"");
+        return Refused(SettingsError::BadName, path, section);
     if (Trim(key).empty() || key != Trim(key) || HasLineBreak(key) ||
         key.find('=') != std::string::npos || key[0] == '[' || key[0] == ';' || key[0] == '#')
-        ThrowWriteError(path, "unusable key name \"" + key + "\"");
-    if (HasLineBreak(value)) ThrowWriteError(path, "the value of " + key + " holds a line break");
+        return Refused(SettingsError::BadName, path, key);
+    if (HasLineBreak(value)) return Refused(SettingsError::BadValue, path, key);
 
     // Only a file that does not exist starts empty: one that exists but cannot be read whole
     // must not be replaced by our single key.
     std::string original;
     struct stat st;
     if (::stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) ThrowWriteError(path, "not a regular file");
-        const auto bytes = ReadWholeFile(path, kMaxSettingsBytes);
-        if (!bytes || bytes->size() != std::uint64_t(st.st_size))
-            ThrowWriteError(path, "cannot read the file");
-        original.assign(bytes->begin(), bytes->end());
+        if (!S_ISREG(st.st_mode))
+            return IoFailed(SettingsError::Unreadable, IoResult::Failed(IoError::NotAFile, path));
+        std::vector<std::uint8_t> bytes;
+        if (auto read = ReadWholeFile(path, bytes, kMaxSettingsBytes); !read)
+            return IoFailed(SettingsError::Unreadable, std::move(read));
+        original.assign(bytes.begin(), bytes.end());
     } else if (errno != ENOENT) {
-        ThrowWriteError(path, std::strerror(errno));
+        return IoFailed(SettingsError::Unreadable, IoResult::FromErrno(errno, path));
     }
 
     IniText ini = ParseIni(original);
@@ -201,9 +212,10 @@ void WriteValue(const std::string& rawPath, const std::string& section, const st
     }
 
     const std::string updated = SerializeIni(ini);
-    if (updated == original) return;
-    const std::string failure = ReplaceFileAtomically(path, updated.data(), updated.size());
-    if (!failure.empty()) ThrowWriteError(path, failure);
+    if (updated == original) return {};
+    if (auto written = WriteFileAtomically(path, updated.data(), updated.size()); !written)
+        return IoFailed(SettingsError::WriteFailed, std::move(written));
+    return {};
 }
 
 // Decimal with an optional sign, or hexadecimal with 0x or $ (up to 32 bits, taken as signed).
@@ -264,19 +276,46 @@ bool IniReadBool(const std::string& path, const std::string& section, const std:
     return IniReadInteger(path, section, key, defaultValue ? 1 : 0) != 0;
 }
 
+SettingsResult WriteSettingText(const std::string& path, const std::string& section,
+                                const std::string& key, const std::string& value) {
+    return WriteValue(path, section, key, value);
+}
+
+std::string DescribeSettingsFailure(const SettingsResult& result) {
+    const std::string file = "the settings file " + result.Io.Path;
+    switch (result.Error) {
+    case SettingsError::None:
+        return {};
+    case SettingsError::BadName:
+        return "cannot write " + file + ": unusable section or key name \"" + result.Detail + "\"";
+    case SettingsError::BadValue:
+        return "cannot write " + file + ": the value of " + result.Detail + " holds a line break";
+    case SettingsError::Unreadable:
+        return DescribeIoFailure(result.Io, "cannot read");
+    case SettingsError::WriteFailed:
+        return DescribeIoFailure(result.Io, "cannot write");
+    }
+    return "cannot write " + file;
+}
+
+// compatibility: the windows still call these and show FileWriteError's text.
+static void ThrowOnFailure(const SettingsResult& result) {
+    if (!result) throw FileWriteError(DescribeSettingsFailure(result));
+}
+
 void IniWriteString(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value) {
-    WriteValue(path, section, key, value);
+    ThrowOnFailure(WriteValue(path, section, key, value));
 }
 
 void IniWriteInteger(const std::string& path, const std::string& section, const std::string& key,
                      std::int32_t value) {
-    WriteValue(path, section, key, std::to_string(value));
+    ThrowOnFailure(WriteValue(path, section, key, std::to_string(value)));
 }
 
 void IniWriteBool(const std::string& path, const std::string& section, const std::string& key,
                   bool value) {
-    WriteValue(path, section, key, value ? "1" : "0");
+    ThrowOnFailure(WriteValue(path, section, key, value ? "1" : "0"));
 }
 
 } // namespace visagist

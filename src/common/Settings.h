@@ -3,10 +3,34 @@
 // write is on disk (temporary file, fsync, rename) before the call returns.
 #pragma once
 
+#include "common/FileIo.h"
+
 #include <cstdint>
 #include <string>
 
 namespace visagist {
+
+enum class SettingsError {
+    None,
+    BadName,     // a section or key name that would not read back as itself
+    BadValue,    // a value holding a line break
+    Unreadable,  // the existing file cannot be read whole: it is left as it is
+    WriteFailed, // the new file could not be written (Io says why); the old one is unchanged
+};
+
+struct [[nodiscard]] SettingsResult {
+    SettingsError Error = SettingsError::None;
+    IoResult Io;        // the file, and the system's reason for Unreadable and WriteFailed
+    std::string Detail; // the refused name (BadName) or key (BadValue)
+    explicit operator bool() const { return Error == SettingsError::None; }
+};
+
+// English text of a failure, for the command-line tool and the logs.
+std::string DescribeSettingsFailure(const SettingsResult& result);
+
+// Writes one value as text; nothing is thrown.
+SettingsResult WriteSettingText(const std::string& path, const std::string& section,
+                                const std::string& key, const std::string& value);
 
 std::string IniReadString(const std::string& path, const std::string& section,
                           const std::string& key, const std::string& defaultValue);
@@ -17,7 +41,8 @@ std::int32_t IniReadInteger(const std::string& path, const std::string& section,
 bool IniReadBool(const std::string& path, const std::string& section, const std::string& key,
                  bool defaultValue);
 
-// Writes fail by throwing FileWriteError (common/FileUtil.h); the window shows its text.
+// compatibility: writes that fail by throwing FileWriteError (common/FileUtil.h), for the
+// windows until they use the typed settings.
 void IniWriteString(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value);
 void IniWriteInteger(const std::string& path, const std::string& section, const std::string& key,

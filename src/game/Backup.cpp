@@ -25,50 +25,19 @@ std::string ResolvedFolder(const std::string& programDir, const std::string& fol
     return ResolveCaseInsensitive(path) + "/";
 }
 
-bool SyncPath(const std::string& path, int flags = O_RDONLY) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
-}
-
-bool EnsureFolder(const std::string& folder) {
-    if (DirectoryExists(folder)) return true;
-    return ::mkdir(folder.c_str(), 0755) == 0 || (errno == EEXIST && DirectoryExists(folder));
-}
-
 enum class SaveResult { Saved, Exists, Failed };
 
-// Writes the picture as a BMP file under a name that does not exist yet: complete and flushed
-// under a name of its own first, then given the final name only if nobody took it meanwhile, so
+// Writes the picture as a BMP file under a name that does not exist yet: complete and synced
+// under a temporary name first, then given the final name only if nobody took it meanwhile, so
 // that the name never holds a half-written backup nor replaces an earlier one.
 SaveResult SaveNewBmp(const Bitmap& picture, const std::string& path) {
-    const std::string part = path + ".part";
-    if (!SaveBmpFile(picture, part) || !SyncPath(part)) {
-        ::unlink(part.c_str());
-        return SaveResult::Failed;
-    }
-    int placed = ::link(part.c_str(), path.c_str());
-    int error = placed == 0 ? 0 : errno;
-    if (placed != 0 && error != EEXIST) {
-        // File systems without hard links.
-        placed = ::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
-        error = placed == 0 ? 0 : errno;
-        if (placed != 0 && error != EEXIST) {
-            if (FileExists(path)) {
-                error = EEXIST;
-            } else {
-                placed = ::rename(part.c_str(), path.c_str());
-                error = placed == 0 ? 0 : errno;
-            }
-        }
-    }
-    ::unlink(part.c_str());
-    if (placed == 0) {
-        SyncPath(FolderOf(path), O_RDONLY | O_DIRECTORY);
-        return SaveResult::Saved;
-    }
-    return error == EEXIST ? SaveResult::Exists : SaveResult::Failed;
+    std::vector<std::uint8_t> bytes;
+    if (!EncodeBmp(picture, bytes)) return SaveResult::Failed;
+    AtomicFile file;
+    if (!file.Open(path) || !file.Write(bytes.data(), bytes.size())) return SaveResult::Failed;
+    const IoResult placed = file.CommitNew();
+    if (placed) return SaveResult::Saved;
+    return placed.Error == IoError::Exists ? SaveResult::Exists : SaveResult::Failed;
 }
 
 } // namespace
@@ -183,7 +152,7 @@ RestoreReport RestoreEntry(const std::string& programDir, const std::string& res
     const bool anyWritten = std::any_of(written.begin(), written.end(),
                                         [](const std::string& p) { return !p.empty(); });
     if (!anyWritten) return report;
-    const bool durable = SyncPath(ResolveCaseInsensitive(resPath));
+    const bool durable = bool(SyncFile(ResolveCaseInsensitive(resPath)));
     for (int slot = 0; slot < SlotCount; ++slot) {
         if (written[slot].empty()) continue;
         if (!durable)

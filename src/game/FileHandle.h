@@ -1,6 +1,8 @@
 // A descriptor owned for the length of one routine, with whole positioned reads and writes.
 #pragma once
 
+#include "common/ByteOrder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,8 +43,5 @@ public:
 private:
     int fd_ = -1;
 };
-
-void StoreLE32(std::uint8_t* bytes, std::uint32_t value);
-void StoreLE16(std::uint8_t* bytes, std::uint16_t value);
 
 } // namespace visagist

@@ -16,20 +16,26 @@ constexpr int OfficerRecordCount = 150;
 constexpr int OfficerRecordSize = 264;
 constexpr int OfficerTableOffset = 24;
 
-bool IsSpaceOrControl(char32_t c) { return c <= 0x20 || c == 0x7F; }
+bool IsSpaceOrControl(char32_t c) {
+    return c <= 0x20 || c == 0x7F;
+}
 
 // Leading and trailing spaces and control characters removed (bytes of other characters kept).
 std::string Trimmed(const std::string& text) {
     std::size_t begin = 0, end = text.size();
-    while (begin < end && IsSpaceOrControl(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && IsSpaceOrControl(static_cast<unsigned char>(text[end - 1]))) --end;
+    while (begin < end && IsSpaceOrControl(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && IsSpaceOrControl(static_cast<unsigned char>(text[end - 1])))
+        --end;
     return text.substr(begin, end - begin);
 }
 
 std::u16string TrimmedUtf16(const std::u16string& text) {
     std::size_t begin = 0, end = text.size();
-    while (begin < end && IsSpaceOrControl(text[begin])) ++begin;
-    while (end > begin && IsSpaceOrControl(text[end - 1])) --end;
+    while (begin < end && IsSpaceOrControl(text[begin]))
+        ++begin;
+    while (end > begin && IsSpaceOrControl(text[end - 1]))
+        --end;
     return text.substr(begin, end - begin);
 }
 
@@ -43,12 +49,13 @@ std::string ZeroTerminated(const std::uint8_t* bytes, std::size_t count) {
 
 } // namespace
 
-std::string DataBinPath(const std::string& programDir) { return programDir + "data.bin"; }
+std::string DataBinPath(const std::string& programDir) {
+    return programDir + "data.bin";
+}
 
 int ReadFlagBit(const std::string& programDir, const std::string& gameDir, int entry,
                 bool fromSideFile) {
-    const std::string path =
-        fromSideFile ? DataBinPath(programDir) : EnableTablePath(gameDir);
+    const std::string path = fromSideFile ? DataBinPath(programDir) : EnableTablePath(gameDir);
     const std::int64_t base = fromSideFile ? BuiltInTableOffset : EnableTableOffset;
     if (entry < 0 || !FileExists(path)) return -1;
     FileHandle file(path, ModeRead);
@@ -70,7 +77,7 @@ std::string ReadOwnerName(const FileHandle& file, int entry, const std::string& 
     file.ReadUpTo(8 * std::int64_t(entry), bytes, sizeof bytes);
     std::u16string name;
     for (int unit = 0; unit < 4; ++unit) {
-        const char16_t c = char16_t(bytes[2 * unit] | (bytes[2 * unit + 1] << 8));
+        const char16_t c = char16_t(LoadLE16(bytes + 2 * unit));
         if (c == 0) break;
         name += c;
     }
@@ -86,7 +93,8 @@ bool WriteOwnerName(const std::string& programDir, int entry, const std::string&
     // Never store half of a surrogate pair.
     if (units.size() == 4 && units[3] >= 0xD800 && units[3] < 0xDC00) units.resize(3);
     std::uint8_t bytes[8] = {};
-    for (std::size_t i = 0; i < units.size(); ++i) StoreLE16(bytes + 2 * i, units[i]);
+    for (std::size_t i = 0; i < units.size(); ++i)
+        StoreLE16(bytes + 2 * i, units[i]);
     FileHandle file(DataBinPath(programDir), ModeWrite);
     const bool written = file.WriteAt(8 * std::int64_t(entry), bytes, sizeof bytes);
     return file.Close() && written;
@@ -122,8 +130,10 @@ std::vector<OfficerName> ReadOfficerNames(const std::string& documentsDir,
         if (Trimmed(bytes).empty()) continue;
         const int portrait = ReadLE(record, 56, 2) >> 2;
         std::string name = DecodeCodePage(bytes, codePage);
-        if (systemLocale == LangSimplifiedChinese) name = ToSimplifiedChinese(name);
-        else if (systemLocale == LangTraditionalChinese) name = ToTraditionalChinese(name);
+        if (systemLocale == LangSimplifiedChinese)
+            name = ToSimplifiedChinese(name);
+        else if (systemLocale == LangTraditionalChinese)
+            name = ToTraditionalChinese(name);
         name = Trimmed(name);
         if (!name.empty()) names.push_back({portrait, name});
     }

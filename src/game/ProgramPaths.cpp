@@ -107,8 +107,8 @@ std::string ResolveProgramDir(const std::string& homeOverride) {
             folder = exeDir;
         } else {
             const std::string data = EnvironmentValue("XDG_DATA_HOME");
-            folder = (data.empty() ? HomeDir() + ".local/share/" : WithSeparator(data)) +
-                     "visagist";
+            folder =
+                (data.empty() ? HomeDir() + ".local/share/" : WithSeparator(data)) + "visagist";
         }
     }
     folder = WithSeparator(folder);
@@ -116,7 +116,9 @@ std::string ResolveProgramDir(const std::string& homeOverride) {
     return folder;
 }
 
-std::string DocumentsOverride() { return WithSeparator(EnvironmentValue("VISAGIST_DOCUMENTS")); }
+std::string DocumentsOverride() {
+    return WithSeparator(EnvironmentValue("VISAGIST_DOCUMENTS"));
+}
 
 std::string GetDocumentsFolder(const std::string& gameDir, const std::string& override) {
     std::string folder = override.empty() ? DocumentsOverride() : WithSeparator(override);
@@ -128,7 +130,7 @@ std::string GetDocumentsFolder(const std::string& gameDir, const std::string& ov
 bool ExtractSideFile(const std::string& resourceType, const std::string& resourceName,
                      const std::string& path) {
     if (resourceType != "MyData" || resourceName != "MyFile") return false;
-    return ReplaceFileAtomically(path, DataBinTemplate, DataBinTemplate_size).empty();
+    return bool(WriteFileAtomically(path, DataBinTemplate, DataBinTemplate_size));
 }
 
 bool HoldsResourceFile(const std::string& folder) {

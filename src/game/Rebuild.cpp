@@ -1,5 +1,8 @@
 #include "game/Rebuild.h"
 
+#include "common/ByteOrder.h"
+#include "common/FileIo.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -31,49 +34,6 @@ constexpr std::size_t RowsPerChunk = 8192;
 // Images at least this large are copied inside the kernel instead of through the buffer.
 constexpr std::int64_t DirectCopyThreshold = 64 << 10;
 
-std::uint32_t U32At(const std::uint8_t* bytes) {
-    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
-           std::uint32_t(bytes[3]) << 24;
-}
-
-void PutU32(std::uint8_t* bytes, std::uint64_t value) {
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = std::uint8_t(value >> (8 * i));
-}
-
-// True only when all n bytes were read; a short file leaves errno at 0.
-bool ReadAt(int fd, void* data, std::size_t n, std::int64_t pos) {
-    auto* bytes = static_cast<std::uint8_t*>(data);
-    while (n > 0) {
-        const ssize_t got = ::pread(fd, bytes, n, pos);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            if (got == 0) errno = 0;
-            return false;
-        }
-        bytes += got;
-        n -= std::size_t(got);
-        pos += got;
-    }
-    return true;
-}
-
-bool WriteAt(int fd, const void* data, std::size_t n, std::int64_t pos) {
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    while (n > 0) {
-        const ssize_t put = ::pwrite(fd, bytes, n, pos);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-            if (put == 0) errno = EIO;
-            return false;
-        }
-        bytes += put;
-        n -= std::size_t(put);
-        pos += put;
-    }
-    return true;
-}
-
 std::string ErrnoText(int error) {
     return error == 0 ? std::string("the file is shorter than expected") : std::strerror(error);
 }
@@ -95,14 +55,14 @@ public:
             const std::int64_t rows = std::min<std::int64_t>(left_, RowsPerChunk);
             if (rows <= 0) return false;
             chunk_.resize(std::size_t(rows) * ItemRowSize);
-            if (!ReadAt(fd_, chunk_.data(), chunk_.size(), nextPos_)) return false;
+            if (!PreadAll(fd_, chunk_.data(), chunk_.size(), nextPos_)) return false;
             nextPos_ += rows * ItemRowSize;
             left_ -= rows;
             at_ = 0;
             have_ = chunk_.size();
         }
-        first = U32At(&chunk_[at_]);
-        second = U32At(&chunk_[at_ + 4]);
+        first = LoadLE32(&chunk_[at_]);
+        second = LoadLE32(&chunk_[at_ + 4]);
         at_ += ItemRowSize;
         return true;
     }
@@ -165,7 +125,7 @@ public:
         const auto* bytes = static_cast<const std::uint8_t*>(data);
         if (at < flushedEnd_) {
             const std::size_t head = std::size_t(std::min<std::int64_t>(n, flushedEnd_ - at));
-            if (!WriteAt(fd_, bytes, head, at)) return Fail(errno, false);
+            if (!PwriteAll(fd_, bytes, head, at)) return Fail(errno, false);
             bytes += head;
             n -= head;
             at += std::int64_t(head);
@@ -206,7 +166,7 @@ private:
                 std::min<std::int64_t>(n, std::int64_t(CopyBufferSize - buffer_.size())));
             const std::size_t at = buffer_.size();
             buffer_.resize(at + take);
-            if (!ReadAt(in_, buffer_.data() + at, take, pos)) {
+            if (!PreadAll(in_, buffer_.data() + at, take, pos)) {
                 buffer_.resize(at);
                 return Fail(errno, true);
             }
@@ -218,7 +178,7 @@ private:
 
     bool FlushBuffer() {
         if (buffer_.empty()) return true;
-        if (!WriteAt(fd_, buffer_.data(), buffer_.size(), flushedEnd_)) return Fail(errno, false);
+        if (!PwriteAll(fd_, buffer_.data(), buffer_.size(), flushedEnd_)) return Fail(errno, false);
         flushedEnd_ += std::int64_t(buffer_.size());
         buffer_.clear();
         return true;
@@ -254,12 +214,12 @@ public:
         expectedSize_ = expectedSize;
 
         std::uint8_t header[FileHeaderSize];
-        if (fileSize_ < 4 || !ReadAt(in_, header, 4, 0) || std::memcmp(header, "LINK", 4) != 0)
+        if (fileSize_ < 4 || !PreadAll(in_, header, 4, 0) || std::memcmp(header, "LINK", 4) != 0)
             return Failure{RebuildError::NotContainer,
                            path_ + ": not a portrait container (it does not begin with LINK)"};
-        if (fileSize_ < FileHeaderSize || !ReadAt(in_, header, FileHeaderSize, 0))
+        if (fileSize_ < FileHeaderSize || !PreadAll(in_, header, FileHeaderSize, 0))
             return Damaged("the file header is cut short");
-        const std::int64_t blockCount = U32At(header + 4);
+        const std::int64_t blockCount = LoadLE32(header + 4);
         if (FileHeaderSize + ItemRowSize * blockCount > fileSize_)
             return Damaged("the block table of " + std::to_string(blockCount) +
                            " blocks runs past the end of the file");
@@ -292,7 +252,7 @@ private:
         std::uint8_t head[SetHeaderSize];
         const std::int64_t headSize =
             std::clamp<std::int64_t>(fileSize_ - position, 0, SetHeaderSize);
-        if (headSize > 0 && !ReadAt(in_, head, std::size_t(headSize), position))
+        if (headSize > 0 && !PreadAll(in_, head, std::size_t(headSize), position))
             return ReadFailure();
         const bool imageSet = headSize >= 4 && std::memcmp(head, "LINK", 4) == 0;
 
@@ -314,8 +274,8 @@ private:
 
         if (out_) {
             std::uint8_t row[ItemRowSize];
-            PutU32(row, std::uint64_t(newPosition));
-            PutU32(row + 4, std::uint64_t(newSize));
+            StoreLE32(row, std::uint32_t(newPosition));
+            StoreLE32(row + 4, std::uint32_t(newSize));
             if (!out_->Patch(FileHeaderSize + ItemRowSize * k, row, sizeof row))
                 return OutFailure();
         }
@@ -326,9 +286,9 @@ private:
                                         std::int64_t headSize, std::int64_t& setSize) {
         const std::string name = "image set " + std::to_string(k);
         if (headSize < SetHeaderSize) return Damaged(name + ": header cut short");
-        const std::int64_t entries = U32At(head + 4);
-        const std::int64_t itemTable = U32At(head + 8);
-        const std::int64_t infoTable = U32At(head + 16);
+        const std::int64_t entries = LoadLE32(head + 4);
+        const std::int64_t itemTable = LoadLE32(head + 8);
+        const std::int64_t infoTable = LoadLE32(head + 16);
         // The copy keeps the header and writes the tables where the game keeps them, so a header
         // that points elsewhere would no longer describe its own tables.
         if (itemTable != SetHeaderSize || infoTable != SetHeaderSize + ItemRowSize * entries)
@@ -357,8 +317,8 @@ private:
                 if (auto failure = CheckNewEnd(name)) return failure;
                 if (out_) {
                     std::uint8_t row[ItemRowSize];
-                    PutU32(row, std::uint64_t(newRelative));
-                    PutU32(row + 4, size);
+                    StoreLE32(row, std::uint32_t(newRelative));
+                    StoreLE32(row + 4, std::uint32_t(size));
                     if (!out_->Append(row, sizeof row)) return OutFailure();
                 }
             }
@@ -389,7 +349,7 @@ private:
     // (as in a file laid out by the game), they join the image's run instead of ending it.
     bool AppendPadding(std::int64_t imageEnd) {
         std::uint8_t old[PaddingSize];
-        if (imageEnd + PaddingSize <= fileSize_ && ReadAt(in_, old, PaddingSize, imageEnd) &&
+        if (imageEnd + PaddingSize <= fileSize_ && PreadAll(in_, old, PaddingSize, imageEnd) &&
             std::all_of(old, old + PaddingSize, [](std::uint8_t b) { return b == 0; }))
             return out_->CopyFrom(imageEnd, PaddingSize);
         return out_->AppendZeros(PaddingSize);
@@ -456,11 +416,6 @@ private:
     int fd_;
 };
 
-std::string FolderPart(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
-
 RebuildResult Failed(RebuildError error, std::string reason, std::int64_t oldSize = 0) {
     RebuildResult result;
     result.Error = error;
@@ -494,15 +449,13 @@ RebuildResult RebuildResFile(const std::string& path, const RebuildProgressFn& p
     const std::int64_t newSize = walker.NewSize();
 
     const std::string tempPath = target + RebuildTempSuffix;
-    const std::string folder = FolderPart(target);
-    // A left-over temporary file from an interrupted rebuild is ours to replace; unlinking it
-    // first also keeps a planted link from redirecting the write.
-    if (::unlink(tempPath.c_str()) != 0 && errno != ENOENT)
-        return Failed(RebuildError::TempFile,
-                      "cannot remove the old " + tempPath + ": " + ErrnoText(errno), oldSize);
+    // A left-over temporary file from an interrupted rebuild is ours to replace.
+    AtomicFile newFile;
+    if (auto opened = newFile.OpenNamed(target, tempPath, oldStat.st_mode & 07777); !opened)
+        return Failed(RebuildError::TempFile, DescribeIoFailure(opened, "cannot create"), oldSize);
 
     struct statvfs space {};
-    if (::statvfs(folder.c_str(), &space) == 0) {
+    if (::statvfs(FolderOf(target).c_str(), &space) == 0) {
         const unsigned long long available =
             (unsigned long long)space.f_bavail * (unsigned long long)space.f_frsize;
         if (available < (unsigned long long)newSize)
@@ -513,52 +466,22 @@ RebuildResult RebuildResFile(const std::string& path, const RebuildProgressFn& p
                           oldSize);
     }
 
-    const int out = ::open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                           oldStat.st_mode & 0777);
-    if (out < 0)
-        return Failed(RebuildError::TempFile, "cannot create " + tempPath + ": " + ErrnoText(errno),
-                      oldSize);
-    FileCloser outCloser(out);
-    auto abandon = [&](RebuildError error, std::string reason) {
-        ::close(outCloser.Release());
-        ::unlink(tempPath.c_str());
-        return Failed(error, std::move(reason), oldSize);
-    };
-    ::fchmod(out, oldStat.st_mode & 07777); // the creation mode was narrowed by the umask
-
-    try {
-        NewFile newFile(out, in);
-        if (auto failure = walker.Run(&newFile, tempPath, progress, newSize))
-            return abandon(failure->Error, failure->Reason);
-    } catch (...) {
-        // Raised by the progress callback or an allocation: the old file stays, ours goes.
-        abandon(RebuildError::WriteFailed, "");
-        throw;
+    // An exception from the progress callback or an allocation leaves the old file; the
+    // AtomicFile removes ours on the way out.
+    {
+        NewFile writer(newFile.Descriptor(), in);
+        if (auto failure = walker.Run(&writer, tempPath, progress, newSize))
+            return Failed(failure->Error, failure->Reason, oldSize);
     }
-    if (::fsync(out) != 0)
-        return abandon(RebuildError::WriteFailed,
-                       "cannot write " + tempPath + ": " + ErrnoText(errno));
-    if (::close(outCloser.Release()) != 0) {
-        const int error = errno;
-        ::unlink(tempPath.c_str());
+    if (auto flushed = newFile.Flush(); !flushed)
         return Failed(RebuildError::WriteFailed,
-                      "cannot write " + tempPath + ": " + ErrnoText(error), oldSize);
-    }
+                      "cannot write " + tempPath + ": " + ErrnoText(flushed.Errno), oldSize);
     ::close(inCloser.Release());
-
-    if (::rename(tempPath.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(tempPath.c_str());
+    if (auto placed = newFile.Commit(); !placed)
         return Failed(RebuildError::ReplaceFailed,
-                      "cannot put the new file in place of " + path + ": " + ErrnoText(error),
+                      "cannot put the new file in place of " + path + ": " +
+                          ErrnoText(placed.Errno),
                       oldSize);
-    }
-    // Makes the rename itself durable; the new file is already complete either way.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
 
     RebuildResult result;
     result.OldSize = oldSize;

@@ -1,5 +1,6 @@
 #include "game/VersionInfo.h"
 
+#include "common/ByteOrder.h"
 #include "common/FileUtil.h"
 
 #include <algorithm>
@@ -50,29 +51,13 @@ public:
     std::uint64_t Size() const override { return size_; }
     bool ReadAt(std::uint64_t offset, void* out, std::size_t count) const override {
         if (!Covers(offset, count)) return false;
-        auto* bytes = static_cast<std::uint8_t*>(out);
-        std::size_t done = 0;
-        while (done < count) {
-            const ssize_t n = ::pread(fd_, bytes + done, count - done, off_t(offset + done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            done += std::size_t(n);
-        }
-        return true;
+        return PreadAll(fd_, out, count, std::int64_t(offset));
     }
 
 private:
     int fd_;
     std::uint64_t size_;
 };
-
-std::uint16_t U16(const std::uint8_t* p) {
-    return std::uint16_t(p[0] | p[1] << 8);
-}
-std::uint32_t U32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
-}
 
 struct Section {
     std::uint32_t rva;
@@ -89,20 +74,20 @@ public:
     bool Open(std::uint32_t& resourceRva) {
         std::uint8_t dos[64];
         if (!source_.ReadAt(0, dos, sizeof dos) || dos[0] != 'M' || dos[1] != 'Z') return false;
-        const std::uint64_t peOffset = U32(dos + 0x3C);
+        const std::uint64_t peOffset = LoadLE32(dos + 0x3C);
         std::uint8_t header[24]; // signature and COFF header
         if (!source_.ReadAt(peOffset, header, sizeof header) ||
             std::memcmp(header, "PE\0\0", 4) != 0)
             return false;
-        const std::uint16_t sectionCount = U16(header + 6);
-        const std::uint16_t optionalSize = U16(header + 20);
+        const std::uint16_t sectionCount = LoadLE16(header + 6);
+        const std::uint16_t optionalSize = LoadLE16(header + 20);
         const std::uint64_t optionalOffset = peOffset + sizeof header;
 
         std::vector<std::uint8_t> optional(optionalSize);
         if (optionalSize < 2 || !source_.ReadAt(optionalOffset, optional.data(), optionalSize))
             return false;
         std::size_t countOffset;
-        const std::uint16_t magic = U16(optional.data());
+        const std::uint16_t magic = LoadLE16(optional.data());
         if (magic == 0x10B)
             countOffset = 92;
         else if (magic == 0x20B)
@@ -112,10 +97,10 @@ public:
         constexpr std::size_t kResourceDirectory = 2;
         const std::size_t resourceEntry = countOffset + 4 + 8 * kResourceDirectory;
         if (resourceEntry + 8 > optional.size() ||
-            U32(optional.data() + countOffset) <= kResourceDirectory)
+            LoadLE32(optional.data() + countOffset) <= kResourceDirectory)
             return false;
-        resourceRva = U32(optional.data() + resourceEntry);
-        const std::uint32_t resourceSize = U32(optional.data() + resourceEntry + 4);
+        resourceRva = LoadLE32(optional.data() + resourceEntry);
+        const std::uint32_t resourceSize = LoadLE32(optional.data() + resourceEntry + 4);
         if (resourceRva == 0 || resourceSize == 0) return false;
 
         std::vector<std::uint8_t> table(std::size_t(sectionCount) * 40);
@@ -123,7 +108,7 @@ public:
             return false;
         for (std::size_t i = 0; i < sectionCount; ++i) {
             const std::uint8_t* entry = table.data() + i * 40;
-            Section section{U32(entry + 12), U32(entry + 20), U32(entry + 16)};
+            Section section{LoadLE32(entry + 12), LoadLE32(entry + 20), LoadLE32(entry + 16)};
             const std::uint64_t fileSize = source_.Size();
             section.span = section.fileOffset >= fileSize
                                ? 0
@@ -164,12 +149,12 @@ bool ReadDirectory(const PeImage& image, std::uint32_t rootRva, std::uint32_t of
     std::uint8_t header[16];
     const std::uint64_t rva = std::uint64_t(rootRva) + offset;
     if (!image.ReadRva(rva, header, sizeof header)) return false;
-    const std::size_t count = std::size_t(U16(header + 12)) + U16(header + 14);
+    const std::size_t count = std::size_t(LoadLE16(header + 12)) + LoadLE16(header + 14);
     std::vector<std::uint8_t> raw(count * 8);
     if (!image.ReadRva(rva + sizeof header, raw.data(), raw.size())) return false;
     entries.resize(count);
     for (std::size_t i = 0; i < count; ++i)
-        entries[i] = {U32(raw.data() + i * 8), U32(raw.data() + i * 8 + 4)};
+        entries[i] = {LoadLE32(raw.data() + i * 8), LoadLE32(raw.data() + i * 8 + 4)};
     return true;
 }
 
@@ -198,12 +183,12 @@ bool ReadVersionResource(const ByteSource& source, std::vector<std::uint8_t>& re
 
     std::uint8_t dataEntry[16];
     if (!image.ReadRva(std::uint64_t(rootRva) + *next, dataEntry, sizeof dataEntry)) return false;
-    const std::uint32_t dataRva = U32(dataEntry);
-    const std::uint32_t dataSize = U32(dataEntry + 4);
+    const std::uint32_t dataRva = LoadLE32(dataEntry);
+    const std::uint32_t dataSize = LoadLE32(dataEntry + 4);
     // The root block's own length bounds what is read: a record is at most 64 KiB.
     std::uint8_t rootLength[2];
     if (dataSize < 6 || !image.ReadRva(dataRva, rootLength, sizeof rootLength)) return false;
-    const std::uint16_t length = U16(rootLength);
+    const std::uint16_t length = LoadLE16(rootLength);
     if (length < 6 || length > dataSize) return false;
     record.resize(length);
     return image.ReadRva(dataRva, record.data(), length);
@@ -229,7 +214,7 @@ std::optional<Block> ParseBlock(const std::vector<std::uint8_t>& record, std::si
                                 std::size_t limit, bool binaryValue = false) {
     if (start > limit || limit - start < 6) return std::nullopt;
     const std::uint8_t* p = record.data() + start;
-    const std::size_t length = U16(p);
+    const std::size_t length = LoadLE16(p);
     if (length < 6 || length > limit - start) return std::nullopt;
     Block block;
     block.end = start + length;
@@ -237,12 +222,13 @@ std::optional<Block> ParseBlock(const std::vector<std::uint8_t>& record, std::si
     std::size_t position = block.keyStart;
     for (;; position += 2) {
         if (position + 2 > block.end) return std::nullopt; // key without a terminator
-        if (U16(record.data() + position) == 0) break;
+        if (LoadLE16(record.data() + position) == 0) break;
     }
     block.keyUnits = (position - block.keyStart) / 2;
     block.valueStart = std::min(Align4(position + 2), block.end);
-    const std::size_t declared =
-        binaryValue || U16(p + 4) != 1 ? std::size_t(U16(p + 2)) : std::size_t(U16(p + 2)) * 2;
+    const std::size_t declared = binaryValue || LoadLE16(p + 4) != 1
+                                     ? std::size_t(LoadLE16(p + 2))
+                                     : std::size_t(LoadLE16(p + 2)) * 2;
     block.valueBytes = std::min(declared, block.end - block.valueStart);
     block.childrenStart = std::min(Align4(block.valueStart + block.valueBytes), block.end);
     return block;
@@ -252,7 +238,7 @@ bool KeyMatches(const std::vector<std::uint8_t>& record, const Block& block,
                 const std::string& name) {
     if (block.keyUnits != name.size()) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
-        const std::uint16_t unit = U16(record.data() + block.keyStart + 2 * i);
+        const std::uint16_t unit = LoadLE16(record.data() + block.keyStart + 2 * i);
         auto fold = [](unsigned c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
         if (fold(unit) != fold(static_cast<unsigned char>(name[i]))) return false;
     }
@@ -307,10 +293,10 @@ std::string StringValue(const std::vector<std::uint8_t>& record, const Block& bl
     const std::size_t units = (block.end - block.valueStart) / 2;
     const std::uint8_t* p = record.data() + block.valueStart;
     for (std::size_t i = 0; i < units; ++i) {
-        const std::uint32_t unit = U16(p + 2 * i);
+        const std::uint32_t unit = LoadLE16(p + 2 * i);
         if (unit == 0) break;
         if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < units) {
-            const std::uint32_t low = U16(p + 2 * i + 2);
+            const std::uint32_t low = LoadLE16(p + 2 * i + 2);
             if (low >= 0xDC00 && low < 0xE000) {
                 AppendUtf8(text, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 ++i;
@@ -331,13 +317,13 @@ bool ParseVersionInfo(const ByteSource& source, TFileVersionInfo& info) {
     constexpr std::size_t kFixedBytes = 13 * 4;
     if (!root || root->valueBytes < kFixedBytes) return false;
     for (std::size_t i = 0; i < result.FixedInfo.size(); ++i)
-        result.FixedInfo[i] = U32(record.data() + root->valueStart + 4 * i);
+        result.FixedInfo[i] = LoadLE32(record.data() + root->valueStart + 4 * i);
     if (result.FixedInfo[0] != 0xFEEF04BD) return false;
 
     const auto translation = Query(record, {"VarFileInfo", "Translation"});
     if (translation && translation->valueBytes >= 4) {
-        result.LocaleLNG = U16(record.data() + translation->valueStart);
-        result.LocaleCodePage = U16(record.data() + translation->valueStart + 2);
+        result.LocaleLNG = LoadLE16(record.data() + translation->valueStart);
+        result.LocaleCodePage = LoadLE16(record.data() + translation->valueStart + 2);
     }
 
     char table[9];

@@ -259,24 +259,20 @@ RecoveryResult RollBackInterruptedChange(const std::string& gameDir) {
     }
     if (!container.IsOpen() || IdentityOf(container.Descriptor()) != parsed.Container)
         return removed(RecoveryOutcome::StaleRemoved);
-    const bool tableRecords =
-        std::any_of(parsed.Records.begin(), parsed.Records.end(),
-                    [](const Record& r) { return r.Target == ChangeTarget::EnableTable; });
-    FileHandle table;
-    if (tableRecords) {
-        table = FileHandle(EnableTablePath(gameDir), ModeReadWrite);
-        if (!table.IsOpen() || IdentityOf(table.Descriptor()) != parsed.Table) {
-            result.Outcome = RecoveryOutcome::Failed;
-            result.ErrorNumber = table.IsOpen() ? ESTALE : errno;
-            return result;
-        }
-    }
-    if (!WriteBack(parsed.Records, parsed.ContainerLength, container, table)) {
+    // The enable table's old bytes go back only into the table they came from: one that was
+    // removed or replaced since is left as it is, and the container is rolled back all the same.
+    std::vector<Record> records;
+    FileHandle table(EnableTablePath(gameDir), ModeReadWrite);
+    const bool sameTable = table.IsOpen() && IdentityOf(table.Descriptor()) == parsed.Table;
+    if (!sameTable) table = FileHandle();
+    for (const Record& record : parsed.Records)
+        if (record.Target == ChangeTarget::Container || sameTable) records.push_back(record);
+    if (!WriteBack(records, parsed.ContainerLength, container, table)) {
         result.Outcome = RecoveryOutcome::Failed;
         result.ErrorNumber = errno;
         return result;
     }
-    result.Ranges = parsed.Records.size();
+    result.Ranges = records.size();
     return removed(RecoveryOutcome::RolledBack);
 }
 

@@ -207,6 +207,22 @@ TEST_F(JournalTest, AJournalOfAnEarlierContainerFileIsNotApplied) {
     EXPECT_FALSE(fs::exists(JournalPath(game_.gameDir)));
 }
 
+TEST_F(JournalTest, AReplacedEnableTableIsLeftAloneWhileTheContainerIsRolledBack) {
+    const Bytes journal = JournalOfAnUntouchedChange();
+    // The change had reached the container when it stopped; the table was replaced since.
+    fx::WriteFileBytes(game_.resPath, newContainer_);
+    const Bytes otherTable(20, 0x3C);
+    fx::WriteFileBytes(game_.tablePath + ".other", otherTable);
+    fs::rename(game_.tablePath + ".other", game_.tablePath);
+    fx::WriteFileBytes(JournalPath(game_.gameDir), journal);
+
+    const RecoveryResult recovery = RollBackInterruptedChange(game_.gameDir);
+    EXPECT_EQ(recovery.Outcome, RecoveryOutcome::RolledBack);
+    EXPECT_EQ(game_.Container(), oldContainer_);
+    EXPECT_EQ(game_.Table(), otherTable);
+    EXPECT_FALSE(fs::exists(JournalPath(game_.gameDir)));
+}
+
 // A disk that fills up during the append: the rows and pixels written before it are put back
 // and the tail is cut off, in the same run.
 TEST_F(JournalTest, AFailedAppendUndoesTheWholeChange) {

@@ -1,6 +1,7 @@
 // Times the picture readers and writers on the inputs that bench/codecs_peer.py makes and times
 // with Pillow: a 512 × 512 RGBA PNG (decoded, and encoded again as PNG and as JPEG at quality
-// 85), the same picture as a run-length TGA, and a 4000 × 3000 JPEG.
+// 85), the same picture as a run-length TGA, and a 4000 × 3000 JPEG, the latter also as 20
+// single decodes one after another in a fresh process, for the slowest against the median.
 //
 //   bench_codecs --inputs=DIR [Google Benchmark flags]
 #include "imaging/ImageFiles.h"
@@ -18,16 +19,17 @@ using namespace visagist;
 
 std::string g_inputs;
 
-std::string Input(const char* name) { return g_inputs + "/" + name; }
+std::string Input(const char* name) {
+    return g_inputs + "/" + name;
+}
 
 // The decoded 512 × 512 picture, read once, for the encoders.
 const Bitmap& Portrait() {
-    static const Bitmap picture = LoadPngFile(Input("rgba512.png"));
+    static const Bitmap picture = LoadPngFile(Input("rgba512.png")).Picture;
     return picture;
 }
 
-template <typename Work>
-void Run(benchmark::State& state, Work work) {
+template <typename Work> void Run(benchmark::State& state, Work work) {
     for (auto _ : state) {
         if (!work()) {
             state.SkipWithError("the codec failed; are the inputs there?");
@@ -39,7 +41,7 @@ void Run(benchmark::State& state, Work work) {
 void DecodePng512(benchmark::State& state) {
     const std::string path = Input("rgba512.png");
     Run(state, [&] {
-        const Bitmap picture = LoadPngFile(path);
+        const Bitmap picture = LoadPngFile(path).Picture;
         benchmark::DoNotOptimize(picture.Bits());
         return !picture.Empty();
     });
@@ -66,7 +68,7 @@ void EncodeJpeg512Q85(benchmark::State& state) {
 void DecodeTgaRle512(benchmark::State& state) {
     const std::string path = Input("rgba512_rle.tga");
     Run(state, [&] {
-        const Bitmap picture = LoadTgaFile(path);
+        const Bitmap picture = LoadTgaFile(path).Picture;
         benchmark::DoNotOptimize(picture.Bits());
         return !picture.Empty();
     });
@@ -75,7 +77,7 @@ void DecodeTgaRle512(benchmark::State& state) {
 void DecodeJpeg4000x3000(benchmark::State& state) {
     const std::string path = Input("photo4000x3000.jpg");
     Run(state, [&] {
-        const Bitmap picture = LoadJpegFile(path);
+        const Bitmap picture = LoadJpegFile(path).Picture;
         benchmark::DoNotOptimize(picture.Bits());
         return !picture.Empty();
     });
@@ -88,6 +90,13 @@ BENCHMARK(EncodePng512)->Unit(benchmark::kMillisecond);
 BENCHMARK(EncodeJpeg512Q85)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeTgaRle512)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeJpeg4000x3000)->Unit(benchmark::kMillisecond);
+// Wall time: a wait for the kernel (compacting memory for huge pages) is no CPU time.
+BENCHMARK(DecodeJpeg4000x3000)
+    ->Name("DecodeJpeg4000x3000Tail")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->UseRealTime();
 
 int main(int argc, char** argv) {
     std::vector<char*> rest;

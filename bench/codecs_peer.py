@@ -32,13 +32,19 @@ try:
 except ImportError:
     sys.exit("codecs_peer.py needs Pillow (Debian: python3-pil; run with /usr/bin/python3)")
 
+# name, label, goal for ours / Pillow (None: no goal set)
 CASES = [
-    ("DecodePng512", "decode a 512x512 RGBA PNG"),
-    ("EncodePng512", "encode it as PNG (library default)"),
-    ("EncodeJpeg512Q85", "encode it as JPEG, quality 85"),
-    ("DecodeTgaRle512", "decode a 512x512 RLE TGA"),
-    ("DecodeJpeg4000x3000", "decode a 4000x3000 JPEG"),
+    ("DecodePng512", "decode a 512x512 RGBA PNG", None),
+    ("EncodePng512", "encode it as PNG (library default)", None),
+    ("EncodeJpeg512Q85", "encode it as JPEG, quality 85", None),
+    ("DecodeTgaRle512", "decode a 512x512 RLE TGA", 0.5),
+    ("DecodeJpeg4000x3000", "decode a 4000x3000 JPEG", None),
 ]
+# The tail: 20 single decodes of the 4000x3000 JPEG in a fresh process, wall time; the ratio is
+# the slowest against the median of the same 20, on each side.
+TAIL_CASE = "DecodeJpeg4000x3000Tail"
+TAIL_RUNS = 20
+TAIL_GOAL = 1.5
 
 
 def textured(size, seed_sigma):
@@ -114,18 +120,37 @@ def time_pillow(work, repetitions, min_time):
     return times
 
 
-def run_ours(bench, inputs, case, repetitions, min_time):
-    output = subprocess.run(
-        [bench, "--inputs=" + inputs, "--benchmark_format=json", f"--benchmark_filter=^{case}$",
-         f"--benchmark_repetitions={repetitions}", f"--benchmark_min_time={min_time}"],
-        check=True, capture_output=True, text=True).stdout
+def run_ours(bench, inputs, case, repetitions, min_time, clock="cpu_time"):
+    command = [bench, "--inputs=" + inputs, "--benchmark_format=json",
+               f"--benchmark_filter=^{case}" + ("/" if case == TAIL_CASE else "$")]
+    if case != TAIL_CASE:
+        command += [f"--benchmark_repetitions={repetitions}", f"--benchmark_min_time={min_time}"]
+    output = subprocess.run(command, check=True, capture_output=True, text=True).stdout
     times = []
     for entry in json.loads(output)["benchmarks"]:
         if entry.get("run_type") != "iteration" or entry.get("error_occurred"):
             continue
         factor = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[entry["time_unit"]]
-        times.append(entry["cpu_time"] * factor)
+        times.append(entry[clock] * factor)
     return times
+
+
+def pillow_tail(path):
+    """Pillow's 20 single decodes in a fresh interpreter, wall time in ms."""
+    script = ("import sys, time\nfrom PIL import Image\ntimes = []\n"
+              f"for _ in range({TAIL_RUNS}):\n"
+              "    start = time.perf_counter()\n"
+              "    with Image.open(sys.argv[1]) as im:\n"
+              "        im.load()\n"
+              "    times.append((time.perf_counter() - start) * 1000.0)\n"
+              "print(' '.join(f'{t:.4f}' for t in times))\n")
+    output = subprocess.run([sys.executable, "-c", script, path], check=True,
+                            capture_output=True, text=True).stdout
+    return [float(t) for t in output.split()]
+
+
+def tail_ratio(times):
+    return max(times) / statistics.median(times)
 
 
 def main():
@@ -142,23 +167,36 @@ def main():
     peer = pillow_cases(png, tga, jpg)
 
     ours, theirs = {}, {}
+    our_tails, their_tails = [], []
     for _ in range(args.rounds):
-        for name, _ in CASES:
+        for name, _, _ in CASES:
             ours.setdefault(name, []).extend(
                 run_ours(args.bench, inputs, name, args.repetitions, args.min_time))
             theirs.setdefault(name, []).extend(
                 time_pillow(peer[name], args.repetitions, args.min_time))
+        our_tails.append(run_ours(args.bench, inputs, TAIL_CASE, 0, 0, clock="real_time"))
+        their_tails.append(pillow_tail(jpg))
 
-    print(f"{'case':<38} {'ours ms':>10} {'Pillow ms':>10} {'ours/Pillow':>12}")
+    print(f"{'case':<38} {'ours ms':>10} {'Pillow ms':>10} {'ours/Pillow':>12} {'goal':>7}")
     failed = False
-    for name, label in CASES:
+    for name, label, goal in CASES:
         if not ours[name]:
             print(f"{label:<38} {'failed':>10}")
             failed = True
             continue
         mine = statistics.median(ours[name])
         peer_ms = statistics.median(theirs[name])
-        print(f"{label:<38} {mine:>10.3f} {peer_ms:>10.3f} {mine / peer_ms:>12.2f}")
+        goal_text = f"<= {goal}" if goal else ""
+        print(f"{label:<38} {mine:>10.3f} {peer_ms:>10.3f} {mine / peer_ms:>12.2f} {goal_text:>7}")
+    if any(len(t) < TAIL_RUNS for t in our_tails):
+        print(f"{'4000x3000 JPEG tail':<38} {'failed':>10}")
+        failed = True
+    else:
+        # Per round: slowest / median of its 20 decodes; the worst round is shown.
+        mine = max(tail_ratio(t) for t in our_tails)
+        peer_ratio = max(tail_ratio(t) for t in their_tails)
+        print(f"{'4000x3000 JPEG, slowest/median of 20':<38} {mine:>10.2f} {peer_ratio:>10.2f} "
+              f"{'(ratios)':>12} {'<= ' + str(TAIL_GOAL):>7}")
     print(f"(CPU time; Pillow {Image.__version__}; medians of {args.rounds} rounds x "
           f"{args.repetitions} repetitions)")
     return 1 if failed else 0

@@ -1,5 +1,5 @@
-// BMP reader: any bytes give a picture or none; a picture read survives a write and a second
-// read unchanged.
+// BMP reader: any bytes give a picture or a reason; a picture read survives a write and a
+// second read unchanged.
 #include "imaging/ImageFiles.h"
 
 #include <cstdint>
@@ -8,10 +8,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace visagist;
-    const Bitmap picture = DecodeBmp(data, size, std::uint64_t(1) << 18);
-    if (picture.Empty()) return 0;
+    const PictureResult read = DecodeBmp(data, size, std::uint64_t(1) << 18);
+    if (read.Ok() == read.Picture.Empty()) std::abort(); // a picture exactly when no reason
+    if (!read.Ok()) return 0;
     std::vector<std::uint8_t> written;
-    if (!EncodeBmp(picture, written)) std::abort();
-    if (!(DecodeBmp(written.data(), written.size()) == picture)) std::abort();
+    if (!EncodeBmp(read.Picture, written)) std::abort();
+    if (!(DecodeBmp(written.data(), written.size()).Picture == read.Picture)) std::abort();
     return 0;
 }

@@ -1,4 +1,5 @@
-// JPEG reader: any bytes give a picture or none, as a main picture and as an alpha side file.
+// JPEG reader: any bytes give a picture or a reason, as a main picture and as an alpha side
+// file.
 #include "imaging/ImageFiles.h"
 
 #include <cstdint>
@@ -6,10 +7,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace visagist;
-    const Bitmap picture = DecodeJpeg(data, size, std::uint64_t(1) << 22);
-    if (!picture.Empty() && picture.Format() != PixelFormat::Bgra32) std::abort();
+    const PictureResult read = DecodeJpeg(data, size, std::uint64_t(1) << 22);
+    if (read.Ok() == read.Picture.Empty()) std::abort();
+    if (read.Ok() && read.Picture.Format() != PixelFormat::Bgra32) std::abort();
     // As a side file it meets a picture of another size.
     Bitmap target(7, 5, PixelFormat::Bgra32);
-    ApplyJpegAlpha(target, data, size, std::uint64_t(1) << 22);
+    (void)ApplyJpegAlpha(target, data, size, std::uint64_t(1) << 22);
     return 0;
 }

@@ -1,6 +1,6 @@
-// TGA reader: any bytes either give a picture or ETGAException; a picture read survives a
-// write and a second read unchanged.
-#include "imaging/Tga.h"
+// TGA reader: any bytes give a picture or a reason; a picture read survives a write and a
+// second read unchanged.
+#include "imaging/ImageFiles.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -8,16 +8,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace visagist;
-    TTGAImage image;
-    try {
-        image.LoadFromMemory(data, size, std::uint64_t(1) << 22);
-    } catch (const ETGAException&) {
+    const PictureResult read = DecodeTga(data, size, std::uint64_t(1) << 22);
+    if (!read.Ok()) {
+        if (!read.Picture.Empty()) std::abort();
         return 0;
     }
     std::vector<std::uint8_t> written;
-    image.SaveToMemory(written);
-    TTGAImage again;
-    again.LoadFromMemory(written.data(), written.size());
-    if (!(static_cast<const Bitmap&>(again) == image)) std::abort();
+    if (!EncodeTga(read.Picture, written)) std::abort();
+    const PictureResult again = DecodeTga(written.data(), written.size());
+    if (!again.Ok() || !(again.Picture == read.Picture)) std::abort();
     return 0;
 }

@@ -1,48 +1,33 @@
 #include "imaging/Bitmap.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <stdexcept>
-#include <sys/mman.h>
 
 namespace visagist {
 
-namespace {
-constexpr std::size_t HugePage = std::size_t(2) << 20;
-constexpr std::size_t HugePageThreshold = std::size_t(8) << 20;
-} // namespace
-
-void* AllocatePixelMemory(std::size_t bytes) {
-    if (bytes < HugePageThreshold) return ::operator new(bytes);
-    const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
-    void* memory = std::aligned_alloc(HugePage, rounded);
-    if (!memory) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    ::madvise(memory, rounded, MADV_HUGEPAGE); // advice only: failure changes nothing
-#endif
-    return memory;
-}
-
-void FreePixelMemory(void* memory, std::size_t bytes) {
-    if (bytes < HugePageThreshold) ::operator delete(memory);
-    else std::free(memory);
-}
-
-Bitmap::Bitmap(int width, int height, PixelFormat format) : format_(format) {
+Bitmap::Bitmap(int width, int height, PixelFormat format, NoFill) : format_(format) {
     if (width < 0 || height < 0 || width > MaxEdge || height > MaxEdge)
         throw std::length_error("picture size out of range");
     if (width == 0 || height == 0) width = height = 0;
     width_ = width;
     height_ = height;
-    pixels_.assign(std::size_t(width) * height * BytesPerPixel(), 0);
+    pixels_.resize(std::size_t(width) * height * BytesPerPixel());
+}
+
+Bitmap::Bitmap(int width, int height, PixelFormat format)
+    : Bitmap(width, height, format, NoFill{}) {
+    if (!pixels_.empty()) std::memset(pixels_.data(), 0, pixels_.size());
+}
+
+Bitmap Bitmap::Uninitialized(int width, int height, PixelFormat format) {
+    return Bitmap(width, height, format, NoFill{});
 }
 
 void Bitmap::SetSize(int width, int height) {
     if (width == width_ && height == height_) return;
-    Bitmap resized(width, height, format_);
-    std::fill(resized.pixels_.begin(), resized.pixels_.end(), 0xFF);
+    Bitmap resized(width, height, format_, NoFill{});
+    if (!resized.pixels_.empty()) std::memset(resized.pixels_.data(), 0xFF, resized.pixels_.size());
     const int keepW = std::min(width_, resized.width_);
     const int keepH = std::min(height_, resized.height_);
     for (int y = 0; y < keepH; ++y)
@@ -52,7 +37,7 @@ void Bitmap::SetSize(int width, int height) {
 
 void Bitmap::ConvertPixelFormat(PixelFormat format) {
     if (format == format_) return;
-    Bitmap converted(width_, height_, format);
+    Bitmap converted(width_, height_, format, NoFill{});
     const std::size_t count = std::size_t(width_) * height_;
     const std::uint8_t* src = pixels_.data();
     std::uint8_t* dst = converted.pixels_.data();

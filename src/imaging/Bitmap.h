@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace visagist {
@@ -14,15 +16,23 @@ enum class PixelFormat {
 
 // Colours handed to operations: red in the lowest byte (0x00BBGGRR).
 using RgbColor = std::uint32_t;
-constexpr std::uint8_t RedOf(RgbColor c) { return c & 0xFF; }
-constexpr std::uint8_t GreenOf(RgbColor c) { return (c >> 8) & 0xFF; }
-constexpr std::uint8_t BlueOf(RgbColor c) { return (c >> 16) & 0xFF; }
+constexpr std::uint8_t RedOf(RgbColor c) {
+    return c & 0xFF;
+}
+constexpr std::uint8_t GreenOf(RgbColor c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr std::uint8_t BlueOf(RgbColor c) {
+    return (c >> 16) & 0xFF;
+}
 constexpr RgbColor MakeRgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return RgbColor(r) | (RgbColor(g) << 8) | (RgbColor(b) << 16);
 }
 
-// Pixel memory: large pictures (a photo opened in the maker) are placed on transparent huge pages
-// where the system offers them, so that first touching 50 MB costs a few faults, not thousands.
+// Pixel memory: blocks of 64 KiB and more are mapped populated and kept for reuse after they
+// are freed (a few, up to 128 MiB), so that decoding one picture after another does not pay a
+// page fault per 4 KiB each time; huge pages only where they come without waiting
+// (PixelMemory.cpp).
 void* AllocatePixelMemory(std::size_t bytes);
 void FreePixelMemory(void* memory, std::size_t bytes);
 
@@ -32,6 +42,11 @@ template <typename T> struct PixelAllocator {
     template <typename U> PixelAllocator(const PixelAllocator<U>&) {}
     T* allocate(std::size_t n) { return static_cast<T*>(AllocatePixelMemory(n * sizeof(T))); }
     void deallocate(T* p, std::size_t n) { FreePixelMemory(p, n * sizeof(T)); }
+    // Growing without a value leaves the bytes as they are: decoders write every pixel anyway.
+    template <typename U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
     friend bool operator==(const PixelAllocator&, const PixelAllocator&) { return true; }
 };
 
@@ -43,6 +58,9 @@ public:
     Bitmap() = default;
     // A picture of the given size with every byte zero (black, transparent).
     Bitmap(int width, int height, PixelFormat format = PixelFormat::Bgra32);
+    // A picture of the given size whose bytes are left as the memory had them, for a writer
+    // that sets every byte (a decoder). Throws std::length_error for a size out of range.
+    static Bitmap Uninitialized(int width, int height, PixelFormat format = PixelFormat::Bgra32);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -68,6 +86,9 @@ public:
     bool operator==(const Bitmap& other) const = default;
 
 private:
+    struct NoFill {};
+    Bitmap(int width, int height, PixelFormat format, NoFill);
+
     int width_ = 0;
     int height_ = 0;
     PixelFormat format_ = PixelFormat::Bgra32;

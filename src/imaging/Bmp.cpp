@@ -82,20 +82,23 @@ struct Channel {
     }
 };
 
-bool ParseHeader(const std::uint8_t* data, std::size_t size, BmpHeader& h) {
-    if (size < FileHeaderSize + 4 || data[0] != 'B' || data[1] != 'M') return false;
+enum class HeaderCheck { Good, Short, Unsupported, Bad };
+
+HeaderCheck ParseHeader(const std::uint8_t* data, std::size_t size, BmpHeader& h) {
+    if (size < FileHeaderSize + 4) return HeaderCheck::Short;
     h.headerSize = U32(data + FileHeaderSize);
     const std::uint8_t* info = data + FileHeaderSize;
     if (h.headerSize == CoreHeaderSize) {
-        if (size < FileHeaderSize + CoreHeaderSize) return false;
+        if (size < FileHeaderSize + CoreHeaderSize) return HeaderCheck::Short;
         h.width = U16(info + 4);
         h.height = U16(info + 6);
         h.bits = U16(info + 10);
         h.paletteEntrySize = 3;
         h.paletteOffset = FileHeaderSize + CoreHeaderSize;
-        return true;
+        return HeaderCheck::Good;
     }
-    if (h.headerSize < InfoHeaderSize || h.headerSize > size - FileHeaderSize) return false;
+    if (h.headerSize < InfoHeaderSize) return HeaderCheck::Bad;
+    if (h.headerSize > size - FileHeaderSize) return HeaderCheck::Short;
     h.width = std::int32_t(U32(info + 4));
     h.height = std::int32_t(U32(info + 8));
     h.bits = U16(info + 14);
@@ -105,7 +108,7 @@ bool ParseHeader(const std::uint8_t* data, std::size_t size, BmpHeader& h) {
     // OS/2 2.x headers reuse the numbers 3 and 4 for Huffman and RLE24 compression.
     if (h.headerSize == 64 && h.compression != BiRgb && h.compression != BiRle8 &&
         h.compression != BiRle4)
-        return false;
+        return HeaderCheck::Unsupported;
     if (h.compression == BiBitfields || h.compression == BiAlphaBitfields) {
         h.haveMasks = true;
         const int count = h.compression == BiAlphaBitfields ? 4 : 3;
@@ -114,14 +117,14 @@ bool ParseHeader(const std::uint8_t* data, std::size_t size, BmpHeader& h) {
                 h.masks[i] = U32(info + 40 + 4 * i);
         } else {
             // The masks follow the 40-byte header.
-            if (size - h.paletteOffset < 4 * std::size_t(count)) return false;
+            if (size - h.paletteOffset < 4 * std::size_t(count)) return HeaderCheck::Short;
             for (int i = 0; i < count; ++i)
                 h.masks[i] = U32(data + h.paletteOffset + 4 * i);
             h.paletteOffset += 4 * std::size_t(count);
         }
         if (h.compression == BiBitfields && h.headerSize >= 56) h.masks[3] = U32(info + 52);
     }
-    return true;
+    return HeaderCheck::Good;
 }
 
 // Palette of up to 256 entries as blue, green, red; indices beyond the stored entries are black.
@@ -198,25 +201,41 @@ bool DecodeRle(const std::uint8_t* src, const std::uint8_t* end, bool rle4, bool
 
 } // namespace
 
-Bitmap DecodeBmp(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
+PictureResult DecodeBmp(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
+    if (size < 2 || data[0] != 'B' || data[1] != 'M')
+        return PictureResult::Failure(PictureError::NotAPicture);
     BmpHeader h;
-    if (!ParseHeader(data, size, h)) return {};
+    switch (ParseHeader(data, size, h)) {
+    case HeaderCheck::Good:
+        break;
+    case HeaderCheck::Short:
+        return PictureResult::Failure(PictureError::Truncated);
+    case HeaderCheck::Unsupported:
+        return PictureResult::Failure(PictureError::UnsupportedKind);
+    case HeaderCheck::Bad:
+        return PictureResult::Failure(PictureError::NotAPicture);
+    }
     const bool topDown = h.height < 0;
     const std::int64_t width = h.width, height = topDown ? -h.height : h.height;
-    if (width <= 0 || height <= 0 || width > Bitmap::MaxEdge || height > Bitmap::MaxEdge ||
+    if (width <= 0 || height <= 0) return PictureResult::Failure(PictureError::NotAPicture);
+    if (width > Bitmap::MaxEdge || height > Bitmap::MaxEdge ||
         std::uint64_t(width) * std::uint64_t(height) > maxPixels)
-        return {};
+        return PictureResult::TooLargeFailure(std::uint64_t(width), std::uint64_t(height));
 
     const int bits = h.bits;
     const bool rle = h.compression == BiRle8 || h.compression == BiRle4;
-    if (rle && bits != (h.compression == BiRle8 ? 8 : 4)) return {};
-    if (h.haveMasks && bits != 16 && bits != 32) return {};
-    if (!rle && !h.haveMasks && h.compression != BiRgb) return {};
+    if (rle && bits != (h.compression == BiRle8 ? 8 : 4))
+        return PictureResult::Failure(PictureError::NotAPicture);
+    if (h.haveMasks && bits != 16 && bits != 32)
+        return PictureResult::Failure(PictureError::NotAPicture);
+    if (!rle && !h.haveMasks && h.compression != BiRgb)
+        return PictureResult::Failure(PictureError::UnsupportedKind);
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return {};
+        return PictureResult::Failure(PictureError::UnsupportedKind);
 
     std::uint8_t palette[256][3];
-    if (bits <= 8 && !ReadPalette(data, size, h, palette)) return {};
+    if (bits <= 8 && !ReadPalette(data, size, h, palette))
+        return PictureResult::Failure(PictureError::Truncated);
 
     std::size_t offset = U32(data + 10);
     // A zero or impossible offset: the pixels follow the headers and palette.
@@ -227,22 +246,24 @@ Bitmap DecodeBmp(const std::uint8_t* data, std::size_t size, std::uint64_t maxPi
             offset += std::min<std::uint64_t>(count, 1u << bits) * h.paletteEntrySize;
         }
     }
-    if (offset > size) return {};
+    if (offset > size) return PictureResult::Failure(PictureError::Truncated);
     const std::uint64_t stride = (std::uint64_t(width) * bits + 31) / 32 * 4;
-    if (!rle && stride * std::uint64_t(height) > size - offset) return {};
+    if (!rle && stride * std::uint64_t(height) > size - offset)
+        return PictureResult::Failure(PictureError::Truncated);
 
     const PixelFormat format = bits == 32 ? PixelFormat::Bgra32 : PixelFormat::Bgr24;
-    Bitmap picture;
+    PictureResult result;
     try {
-        picture = Bitmap(int(width), int(height), format);
+        result.Picture = Bitmap::Uninitialized(int(width), int(height), format);
     } catch (const std::exception&) {
-        return {};
+        return PictureResult::TooLargeFailure(std::uint64_t(width), std::uint64_t(height));
     }
+    Bitmap& picture = result.Picture;
     const std::uint8_t* pixels = data + offset;
     if (rle) {
         if (!DecodeRle(pixels, data + size, h.compression == BiRle4, topDown, palette, picture))
-            return {};
-        return picture;
+            return PictureResult::Failure(PictureError::Truncated);
+        return result;
     }
 
     const int w = int(width);
@@ -304,7 +325,7 @@ Bitmap DecodeBmp(const std::uint8_t* data, std::size_t size, std::uint64_t maxPi
             break;
         }
     }
-    return picture;
+    return result;
 }
 
 bool EncodeBmp(const Bitmap& image, std::vector<std::uint8_t>& out) {

@@ -1,16 +1,17 @@
 #include "imaging/ImageFiles.h"
 
-#include "common/Settings.h"
+#include "common/FileIo.h"
 #include "imaging/ImageFilesIo.h"
 #include "imaging/ImgFun.h"
-#include "imaging/Tga.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,8 +22,6 @@ const std::array<const char*, 4> ImageKindCaptions = {"位图文件", "PNG 文�
 const std::array<const char*, 4> ImageKindExtensions = {".BMP", ".PNG", ".JPG", ".TGA"};
 
 namespace {
-
-constexpr const char* DefaultAlphaExt = ".Alpha.jpg";
 
 std::string UpperAscii(std::string text) {
     for (char& c : text)
@@ -56,72 +55,40 @@ bool FileIsRegular(const std::string& path) {
 
 } // namespace
 
-std::FILE* OpenFileForReading(const std::string& path, std::uint64_t& size) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return nullptr;
+PictureError OpenPictureFile(const std::string& path, std::FILE*& file, std::uint64_t& size) {
+    file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return errno == ENOENT || errno == ENOTDIR ? PictureError::NotFound
+                                                   : PictureError::Unreadable;
     struct stat st;
     if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
         std::fclose(file);
-        return nullptr;
+        file = nullptr;
+        return PictureError::NotAPicture;
     }
     size = std::uint64_t(st.st_size);
     std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
-    return file;
+    return PictureError::None;
 }
 
-bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
+PictureError ReadPictureBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    const IoResult read = ReadWholeFile(path, bytes);
+    switch (read.Error) {
+    case IoError::None:
+        return PictureError::None;
+    case IoError::NotFound:
+        return PictureError::NotFound;
+    case IoError::NotAFile:
+        return PictureError::NotAPicture;
+    case IoError::TooLarge:
+        return PictureError::TooLarge;
+    default:
+        return PictureError::Unreadable;
     }
-    try {
-        bytes.resize(std::size_t(st.st_size));
-    } catch (const std::exception&) {
-        ::close(fd);
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        done += std::size_t(n);
-    }
-    ::close(fd);
-    bytes.resize(done);
-    return true;
 }
 
-bool WriteFileBytes(const std::string& path, const void* data, std::size_t size) {
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    // Keep the permissions of a file being replaced; a new one gets the usual 0644.
-    struct stat old;
-    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < size) {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += std::size_t(n);
-    }
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+bool WritePictureFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    return bool(WriteFileAtomically(path, bytes));
 }
 
 ImageFileType DetectImageType(const std::uint8_t* head, std::size_t size) {
@@ -152,125 +119,203 @@ ImageFileType DetectImageType(const std::string& path) {
     return DetectImageType(head, std::size_t(got));
 }
 
-std::string AlphaSideFilePath(const std::string& path, const std::string& iniPath) {
-    std::string extension = DefaultAlphaExt;
-    if (!iniPath.empty())
-        extension = IniReadString(iniPath, "Option", "JpgAlphaExtName", DefaultAlphaExt);
-    if (UpperAscii(extension) == ".JPG") extension = DefaultAlphaExt;
+std::string AlphaSideFilePath(const std::string& path, const PictureOptions& options) {
+    std::string extension = options.AlphaExtension;
+    // The side file stays beside the picture: no folder part, no way up.
+    if (UpperAscii(extension) == ".JPG" || extension.find_first_of("/\\") != std::string::npos ||
+        extension.find("..") != std::string::npos)
+        extension = DefaultAlphaExtension;
     std::string side = ChangeExtension(path, extension);
     // Any other setting that names the picture itself (".jpeg" for face.jpeg, "" for a name
     // without extension) would read the picture's own colours as alpha and overwrite it on save.
-    if (UpperAscii(side) == UpperAscii(path)) side = ChangeExtension(path, DefaultAlphaExt);
+    if (UpperAscii(side) == UpperAscii(path)) side = ChangeExtension(path, DefaultAlphaExtension);
     return side;
 }
 
-Bitmap LoadBmpFile(const std::string& path) {
+namespace {
+
+// The reason a file gave no picture, for a file whose kind is unknown: a few common kinds
+// this program does not read are named as such.
+PictureError UnknownKindReason(const std::string& path) {
+    std::FILE* file = nullptr;
+    std::uint64_t size = 0;
+    const PictureError opened = OpenPictureFile(path, file, size);
+    if (opened != PictureError::None) return opened;
+    std::uint8_t head[12] = {};
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    auto starts = [&](std::string_view magic, std::size_t at = 0) {
+        return got >= at + magic.size() && std::memcmp(head + at, magic.data(), magic.size()) == 0;
+    };
+    using namespace std::string_view_literals;
+    if (starts("GIF8"sv) || starts("II*\0"sv) || starts("MM\0*"sv) || starts("WEBP"sv, 8) ||
+        starts("\0\0\1\0"sv) || starts("ftypavif"sv, 4) || starts("ftypheic"sv, 4))
+        return PictureError::UnsupportedKind;
+    return PictureError::NotAPicture;
+}
+
+PictureResult FailureOpening(PictureError error) {
+    return PictureResult::Failure(error);
+}
+
+} // namespace
+
+PictureResult LoadBmpFile(const std::string& path, const PictureOptions& options) {
     std::vector<std::uint8_t> bytes;
-    if (!ReadFileBytes(path, bytes)) return {};
-    return DecodeBmp(bytes.data(), bytes.size());
+    const PictureError read = ReadPictureBytes(path, bytes);
+    if (read != PictureError::None) return FailureOpening(read);
+    return DecodeBmp(bytes.data(), bytes.size(), options.MaxPixels);
 }
 
-Bitmap LoadPngFile(const std::string& path) {
-    return DecodePngFile(path);
+PictureResult LoadPngFile(const std::string& path, const PictureOptions& options) {
+    std::FILE* file = nullptr;
+    std::uint64_t size = 0;
+    const PictureError opened = OpenPictureFile(path, file, size);
+    if (opened != PictureError::None) return FailureOpening(opened);
+    PictureResult result = DecodePngFile(file, size, options.MaxPixels);
+    std::fclose(file);
+    return result;
 }
 
-Bitmap LoadJpegFile(const std::string& path, const std::string& iniPath) {
-    Bitmap picture = DecodeJpegFile(path);
-    if (picture.Empty()) return {};
-    const std::string sidePath = AlphaSideFilePath(path, iniPath);
-    if (!FileIsRegular(sidePath)) return picture; // decoded with alpha 255
-    if (!ApplyJpegAlphaFile(picture, sidePath)) return {};
-    return picture;
-}
+PictureResult LoadJpegFile(const std::string& path, const PictureOptions& options) {
+    std::FILE* file = nullptr;
+    std::uint64_t size = 0;
+    PictureError opened = OpenPictureFile(path, file, size);
+    if (opened != PictureError::None) return FailureOpening(opened);
+    PictureResult result = DecodeJpegFile(file, size, options.MaxPixels);
+    std::fclose(file);
+    if (!result.Ok()) return result;
 
-Bitmap LoadTgaFile(const std::string& path, const std::string& iniPath) {
-    Bitmap picture;
-    try {
-        std::vector<std::uint8_t> bytes;
-        if (!ReadFileBytes(path, bytes)) return {};
-        TTGAImage tga;
-        tga.LoadFromMemory(bytes.data(), bytes.size());
-        picture = std::move(static_cast<Bitmap&>(tga));
-        if (picture.Format() != PixelFormat::Bgra32) SetAlpha(picture, 255);
-    } catch (const std::exception&) {
-        return {};
+    const std::string sidePath = AlphaSideFilePath(path, options);
+    if (!FileIsRegular(sidePath)) return result; // decoded with alpha 255
+    opened = OpenPictureFile(sidePath, file, size);
+    PictureError side = opened;
+    if (opened == PictureError::None) {
+        side = ApplyJpegAlphaFile(result.Picture, file, size, options.MaxPixels);
+        std::fclose(file);
     }
-    if (picture.Empty()) return {};
-    if (!iniPath.empty() && picture.Height() == 512 &&
-        IniReadInteger(iniPath, "Option", "TGAView", 0) == 1) {
+    if (side != PictureError::None)
+        return PictureResult::Failure(side, "the alpha side file " + sidePath);
+    return result;
+}
+
+PictureResult LoadTgaFile(const std::string& path, const PictureOptions& options) {
+    std::vector<std::uint8_t> bytes;
+    const PictureError read = ReadPictureBytes(path, bytes);
+    if (read != PictureError::None) return FailureOpening(read);
+    PictureResult result = DecodeTga(bytes.data(), bytes.size(), options.MaxPixels);
+    if (!result.Ok()) return result;
+    Bitmap& picture = result.Picture;
+    if (picture.Format() != PixelFormat::Bgra32) SetAlpha(picture, 255);
+    if (options.TgaPreview && picture.Height() == 512) {
         try {
             picture.SetSize(360, 512);
             const Bitmap preview = CropScale(picture, 0, 0, 360, 512, 90, 128, PixelFormat::Bgr24);
-            SaveJpegFile(preview, ChangeExtension(path, ".TGA.JPG"), false, 100, iniPath);
+            // The preview is a convenience: the picture itself was read whatever becomes of it.
+            (void)SaveJpegFile(preview, ChangeExtension(path, ".TGA.JPG"), false, 100, options);
         } catch (const std::exception&) {
-            // The preview is a convenience; the picture itself was read.
+            return PictureResult::Failure(PictureError::TooLarge);
         }
     }
-    return picture;
+    return result;
 }
 
-Bitmap LoadImageFile(const std::string& path, bool want32, const std::string& iniPath) {
+PictureResult LoadImageFile(const std::string& path, bool want32, const PictureOptions& options) {
+    PictureResult result;
     try {
-        Bitmap picture;
         switch (DetectImageType(path)) {
         case ImageFileType::Bmp:
-            picture = LoadBmpFile(path);
+            result = LoadBmpFile(path, options);
             break;
         case ImageFileType::Png:
-            picture = LoadPngFile(path);
+            result = LoadPngFile(path, options);
             break;
         case ImageFileType::Jpeg:
-            picture = LoadJpegFile(path, iniPath);
+            result = LoadJpegFile(path, options);
             break;
         case ImageFileType::Tga:
-            picture = LoadTgaFile(path, iniPath);
+            result = LoadTgaFile(path, options);
             break;
         case ImageFileType::Unknown:
-            return {};
+            return PictureResult::Failure(UnknownKindReason(path));
         }
-        if (picture.Empty()) return {};
-        if (want32 && picture.Format() != PixelFormat::Bgra32) SetAlpha(picture, 255);
-        return picture;
+        if (!result.Ok()) return result;
+        // A TGA of image type 0 holds no picture.
+        if (result.Picture.Empty()) return PictureResult::Failure(PictureError::NotAPicture);
+        if (want32 && result.Picture.Format() != PixelFormat::Bgra32) SetAlpha(result.Picture, 255);
+        return result;
     } catch (const std::exception&) {
-        return {};
+        // Only memory can run out here: every size was checked against the budget.
+        return PictureResult::TooLargeFailure(std::uint64_t(result.Picture.Width()),
+                                              std::uint64_t(result.Picture.Height()));
     }
 }
+
+namespace {
+
+// A picture and its side file as one unit: both are written and synced under temporary names,
+// then the side file is renamed into place and the picture last. Should the picture's rename
+// fail after all, the side file's old contents go back under its name.
+bool WriteFilePair(const std::string& sidePath, const std::vector<std::uint8_t>& sideBytes,
+                   const std::string& mainPath, const std::vector<std::uint8_t>& mainBytes) {
+    AtomicFile side, main;
+    if (!side.Open(sidePath) || !side.Write(sideBytes.data(), sideBytes.size())) return false;
+    if (!main.Open(mainPath) || !main.Write(mainBytes.data(), mainBytes.size())) return false;
+    if (::fsync(side.Descriptor()) != 0 || ::fsync(main.Descriptor()) != 0) return false;
+
+    // A second name for the old side file, so that it can be put back.
+    std::string kept;
+    if (FileIsRegular(sidePath)) {
+        kept = sidePath + ".XXXXXX";
+        const int fd = ::mkstemp(kept.data());
+        if (fd >= 0) ::close(fd);
+        if (fd < 0 || ::unlink(kept.c_str()) != 0 || ::link(sidePath.c_str(), kept.c_str()) != 0)
+            return false;
+    }
+    bool ok = bool(side.Commit());
+    if (ok && !main.Commit()) {
+        ok = false;
+        if (!kept.empty() ? ::rename(kept.c_str(), sidePath.c_str()) == 0
+                          : ::unlink(sidePath.c_str()) == 0)
+            kept.clear();
+        (void)SyncFolder(FolderOf(sidePath));
+    }
+    if (!kept.empty()) ::unlink(kept.c_str());
+    return ok;
+}
+
+} // namespace
 
 bool SaveBmpFile(const Bitmap& image, const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    return EncodeBmp(image, bytes) && WriteFileBytes(path, bytes.data(), bytes.size());
+    return EncodeBmp(image, bytes) && WritePictureFile(path, bytes);
 }
 
 bool SavePngFile(const Bitmap& image, const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    return EncodePng(image, bytes) && WriteFileBytes(path, bytes.data(), bytes.size());
+    return EncodePng(image, bytes) && WritePictureFile(path, bytes);
 }
 
 bool SaveJpegFile(const Bitmap& image, const std::string& path, bool withAlphaFile, int quality,
-                  const std::string& iniPath) {
+                  const PictureOptions& options) {
     std::vector<std::uint8_t> bytes;
     if (!EncodeJpeg(image, quality, false, bytes)) return false;
-    if (!WriteFileBytes(path, bytes.data(), bytes.size())) return false;
-    if (!withAlphaFile) return true;
-    if (!EncodeJpeg(image, quality, true, bytes)) return false;
-    return WriteFileBytes(AlphaSideFilePath(path, iniPath), bytes.data(), bytes.size());
+    if (!withAlphaFile) return WritePictureFile(path, bytes);
+    std::vector<std::uint8_t> sideBytes;
+    if (!EncodeJpeg(image, quality, true, sideBytes)) return false;
+    return WriteFilePair(AlphaSideFilePath(path, options), sideBytes, path, bytes);
 }
 
 bool SaveTgaFile(const Bitmap& image, const std::string& path) {
-    try {
-        std::vector<std::uint8_t> bytes;
-        TTGAImage(image).SaveToMemory(bytes);
-        return WriteFileBytes(path, bytes.data(), bytes.size());
-    } catch (const std::exception&) {
-        return false;
-    }
+    std::vector<std::uint8_t> bytes;
+    return EncodeTga(image, bytes) && WritePictureFile(path, bytes);
 }
 
-bool SaveImageFile(const std::string& path, const Bitmap& image, const std::string& iniPath) {
+bool SaveImageFile(const std::string& path, const Bitmap& image, const PictureOptions& options) {
     const std::string extension = ExtensionUpper(path);
     try {
         if (extension == ".BMP") return SaveBmpFile(image, path);
-        if (extension == ".JPG") return SaveJpegFile(image, path, true, 85, iniPath);
+        if (extension == ".JPG") return SaveJpegFile(image, path, true, 85, options);
         if (extension == ".PNG") return SavePngFile(image, path);
         if (extension == ".TGA") return SaveTgaFile(image, path);
     } catch (const std::exception&) {

@@ -1,9 +1,8 @@
-// Whole-file reads and writes shared by the picture readers and writers.
+// Opening and reading picture files for the readers, with the reason when it fails.
 #pragma once
 
-#include "imaging/Bitmap.h"
+#include "imaging/ImageFiles.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -11,19 +10,21 @@
 
 namespace visagist {
 
-// The file's bytes; false when it is missing, not a regular file or unreadable.
-bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes);
+// Opens a regular file for buffered reading; on failure file is nullptr and the reason is
+// returned (NotFound, Unreadable, or NotAPicture for a folder or a device).
+PictureError OpenPictureFile(const std::string& path, std::FILE*& file, std::uint64_t& size);
 
-// Writes the bytes to a temporary file beside the path and renames it into place, so a failed
-// write leaves any earlier file of that name untouched and no half-written file behind.
-bool WriteFileBytes(const std::string& path, const void* data, std::size_t size);
+// The whole file, for the readers that decode from memory.
+PictureError ReadPictureBytes(const std::string& path, std::vector<std::uint8_t>& bytes);
 
-// Opens a regular file for buffered reading; nullptr when it is missing or not a regular file.
-std::FILE* OpenFileForReading(const std::string& path, std::uint64_t& size);
+// Readers that stream from an open file of the given size instead of holding all its bytes.
+PictureResult DecodeJpegFile(std::FILE* file, std::uint64_t size, std::uint64_t maxPixels);
+PictureError ApplyJpegAlphaFile(Bitmap& target, std::FILE* file, std::uint64_t size,
+                                std::uint64_t maxPixels);
+PictureResult DecodePngFile(std::FILE* file, std::uint64_t size, std::uint64_t maxPixels);
 
-// Readers that stream from the file instead of holding all of its bytes.
-Bitmap DecodeJpegFile(const std::string& path);
-bool ApplyJpegAlphaFile(Bitmap& target, const std::string& path);
-Bitmap DecodePngFile(const std::string& path);
+// Writes the bytes to path through a temporary file beside it, synced and renamed into place,
+// so that a failed write leaves any earlier file of that name untouched.
+bool WritePictureFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 } // namespace visagist

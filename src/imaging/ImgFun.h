@@ -4,6 +4,7 @@
 #pragma once
 
 #include "imaging/Bitmap.h"
+#include "imaging/ImageFiles.h"
 
 #include <cstdint>
 #include <string>
@@ -37,8 +38,8 @@ void StretchSmooth(Bitmap& dest, int destX, int destY, int destW, int destH, con
 // resampled independently. Outside the source picture counts as transparent white (colour white,
 // alpha 0). An empty source, or a size that is not positive or exceeds Bitmap::MaxEdge, gives
 // an empty Bitmap.
-Bitmap CropScale(const Bitmap& source, int srcX, int srcY, int srcW, int srcH, int destW,
-                 int destH, PixelFormat format);
+Bitmap CropScale(const Bitmap& source, int srcX, int srcY, int srcW, int srcH, int destW, int destH,
+                 PixelFormat format);
 
 // Solid fill of the rectangle [left, right) × [top, bottom) with its corners rounded by an
 // ellipseW × ellipseH ellipse (clamped to the rectangle); on Bgra32 the filled alpha becomes 0,
@@ -52,11 +53,14 @@ void InvertImage(Bitmap& image);                  // in place; becomes Bgra32
 Bitmap AlphaToGrey(const Bitmap& image);          // new Bgra32 grey picture of the alpha
 
 // The half-body mask, 360 × 512 grey: the picture file at maskPath when it names an existing
-// file, otherwise the built-in soft rounded-rectangle ramp. iniPath: the settings file used
-// when reading the picture ("" for the defaults).
+// file, otherwise the built-in soft rounded-rectangle ramp. options: how the file is read.
 void MakeDefaultMask(Bitmap& target, const std::string& maskPath,
-                     const std::string& iniPath = "");
+                     const PictureOptions& options = {});
 // Multiplies the target's grey levels by the mask (padded with white to the target's size).
-void ApplyMask(Bitmap& target, const std::string& maskPath, const std::string& iniPath = "");
+void ApplyMask(Bitmap& target, const std::string& maskPath, const PictureOptions& options = {});
+
+// compatibility: the settings file's path instead of the options ("" for the defaults).
+void MakeDefaultMask(Bitmap& target, const std::string& maskPath, const std::string& iniPath);
+void ApplyMask(Bitmap& target, const std::string& maskPath, const std::string& iniPath);
 
 } // namespace visagist

@@ -20,6 +20,7 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    bool ended; // the data ran out before the picture was complete
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr cinfo) {
@@ -30,7 +31,10 @@ struct ErrorManager {
 // library invent the rest; such a file is refused like any other damaged one.
 void EmitMessage(j_common_ptr cinfo, int level) {
     if (level < 0) {
-        if (cinfo->err->msg_code == JWRN_JPEG_EOF) ErrorExit(cinfo);
+        if (cinfo->err->msg_code == JWRN_JPEG_EOF) {
+            reinterpret_cast<ErrorManager*>(cinfo->err)->ended = true;
+            ErrorExit(cinfo);
+        }
         ++cinfo->err->num_warnings;
     }
 }
@@ -58,27 +62,52 @@ struct Decoder {
     bool adobeInverted; // CMYK stored the Adobe way: 255 means no ink
 };
 
+// The reason of a failure the error manager reported.
+PictureError FailureOf(const Decoder* d) {
+    if (d->errors.ended) return PictureError::Truncated;
+    switch (d->errors.pub.msg_code) {
+    case JERR_NOT_COMPILED:
+    case JERR_SOF_UNSUPPORTED:
+    case JERR_CONVERSION_NOTIMPL:
+    case JERR_BAD_PRECISION:
+        return PictureError::UnsupportedKind;
+    case JERR_INPUT_EOF:
+    case JERR_INPUT_EMPTY:
+    case JERR_NO_IMAGE:
+        return PictureError::Truncated;
+    default:
+        return PictureError::NotAPicture;
+    }
+}
+
 // Reads the header and chooses the output colours; refuses pictures beyond the limits and
-// sequential Huffman-coded files too short to hold their blocks (each block needs 2 bits).
-bool ReadHeader(Decoder* d, const JpegInput* input, std::uint64_t maxPixels) {
+// Huffman-coded files too short to hold their blocks: a sequential file needs 2 bits a block,
+// a progressive one at least 1 bit a block of each component in its first scan.
+PictureError ReadHeader(Decoder* d, const JpegInput* input, std::uint64_t maxPixels) {
     jpeg_decompress_struct* cinfo = &d->cinfo;
-    if (setjmp(d->errors.jump)) return false;
+    if (setjmp(d->errors.jump)) return FailureOf(d);
     jpeg_create_decompress(cinfo);
     if (input->file)
         jpeg_stdio_src(cinfo, input->file);
     else
         jpeg_mem_src(cinfo, input->data, static_cast<unsigned long>(input->size));
-    if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return false;
+    if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return PictureError::NotAPicture;
     const std::uint64_t width = cinfo->image_width, height = cinfo->image_height;
-    if (width == 0 || height == 0 || width > std::uint64_t(Bitmap::MaxEdge) ||
-        height > std::uint64_t(Bitmap::MaxEdge) || width * height > maxPixels)
-        return false;
-    if (!cinfo->progressive_mode && !cinfo->arith_code) {
-        std::uint64_t blocks = 0;
-        for (int i = 0; i < cinfo->num_components; ++i)
-            blocks += std::uint64_t(cinfo->comp_info[i].width_in_blocks) *
-                      cinfo->comp_info[i].height_in_blocks;
-        if (blocks > std::uint64_t(input->size) * 4) return false;
+    if (width == 0 || height == 0) return PictureError::NotAPicture;
+    if (width > std::uint64_t(Bitmap::MaxEdge) || height > std::uint64_t(Bitmap::MaxEdge) ||
+        width * height > maxPixels)
+        return PictureError::TooLarge;
+    if (!cinfo->arith_code) {
+        std::uint64_t blocks = 0, largest = 0;
+        for (int i = 0; i < cinfo->num_components; ++i) {
+            const std::uint64_t count = std::uint64_t(cinfo->comp_info[i].width_in_blocks) *
+                                        cinfo->comp_info[i].height_in_blocks;
+            blocks += count;
+            largest = std::max(largest, count);
+        }
+        if (cinfo->progressive_mode ? largest > std::uint64_t(input->size) * 8
+                                    : blocks > std::uint64_t(input->size) * 4)
+            return PictureError::Truncated;
     }
     switch (cinfo->jpeg_color_space) {
     case JCS_GRAYSCALE:
@@ -94,9 +123,9 @@ bool ReadHeader(Decoder* d, const JpegInput* input, std::uint64_t maxPixels) {
         d->adobeInverted = cinfo->saw_Adobe_marker;
         break;
     default:
-        return false;
+        return PictureError::UnsupportedKind;
     }
-    return true;
+    return PictureError::None;
 }
 
 // CMYK to BGRA by multiplying the ink-free parts: red = (255 − C)(255 − K) / 255, rounded.
@@ -113,15 +142,15 @@ void CmykRowToBgra(const std::uint8_t* src, std::uint8_t* dst, std::size_t width
 
 // Decodes every row. With a picture, rows go straight into it (through rowBuffer for CMYK);
 // with an alpha target instead, each decoded row's blue bytes become the target's alpha.
-bool ReadRows(Decoder* d, Bitmap* picture, std::uint8_t* rowBuffer, Bitmap* alphaTarget) {
+PictureError ReadRows(Decoder* d, Bitmap* picture, std::uint8_t* rowBuffer, Bitmap* alphaTarget) {
     jpeg_decompress_struct* cinfo = &d->cinfo;
-    if (setjmp(d->errors.jump)) return false;
+    if (setjmp(d->errors.jump)) return FailureOf(d);
     jpeg_start_decompress(cinfo);
     const std::size_t width = cinfo->output_width;
     const unsigned height = cinfo->output_height;
-    if (cinfo->output_components != 4) return false;
+    if (cinfo->output_components != 4) return PictureError::UnsupportedKind;
     if (picture && (width != std::size_t(picture->Width()) || int(height) != picture->Height()))
-        return false;
+        return PictureError::NotAPicture;
 
     while (cinfo->output_scanline < height) {
         const unsigned y = cinfo->output_scanline;
@@ -130,11 +159,11 @@ bool ReadRows(Decoder* d, Bitmap* picture, std::uint8_t* rowBuffer, Bitmap* alph
             const unsigned count = std::min<unsigned>(16, height - y);
             for (unsigned i = 0; i < count; ++i)
                 rows[i] = picture->Row(int(y + i));
-            if (jpeg_read_scanlines(cinfo, rows, count) == 0) return false;
+            if (jpeg_read_scanlines(cinfo, rows, count) == 0) return PictureError::Truncated;
             continue;
         }
         JSAMPROW row = rowBuffer;
-        if (jpeg_read_scanlines(cinfo, &row, 1) != 1) return false;
+        if (jpeg_read_scanlines(cinfo, &row, 1) != 1) return PictureError::Truncated;
         if (picture) {
             CmykRowToBgra(rowBuffer, picture->Row(int(y)), width, d->adobeInverted);
             continue;
@@ -146,7 +175,7 @@ bool ReadRows(Decoder* d, Bitmap* picture, std::uint8_t* rowBuffer, Bitmap* alph
         for (std::size_t x = 0; x < overlap; ++x)
             dst[4 * x + 3] = rowBuffer[4 * x];
     }
-    return true;
+    return PictureError::None;
 }
 
 struct Encoder {
@@ -197,84 +226,76 @@ bool WriteRows(Encoder* e, const Bitmap* image, int quality, bool alphaAsGrey,
     return true;
 }
 
-Bitmap Decode(const JpegInput& input, std::uint64_t maxPixels) {
+PictureResult Decode(const JpegInput& input, std::uint64_t maxPixels) {
     Decoder decoder{};
     InstallErrorManager(decoder.errors);
     decoder.cinfo.err = &decoder.errors.pub;
-    Bitmap picture;
+    PictureResult result;
     std::vector<std::uint8_t> rowBuffer;
-    bool ok = ReadHeader(&decoder, &input, maxPixels);
-    if (ok) {
+    PictureError error = ReadHeader(&decoder, &input, maxPixels);
+    const std::uint64_t width = decoder.cinfo.image_width, height = decoder.cinfo.image_height;
+    if (error == PictureError::None) {
         try {
-            picture = Bitmap(int(decoder.cinfo.image_width), int(decoder.cinfo.image_height),
-                             PixelFormat::Bgra32);
-            if (decoder.cmyk) rowBuffer.resize(std::size_t(picture.Width()) * 4);
+            result.Picture = Bitmap::Uninitialized(int(width), int(height), PixelFormat::Bgra32);
+            if (decoder.cmyk) rowBuffer.resize(std::size_t(width) * 4);
         } catch (const std::exception&) {
-            ok = false;
+            error = PictureError::TooLarge;
         }
-        ok = ok && ReadRows(&decoder, &picture, rowBuffer.data(), nullptr);
+        if (error == PictureError::None)
+            error = ReadRows(&decoder, &result.Picture, rowBuffer.data(), nullptr);
     }
     jpeg_destroy_decompress(&decoder.cinfo);
-    if (!ok) return {};
-    return picture;
+    if (error == PictureError::TooLarge) return PictureResult::TooLargeFailure(width, height);
+    if (error != PictureError::None) return PictureResult::Failure(error);
+    return result;
 }
 
-bool ApplyAlpha(Bitmap& target, const JpegInput& input, std::uint64_t maxPixels) {
-    if (target.Format() != PixelFormat::Bgra32) return false;
+PictureError ApplyAlpha(Bitmap& target, const JpegInput& input, std::uint64_t maxPixels) {
+    if (target.Format() != PixelFormat::Bgra32) return PictureError::UnsupportedKind;
     Decoder decoder{};
     InstallErrorManager(decoder.errors);
     decoder.cinfo.err = &decoder.errors.pub;
     std::vector<std::uint8_t> rowBuffer;
-    bool ok = ReadHeader(&decoder, &input, maxPixels);
-    if (ok) {
+    PictureError error = ReadHeader(&decoder, &input, maxPixels);
+    if (error == PictureError::None) {
         try {
             rowBuffer.resize(std::size_t(decoder.cinfo.image_width) * 4);
         } catch (const std::exception&) {
-            ok = false;
+            error = PictureError::TooLarge;
         }
+    }
+    if (error == PictureError::None) {
         // Pixels the side picture does not reach stay opaque.
-        if (ok) {
-            for (int y = 0; y < target.Height(); ++y) {
-                std::uint8_t* p = target.Row(y);
-                for (int x = 0; x < target.Width(); ++x)
-                    p[4 * x + 3] = 255;
-            }
+        for (int y = 0; y < target.Height(); ++y) {
+            std::uint8_t* p = target.Row(y);
+            for (int x = 0; x < target.Width(); ++x)
+                p[4 * x + 3] = 255;
         }
-        ok = ok && ReadRows(&decoder, nullptr, rowBuffer.data(), &target);
+        error = ReadRows(&decoder, nullptr, rowBuffer.data(), &target);
     }
     jpeg_destroy_decompress(&decoder.cinfo);
-    return ok;
+    return error;
 }
 
 } // namespace
 
-Bitmap DecodeJpeg(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
+PictureResult DecodeJpeg(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
     return Decode(JpegInput{data, size, nullptr}, maxPixels);
 }
 
-bool ApplyJpegAlpha(Bitmap& target, const std::uint8_t* data, std::size_t size,
-                    std::uint64_t maxPixels) {
+PictureError ApplyJpegAlpha(Bitmap& target, const std::uint8_t* data, std::size_t size,
+                            std::uint64_t maxPixels) {
     return ApplyAlpha(target, JpegInput{data, size, nullptr}, maxPixels);
 }
 
 // Files are read through libjpeg's own buffered reader rather than loaded whole first.
-Bitmap DecodeJpegFile(const std::string& path) {
-    std::uint64_t size = 0;
-    std::FILE* file = OpenFileForReading(path, size);
-    if (!file) return {};
-    Bitmap picture = Decode(JpegInput{nullptr, std::size_t(size), file}, DefaultMaxPixels);
-    std::fclose(file);
-    return picture;
+PictureResult DecodeJpegFile(std::FILE* file, std::uint64_t size, std::uint64_t maxPixels) {
+    return Decode(JpegInput{nullptr, std::size_t(size), file}, maxPixels);
 }
 
-bool ApplyJpegAlphaFile(Bitmap& target, const std::string& path) {
-    std::uint64_t size = 0;
-    std::FILE* file = OpenFileForReading(path, size);
-    if (!file) return false;
-    const bool ok =
-        ApplyAlpha(target, JpegInput{nullptr, std::size_t(size), file}, DefaultMaxPixels);
-    std::fclose(file);
-    return ok;
+PictureError ApplyJpegAlphaFile(Bitmap& target, std::FILE* file, std::uint64_t size,
+                                std::uint64_t maxPixels) {
+    return ApplyAlpha(target, JpegInput{nullptr, std::size_t(size), file}, maxPixels);
 }
 
 bool EncodeJpeg(const Bitmap& image, int quality, bool alphaAsGrey,

@@ -57,11 +57,11 @@ void FillRoundRect(Bitmap& image, int left, int top, int right, int bottom, int 
     }
 }
 
-void MakeDefaultMask(Bitmap& target, const std::string& maskPath, const std::string& iniPath) {
+void MakeDefaultMask(Bitmap& target, const std::string& maskPath, const PictureOptions& options) {
     std::error_code error;
     if (!maskPath.empty() && std::filesystem::is_regular_file(maskPath, error)) {
         // An unreadable file gives an empty picture, which SetSize turns all white.
-        target = LoadImageFile(maskPath, false, iniPath);
+        target = LoadImageFile(maskPath, false, options).Picture;
         target.SetSize(kMaskWidth, kMaskHeight);
         return;
     }
@@ -76,9 +76,9 @@ void MakeDefaultMask(Bitmap& target, const std::string& maskPath, const std::str
     }
 }
 
-void ApplyMask(Bitmap& target, const std::string& maskPath, const std::string& iniPath) {
+void ApplyMask(Bitmap& target, const std::string& maskPath, const PictureOptions& options) {
     Bitmap mask;
-    MakeDefaultMask(mask, maskPath, iniPath);
+    MakeDefaultMask(mask, maskPath, options);
     mask.SetSize(target.Width(), target.Height());
     mask.ConvertPixelFormat(PixelFormat::Bgra32);
     target.ConvertPixelFormat(PixelFormat::Bgra32);

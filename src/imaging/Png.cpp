@@ -5,22 +5,28 @@
 #include "imaging/ImageFiles.h"
 #include "imaging/ImageFilesIo.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstring>
 #include <png.h>
+#include <unistd.h>
 
 namespace visagist {
 
 namespace {
 
 // Deflate never expands data more than 1032 times; a picture needing more raw bytes than that
-// bound allows for the whole file cannot be complete, so it is refused before allocating.
+// bound allows for its picture data cannot be complete, so it is refused before allocating.
 constexpr std::uint64_t MaxDeflateRatio = 1032;
 
-struct MemoryReader {
+// Where the compressed bytes come from: memory (data, size) or an open file.
+struct Input {
     const std::uint8_t* data;
     std::size_t size;
     std::size_t pos;
+    std::FILE* file;
+    bool ended; // a read went past the end of the bytes
 };
 
 struct MemoryWriter {
@@ -38,10 +44,49 @@ void ErrorFn(png_structp png, png_const_charp) {
 void WarningFn(png_structp, png_const_charp) {}
 
 void ReadFn(png_structp png, png_bytep out, png_size_t count) {
-    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-    if (count > reader->size - reader->pos) png_error(png, "unexpected end of data");
-    std::memcpy(out, reader->data + reader->pos, count);
-    reader->pos += count;
+    auto* input = static_cast<Input*>(png_get_io_ptr(png));
+    if (input->file) {
+        if (std::fread(out, 1, count, input->file) == count) return;
+        if (std::feof(input->file)) input->ended = true;
+        png_error(png, "read error");
+    }
+    if (count > input->size - input->pos) {
+        input->ended = true;
+        png_error(png, "unexpected end of data");
+    }
+    std::memcpy(out, input->data + input->pos, count);
+    input->pos += count;
+}
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+           p[3];
+}
+
+// The bytes of picture data (IDAT chunks) actually present, found by walking the chunk headers
+// without reading the chunks themselves; a chunk cut short counts with what is there.
+std::uint64_t PictureDataBytes(const Input& input) {
+    std::uint64_t total = 0;
+    std::uint64_t pos = 8;
+    const int fd = input.file ? ::fileno(input.file) : -1;
+    while (pos + 8 <= input.size) {
+        std::uint8_t head[8];
+        if (input.file) {
+            ssize_t got;
+            do {
+                got = ::pread(fd, head, sizeof head, off_t(pos));
+            } while (got < 0 && errno == EINTR);
+            if (got != ssize_t(sizeof head)) break;
+        } else {
+            std::memcpy(head, input.data + pos, sizeof head);
+        }
+        const std::uint64_t length = BigEndian32(head);
+        const std::uint64_t present = std::min<std::uint64_t>(length, input.size - pos - 8);
+        if (std::memcmp(head + 4, "IDAT", 4) == 0) total += present;
+        if (std::memcmp(head + 4, "IEND", 4) == 0) break;
+        pos += 12 + length;
+    }
+    return total;
 }
 
 void WriteFn(png_structp png, png_bytep data, png_size_t count) {
@@ -57,20 +102,27 @@ void WriteFn(png_structp png, png_bytep data, png_size_t count) {
 
 void FlushFn(png_structp) {}
 
-// Reads the header and sets the transformations that turn every file into 8-bit BGRA.
-bool ReadHeader(png_structp png, png_infop info, std::uint64_t maxPixels, std::size_t fileSize,
-                PngInfo* result) {
-    if (setjmp(png_jmpbuf(png))) return false;
+// Reads the header and sets the transformations that turn every file into 8-bit BGRA. The
+// stated size is checked against the budget and against the picture data present.
+PictureError ReadHeader(png_structp png, png_infop info, std::uint64_t maxPixels,
+                        const Input* input, PngInfo* result) {
+    if (setjmp(png_jmpbuf(png)))
+        return input->ended ? PictureError::Truncated : PictureError::NotAPicture;
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
-    if (width == 0 || height == 0 || width > std::uint32_t(Bitmap::MaxEdge) ||
-        height > std::uint32_t(Bitmap::MaxEdge) || std::uint64_t(width) * height > maxPixels)
-        return false;
-    const std::uint64_t rawRowBytes =
-        (std::uint64_t(width) * png_get_channels(png, info) * bitDepth + 7) / 8;
-    if (rawRowBytes * height > MaxDeflateRatio * fileSize + 1024) return false;
+    result->width = width;
+    result->height = height;
+    if (width == 0 || height == 0) return PictureError::NotAPicture;
+    if (width > std::uint32_t(Bitmap::MaxEdge) || height > std::uint32_t(Bitmap::MaxEdge) ||
+        std::uint64_t(width) * height > maxPixels)
+        return PictureError::TooLarge;
+    // Each row is stored with a filter byte before it.
+    const std::uint64_t rawBytes =
+        ((std::uint64_t(width) * png_get_channels(png, info) * bitDepth + 7) / 8 + 1) * height;
+    if (rawBytes > MaxDeflateRatio * PictureDataBytes(*input) + 1024)
+        return PictureError::Truncated;
 
     const bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     if (colorType == PNG_COLOR_TYPE_PALETTE || bitDepth < 8 || hasTrns) png_set_expand(png);
@@ -82,10 +134,8 @@ bool ReadHeader(png_structp png, png_infop info, std::uint64_t maxPixels, std::s
     png_set_bgr(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != std::size_t(width) * 4) return false;
-    result->width = width;
-    result->height = height;
-    return true;
+    if (png_get_rowbytes(png, info) != std::size_t(width) * 4) return PictureError::UnsupportedKind;
+    return PictureError::None;
 }
 
 bool ReadRows(png_structp png, png_bytepp rows) {
@@ -108,58 +158,56 @@ bool WriteRows(png_structp png, png_infop info, const Bitmap* image, png_bytepp 
     return true;
 }
 
-// Decodes from memory (data, size) or from an open file of the given size.
-Bitmap Decode(const std::uint8_t* data, std::size_t size, std::FILE* file,
-              std::uint64_t maxPixels) {
+PictureResult Decode(Input& input, std::uint64_t maxPixels) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorFn, WarningFn);
-    if (!png) return {};
+    if (!png) return PictureResult::Failure(PictureError::NotAPicture, "out of memory");
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return {};
+        return PictureResult::Failure(PictureError::NotAPicture, "out of memory");
     }
-    MemoryReader reader{data, size, 0};
-    if (file)
-        png_init_io(png, file);
-    else
-        png_set_read_fn(png, &reader, ReadFn);
-    png_set_user_limits(png, Bitmap::MaxEdge, Bitmap::MaxEdge);
+    png_set_read_fn(png, &input, ReadFn);
+    // Sizes are checked against the budget after the header, with the size in the refusal.
+    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
 
-    Bitmap picture;
+    PictureResult result;
     PngInfo header{};
-    bool ok = ReadHeader(png, info, maxPixels, size, &header);
-    if (ok) {
+    PictureError error = ReadHeader(png, info, maxPixels, &input, &header);
+    if (error == PictureError::None) {
         std::vector<png_bytep> rows;
         try {
-            picture = Bitmap(int(header.width), int(header.height), PixelFormat::Bgra32);
+            result.Picture =
+                Bitmap::Uninitialized(int(header.width), int(header.height), PixelFormat::Bgra32);
             rows.resize(header.height);
             for (std::uint32_t y = 0; y < header.height; ++y)
-                rows[y] = picture.Row(int(y));
+                rows[y] = result.Picture.Row(int(y));
         } catch (const std::exception&) {
-            ok = false;
+            error = PictureError::TooLarge;
         }
-        ok = ok && ReadRows(png, rows.data());
+        if (error == PictureError::None && !ReadRows(png, rows.data()))
+            error = input.ended ? PictureError::Truncated : PictureError::NotAPicture;
     }
     png_destroy_read_struct(&png, &info, nullptr);
-    if (!ok) return {};
-    return picture;
+    if (error == PictureError::TooLarge)
+        return PictureResult::TooLargeFailure(header.width, header.height);
+    if (error != PictureError::None) return PictureResult::Failure(error);
+    return result;
 }
 
 } // namespace
 
-Bitmap DecodePng(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
-    if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return {};
-    return Decode(data, size, nullptr, maxPixels);
+PictureResult DecodePng(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0)
+        return PictureResult::Failure(size < 8 ? PictureError::Truncated
+                                               : PictureError::NotAPicture);
+    Input input{data, size, 0, nullptr, false};
+    return Decode(input, maxPixels);
 }
 
 // Files are read through stdio in blocks rather than loaded whole first.
-Bitmap DecodePngFile(const std::string& path) {
-    std::uint64_t size = 0;
-    std::FILE* file = OpenFileForReading(path, size);
-    if (!file) return {};
-    Bitmap picture = Decode(nullptr, std::size_t(size), file, DefaultMaxPixels);
-    std::fclose(file);
-    return picture;
+PictureResult DecodePngFile(std::FILE* file, std::uint64_t size, std::uint64_t maxPixels) {
+    Input input{nullptr, std::size_t(size), 0, file, false};
+    return Decode(input, maxPixels);
 }
 
 bool EncodePng(const Bitmap& image, std::vector<std::uint8_t>& out) {

@@ -31,7 +31,9 @@ Bytes Bmp2x2() {
     return b;
 }
 
-Bytes Tga24(int width, int height) { return visagist::fixtures::Tga24Bytes(width, height); }
+Bytes Tga24(int width, int height) {
+    return visagist::fixtures::Tga24Bytes(width, height);
+}
 
 class ConvertCommand : public testing::Test {
 protected:
@@ -97,12 +99,13 @@ TEST_F(ConvertCommand, HonoursTheSettingsOfItsHome) {
     ASSERT_EQ(Run("'" + in + "' '" + Path("out.jpg") + "'"), 0) << err_;
     EXPECT_TRUE(fs::exists(Path("out.Mask.jpg")));
     EXPECT_FALSE(fs::exists(Path("out.Alpha.jpg")));
-    EXPECT_TRUE(fs::exists(Path("0001_x_3.TGA.JPG"))); // the preview beside the texture
+    // Reading writes nothing from the tool: no preview, and the texture is not cut.
+    EXPECT_FALSE(fs::exists(Path("0001_x_3.TGA.JPG")));
 
     ASSERT_EQ(Run("'" + in + "' '" + Path("out.bmp") + "'"), 0) << err_;
     const Bytes bmp = ReadBytes(Path("out.bmp"));
     ASSERT_GT(bmp.size(), 26u);
-    EXPECT_EQ(bmp[18] | (bmp[19] << 8), 360); // cut to the visible half-body width
+    EXPECT_EQ(bmp[18] | (bmp[19] << 8), 512);
     EXPECT_EQ(bmp[22] | (bmp[23] << 8), 512);
 }
 
@@ -115,8 +118,8 @@ TEST_F(ConvertCommand, FailuresSayWhyAndWriteNothing) {
         std::string message;
         std::string output;
     } cases[] = {
-        {"'" + Path("missing.bmp") + "' '" + Path("a.png") + "'", 1, "gives no picture", "a.png"},
-        {"'" + text + "' '" + Path("b.png") + "'", 1, "gives no picture", "b.png"},
+        {"'" + Path("missing.bmp") + "' '" + Path("a.png") + "'", 1, "no such file", "a.png"},
+        {"'" + text + "' '" + Path("b.png") + "'", 1, "is not a picture", "b.png"},
         {"'" + good + "' '" + Path("c.gif") + "'", 1, ".bmp, .png, .jpg or .tga", "c.gif"},
         {"'" + good + "' '" + Path("no/such/folder/d.png") + "'", 1, "cannot write",
          "no/such/folder/d.png"},

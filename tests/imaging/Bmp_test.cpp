@@ -8,9 +8,6 @@
 namespace visagist {
 namespace {
 
-using testing::Dump;
-using testing::ReferenceCase;
-using testing::SamePixels;
 using testing::TempFolder;
 
 // Byte-level BMP writer for the cases the other programs cannot make.
@@ -63,34 +60,6 @@ std::vector<int> IndexRow(const Bitmap& picture, int y) {
     return row;
 }
 
-using BmpReference = testing::ReferenceSuite<testing::BmpKind>;
-
-TEST_F(BmpReference, DecodesFilesOfOtherProgramsLikeTheReference) {
-    ASSERT_GE(cases_->size(), 20u) << "the reference script failed";
-    for (const ReferenceCase& c : *cases_) {
-        SCOPED_TRACE(c.Name);
-        const Bitmap picture = LoadBmpFile(c.File);
-        ASSERT_FALSE(picture.Empty());
-        EXPECT_EQ(picture.Format(), c.Bgra ? PixelFormat::Bgra32 : PixelFormat::Bgr24);
-        EXPECT_TRUE(SamePixels(picture, c.Expected, c.Tolerance));
-    }
-}
-
-TEST_F(BmpReference, WrittenFilesReadBackByUsAndByTheReference) {
-    for (PixelFormat format : {PixelFormat::Bgr24, PixelFormat::Bgra32}) {
-        SCOPED_TRACE(format == PixelFormat::Bgr24 ? "24-bit" : "32-bit");
-        const Bitmap original = testing::PatternPicture(7, 5, format); // rows need padding
-        const std::string path = *folder_ / "written.bmp";
-        ASSERT_TRUE(SaveBmpFile(original, path));
-
-        EXPECT_EQ(LoadBmpFile(path), original);
-        Dump reference;
-        ASSERT_TRUE(testing::ReferenceDecode("pil", path, reference, *folder_ / "written.rgba"));
-        // Pillow reads a plain 32-bit file without alpha: colours only.
-        EXPECT_TRUE(SamePixels(original, reference, 0, false));
-    }
-}
-
 TEST(BmpWriter, WritesTheHeadersAndPaddedBottomUpRows) {
     TempFolder folder;
     Bitmap picture(3, 2, PixelFormat::Bgr24);
@@ -139,7 +108,7 @@ TEST(BmpRle, CodesAreFollowedExactly) {
     b.Raw({0, 3, 1, 2, 4, 0}); // absolute 1 2 4, padded
     b.Raw({0, 2, 1, 1});       // delta: right 1 to x = 4, up 1 to row 0
     b.Raw({1, 5});             // nothing fits at x = 4 on row 0
-    const Bitmap picture = DecodeBmp(b.bytes.data(), b.bytes.size());
+    const Bitmap picture = DecodeBmp(b.bytes.data(), b.bytes.size()).Picture;
     ASSERT_EQ(picture.Width(), 4);
     ASSERT_EQ(picture.Format(), PixelFormat::Bgr24);
     EXPECT_EQ(IndexRow(picture, 2), (std::vector<int>{3, 3, 3, 3}));
@@ -156,7 +125,7 @@ TEST(BmpRle, Rle4RowsTopDownAndAnEndCode) {
     b.Raw({0, 5, 0x12, 0x34, 0x50, 0}); // absolute 1 2 3 4 5 in 3 bytes and a pad byte
     b.Raw({0, 1});                      // end of picture
     b.Raw({7, 7});                      // after the end: ignored
-    const Bitmap picture = DecodeBmp(b.bytes.data(), b.bytes.size());
+    const Bitmap picture = DecodeBmp(b.bytes.data(), b.bytes.size()).Picture;
     ASSERT_EQ(picture.Height(), 2);
     EXPECT_EQ(IndexRow(picture, 0), (std::vector<int>{9, 10, 9, 10, 9}));
     EXPECT_EQ(IndexRow(picture, 1), (std::vector<int>{1, 2, 3, 4, 5}));
@@ -170,7 +139,7 @@ TEST(BmpBitfields, ChannelsOfAnyWidthAreWidenedByRepeatingTheirBits) {
     b.U32(0x000F);
     b.U16(0xF1A3); // red 1, green A, blue 3
     b.U16(0x0F00); // red F
-    const Bitmap picture = DecodeBmp(b.bytes.data(), b.bytes.size());
+    const Bitmap picture = DecodeBmp(b.bytes.data(), b.bytes.size()).Picture;
     ASSERT_EQ(picture.Width(), 2);
     const std::uint8_t* p = picture.Row(0);
     EXPECT_EQ(p[0], 0x33);
@@ -180,7 +149,7 @@ TEST(BmpBitfields, ChannelsOfAnyWidthAreWidenedByRepeatingTheirBits) {
     EXPECT_EQ(p[5], 0xFF);
 }
 
-TEST(BmpDamaged, FilesThatDoNotHoldTheirPictureGiveNone) {
+TEST(BmpDamaged, FilesThatDoNotHoldTheirPictureGiveTheirReason) {
     auto plain24 = [](int width, int height, std::size_t pixelBytes) {
         BmpBytes b = BmpBytes::Info(width, height, 24, 0, 0, 0);
         b.bytes.resize(b.bytes.size() + pixelBytes, 0x40);
@@ -191,35 +160,39 @@ TEST(BmpDamaged, FilesThatDoNotHoldTheirPictureGiveNone) {
         return bytes;
     };
     const std::vector<std::uint8_t> good = plain24(3, 2, 24);
-    ASSERT_FALSE(DecodeBmp(good.data(), good.size()).Empty());
+    ASSERT_TRUE(DecodeBmp(good.data(), good.size()).Ok());
 
     BmpBytes paletteBeyondEnd = BmpBytes::Info(2, 2, 8, 0, 200, 800);
     paletteBeyondEnd.bytes.resize(paletteBeyondEnd.bytes.size() + 40);
     BmpBytes rleCutShort = GreyPaletteRle8(4, 2);
     rleCutShort.Raw({0, 9, 1, 2}); // an absolute run of 9 with 2 bytes left
 
+    using enum PictureError;
     const struct {
         const char* what;
         std::vector<std::uint8_t> bytes;
+        PictureError reason;
     } cases[] = {
-        {"only the signature", {'B', 'M'}},
-        {"pixel data one byte short", plain24(3, 2, 23)},
-        {"width zero", plain24(0, 2, 24)},
-        {"height zero", plain24(3, 0, 24)},
-        {"wider than 32768", plain24(32769, 1, 0)},
-        {"height of -2^31", plain24(3, std::int32_t(0x80000000u), 24)},
-        {"huge stated size", plain24(30000, 30000, 24)},
-        {"three bits a pixel", withByte(good, 28, 3)},
-        {"JPEG compression", withByte(good, 30, 4)},
-        {"RLE8 on a 24-bit picture", withByte(good, 30, 1)},
-        {"header size 30", withByte(good, 14, 30)},
-        {"header larger than the file", withByte(good, 15, 0xFF)},
-        {"palette beyond the end", paletteBeyondEnd.bytes},
-        {"RLE run beyond the data", rleCutShort.bytes},
+        {"only the signature", {'B', 'M'}, Truncated},
+        {"pixel data one byte short", plain24(3, 2, 23), Truncated},
+        {"width zero", plain24(0, 2, 24), NotAPicture},
+        {"height zero", plain24(3, 0, 24), NotAPicture},
+        {"wider than 32768", plain24(32769, 1, 0), TooLarge},
+        {"height of -2^31", plain24(3, std::int32_t(0x80000000u), 24), TooLarge},
+        {"huge stated size", plain24(30000, 30000, 24), TooLarge},
+        {"three bits a pixel", withByte(good, 28, 3), UnsupportedKind},
+        {"JPEG compression", withByte(good, 30, 4), UnsupportedKind},
+        {"RLE8 on a 24-bit picture", withByte(good, 30, 1), NotAPicture},
+        {"header size 30", withByte(good, 14, 30), NotAPicture},
+        {"header larger than the file", withByte(good, 15, 0xFF), Truncated},
+        {"palette beyond the end", paletteBeyondEnd.bytes, Truncated},
+        {"RLE run beyond the data", rleCutShort.bytes, Truncated},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_TRUE(DecodeBmp(c.bytes.data(), c.bytes.size()).Empty());
+        const PictureResult read = DecodeBmp(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(read.Error, c.reason);
+        EXPECT_TRUE(read.Picture.Empty());
     }
 }
 

@@ -1,8 +1,16 @@
-#include "support/PictureBytes.h"
+#include "PixelHelpers.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/reference/ReferenceSet.h"
+#include "support/PictureBytes.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace visagist {
 namespace {
@@ -21,7 +29,14 @@ std::string PutText(const TempFolder& folder, const std::string& name, const std
     return Put(folder, name, Bytes(text.begin(), text.end()));
 }
 
-Bytes Tga24(int width, int height) { return fixtures::Tga24Bytes(width, height); }
+Bytes Tga24(int width, int height) {
+    return fixtures::Tga24Bytes(width, height);
+}
+
+// The picture a file gives, or an empty one.
+Bitmap Load(const std::string& path, bool want32, const PictureOptions& options = {}) {
+    return LoadImageFile(path, want32, options).Picture;
+}
 
 // The smallest 24-bit BMP: one pixel (blue 1, green 2, red 3).
 Bytes Bmp24OnePixel() {
@@ -79,32 +94,60 @@ TEST(DetectImageType, DecidesByContentNotByName) {
     EXPECT_EQ(DetectImageType(folder.Path()), ImageFileType::Unknown);
 }
 
-TEST(LoadImageFile, FilesThatGiveNoPicture) {
+TEST(LoadImageFile, FilesThatGiveNoPictureSayWhy) {
     TempFolder folder;
     Bytes colorMapped = Tga24(2, 2);
     colorMapped[1] = 1;
-    const std::string paths[] = {
-        folder / "missing.png",
-        PutText(folder, "text.png", "not a picture"),
-        Put(folder, "two_bytes.bmp", {'B', 'M'}),
-        Put(folder, "colormapped.tga", colorMapped),
-        Put(folder, "png_header_only.png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}),
-        folder.Path(),
+    Bytes cutTga = Tga24(4, 4);
+    cutTga.resize(cutTga.size() - 1);
+    using enum PictureError;
+    const struct {
+        std::string path;
+        PictureError reason;
+    } cases[] = {
+        {folder / "missing.png", NotFound},
+        {folder / "no_folder/x.png", NotFound},
+        {PutText(folder, "text.png", "not a picture"), NotAPicture},
+        {PutText(folder, "anim.gif", "GIF89a and more"), UnsupportedKind},
+        {Put(folder, "two_bytes.bmp", {'B', 'M'}), Truncated},
+        {Put(folder, "colormapped.tga", colorMapped), UnsupportedKind},
+        {Put(folder, "cut.tga", cutTga), Truncated},
+        {Put(folder, "png_header_only.png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}),
+         Truncated},
+        {Put(folder, "no_image_data.tga", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0}),
+         NotAPicture},
+        {folder.Path(), NotAPicture},
     };
-    for (const std::string& path : paths) {
-        SCOPED_TRACE(path);
-        EXPECT_TRUE(LoadImageFile(path, true).Empty());
-        EXPECT_TRUE(LoadImageFile(path, false).Empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        for (bool want32 : {true, false}) {
+            const PictureResult read = LoadImageFile(c.path, want32);
+            EXPECT_EQ(read.Error, c.reason);
+            EXPECT_TRUE(read.Picture.Empty());
+        }
     }
+}
+
+TEST(LoadImageFile, ThePixelBudgetComesFromTheOptions) {
+    TempFolder folder;
+    const std::string path = Put(folder, "wide.tga", Tga24(40, 30));
+    PictureOptions options;
+    options.MaxPixels = 40 * 30 - 1;
+    const PictureResult refused = LoadImageFile(path, true, options);
+    EXPECT_EQ(refused.Error, PictureError::TooLarge);
+    EXPECT_EQ(refused.Width, 40u);
+    EXPECT_EQ(refused.Height, 30u);
+    options.MaxPixels = 40 * 30;
+    EXPECT_TRUE(LoadImageFile(path, true, options).Ok());
 }
 
 TEST(LoadImageFile, Want32AndTheFormatsOfEachKind) {
     TempFolder folder;
     const std::string bmp = Put(folder, "one.bmp", Bmp24OnePixel());
-    const Bitmap narrow = LoadImageFile(bmp, false);
+    const Bitmap narrow = Load(bmp, false);
     ASSERT_EQ(narrow.Format(), PixelFormat::Bgr24);
     EXPECT_EQ(Bytes(narrow.Row(0), narrow.Row(0) + 3), (Bytes{1, 2, 3}));
-    const Bitmap wide = LoadImageFile(bmp, true);
+    const Bitmap wide = Load(bmp, true);
     EXPECT_TRUE(AlphaIs(wide, 255));
     EXPECT_EQ(Bytes(wide.Row(0), wide.Row(0) + 3), (Bytes{1, 2, 3}));
 
@@ -114,19 +157,18 @@ TEST(LoadImageFile, Want32AndTheFormatsOfEachKind) {
     ASSERT_TRUE(SaveJpegFile(rgb, folder / "rgb.jpg", false, 90));
     for (const char* name : {"rgb.png", "rgb.jpg"}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(AlphaIs(LoadImageFile(folder / name, false), 255));
+        EXPECT_TRUE(AlphaIs(Load(folder / name, false), 255));
     }
-    EXPECT_TRUE(AlphaIs(LoadImageFile(Put(folder, "rgb.tga", Tga24(3, 2)), false), 255));
+    EXPECT_TRUE(AlphaIs(Load(Put(folder, "rgb.tga", Tga24(3, 2)), false), 255));
 
     // A PNG under another extension is still read as PNG.
     std::filesystem::copy_file(folder / "rgb.png", folder / "disguised.bmp");
-    EXPECT_EQ(LoadImageFile(folder / "disguised.bmp", false).Width(), 4);
+    EXPECT_EQ(Load(folder / "disguised.bmp", false).Width(), 4);
 }
 
-TEST(AlphaSideFilePath, NamesTheSideFileAndNeverThePictureItself) {
-    TempFolder folder;
+TEST(AlphaSideFilePath, NamesTheSideFileBesideThePictureAndNeverThePictureItself) {
     const struct {
-        const char* setting; // nullptr: no settings file
+        const char* extension; // nullptr: the default options
         const char* path;
         const char* side;
     } cases[] = {
@@ -139,51 +181,54 @@ TEST(AlphaSideFilePath, NamesTheSideFileAndNeverThePictureItself) {
         {"_a.jpg", "/p/face.jpg", "/p/face_a.jpg"},
         {".jpeg", "/p/face.JPEG", "/p/face.Alpha.jpg"},
         {"", "/p/face", "/p/face.Alpha.jpg"},
+        // Never outside the picture's folder.
+        {"/../../etc/a.jpg", "/p/face.jpg", "/p/face.Alpha.jpg"},
+        {".a/b.jpg", "/p/face.jpg", "/p/face.Alpha.jpg"},
+        {".a\\b.jpg", "/p/face.jpg", "/p/face.Alpha.jpg"},
+        {"..jpg", "/p/face.jpg", "/p/face.Alpha.jpg"},
     };
-    int index = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        std::string iniPath;
-        if (c.setting) {
-            iniPath = PutText(folder, "s" + std::to_string(index++) + ".Ini",
-                              std::string("[option]\r\njpgalphaextname=") + c.setting + "\r\n");
-        }
-        EXPECT_EQ(AlphaSideFilePath(c.path, iniPath), c.side);
+        SCOPED_TRACE(c.extension ? c.extension : "default");
+        PictureOptions options;
+        if (c.extension) options.AlphaExtension = c.extension;
+        EXPECT_EQ(AlphaSideFilePath(c.path, options), c.side);
     }
 }
 
-TEST(LoadImageFile, JpegAlphaComesFromTheSideFileNamedByTheSettings) {
+TEST(LoadImageFile, JpegAlphaComesFromTheSideFileTheOptionsName) {
     TempFolder folder;
     const Bitmap picture = testing::PatternPicture(8, 8, PixelFormat::Bgr24);
     Bitmap black(8, 8, PixelFormat::Bgr24);
     ASSERT_TRUE(SaveJpegFile(picture, folder / "face.jpg", false, 90));
     ASSERT_TRUE(SaveJpegFile(black, folder / "face.Mask.jpg", false, 90));
-    const std::string ini = PutText(folder, "v.Ini", "[Option]\nJpgAlphaExtName=.Mask.jpg\n");
+    PictureOptions mask;
+    mask.AlphaExtension = ".Mask.jpg";
 
-    EXPECT_TRUE(AlphaIs(LoadImageFile(folder / "face.jpg", true), 255)); // no face.Alpha.jpg
+    EXPECT_TRUE(AlphaIs(Load(folder / "face.jpg", true), 255)); // no face.Alpha.jpg
+    EXPECT_TRUE(AlphaIs(Load(folder / "face.jpg", true, mask), 0));
+    // The window layer's entry point reads the same choice from the settings file.
+    const std::string ini = PutText(folder, "v.Ini", "[Option]\nJpgAlphaExtName=.Mask.jpg\n");
     EXPECT_TRUE(AlphaIs(LoadImageFile(folder / "face.jpg", true, ini), 0));
 }
 
-TEST(LoadImageFile, TgaViewCutsHalfBodyTexturesAndWritesAPreview) {
+TEST(LoadImageFile, TgaPreviewCutsHalfBodyTexturesAndWritesAPreviewOnlyWhenAsked) {
     TempFolder folder;
-    const std::string on = PutText(folder, "on.Ini", "[option]\ntgaview=1\n");
-    const std::string two = PutText(folder, "two.Ini", "[Option]\nTGAView=2\n");
     const std::string texture = Put(folder, "0001_x_3.tga", Tga24(512, 512));
     const std::string preview = folder / "0001_x_3.TGA.JPG";
+    PictureOptions on;
+    on.TgaPreview = true;
 
-    for (const std::string& ini : {std::string(), two}) {
-        EXPECT_EQ(LoadImageFile(texture, true, ini).Width(), 512);
-        EXPECT_FALSE(std::filesystem::exists(preview));
-    }
+    EXPECT_EQ(Load(texture, true).Width(), 512);
+    EXPECT_FALSE(std::filesystem::exists(preview));
 
-    const Bitmap cut = LoadImageFile(texture, true, on);
+    const Bitmap cut = Load(texture, true, on);
     EXPECT_EQ(cut.Width(), 360);
     EXPECT_EQ(cut.Height(), 512);
     EXPECT_TRUE(AlphaIs(cut, 255));
     ASSERT_TRUE(std::filesystem::exists(preview));
     EXPECT_FALSE(std::filesystem::exists(folder / "0001_x_3.TGA.Alpha.jpg"));
     const Bytes jpeg = testing::ReadBytes(preview);
-    const Bitmap shown = DecodeJpeg(jpeg.data(), jpeg.size());
+    const Bitmap shown = DecodeJpeg(jpeg.data(), jpeg.size()).Picture;
     EXPECT_EQ(shown.Width(), 90);
     EXPECT_EQ(shown.Height(), 128);
     // Quality 100: every entry of every quantization table is 1.
@@ -199,8 +244,17 @@ TEST(LoadImageFile, TgaViewCutsHalfBodyTexturesAndWritesAPreview) {
 
     // Other heights are returned whole and leave no preview.
     const std::string head = Put(folder, "0001_x_4.tga", Tga24(128, 128));
-    EXPECT_EQ(LoadImageFile(head, true, on).Width(), 128);
+    EXPECT_EQ(Load(head, true, on).Width(), 128);
     EXPECT_FALSE(std::filesystem::exists(folder / "0001_x_4.TGA.JPG"));
+
+    // The window layer's entry point asks for the preview when TGAView is 1, and only then.
+    std::filesystem::remove(preview);
+    const std::string two = PutText(folder, "two.Ini", "[Option]\nTGAView=2\n");
+    EXPECT_EQ(LoadImageFile(texture, true, two).Width(), 512);
+    EXPECT_FALSE(std::filesystem::exists(preview));
+    const std::string one = PutText(folder, "one.Ini", "[option]\ntgaview=1\n");
+    EXPECT_EQ(LoadImageFile(texture, true, one).Width(), 360);
+    EXPECT_TRUE(std::filesystem::exists(preview));
 }
 
 TEST(SaveImageFile, TheExtensionChoosesTheWriter) {
@@ -231,7 +285,7 @@ TEST(SaveImageFile, TheExtensionChoosesTheWriter) {
     EXPECT_EQ(testing::ReadBytes(folder / "b.PNG")[25], 6); // true colour with alpha
     // Lossless kinds give the picture back.
     for (const char* name : {"a.bmp", "b.PNG", "d.tga"})
-        EXPECT_EQ(LoadImageFile(folder / name, true), picture);
+        EXPECT_EQ(Load(folder / name, true), picture);
 
     for (const char* name : {"e.gif", "f.jpeg", "noextension", "g.d/h"}) {
         SCOPED_TRACE(name);
@@ -250,6 +304,86 @@ TEST(SaveImageFile, AFailedWriteLeavesNothingBehind) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         ++entries;
     EXPECT_EQ(entries, 1); // no temporary file left
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const TempFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(SaveImageFile, AJpegAndItsSideFileChangeTogetherOrNotAtAllOnAFullDisk) {
+    // Flat colours compress to little, noise to much: each case lets one of the two files fit
+    // under the file size limit and not the other.
+    Bitmap noisyColours = testing::RandomPicture(256, 256, PixelFormat::Bgra32, 7);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            noisyColours.Row(y)[4 * x + 3] = 200;
+    Bitmap noisyAlpha = testing::RandomPicture(256, 256, PixelFormat::Bgra32, 8);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            noisyAlpha.Row(y)[4 * x] = noisyAlpha.Row(y)[4 * x + 1] = noisyAlpha.Row(y)[4 * x + 2] =
+                90;
+    const struct {
+        const char* what;
+        const Bitmap* picture;
+    } cases[] = {
+        {"the side file fits, the picture does not", &noisyColours},
+        {"the picture fits, the side file does not", &noisyAlpha},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string path = folder / "n.jpg";
+        ASSERT_TRUE(SaveImageFile(path, testing::PatternPicture(8, 8, PixelFormat::Bgra32)));
+        const Bytes oldMain = testing::ReadBytes(path);
+        const Bytes oldSide = testing::ReadBytes(folder / "n.Alpha.jpg");
+        Bytes encoded;
+        ASSERT_TRUE(EncodeJpeg(*c.picture, 85, false, encoded));
+        const std::size_t mainSize = encoded.size();
+        ASSERT_TRUE(EncodeJpeg(*c.picture, 85, true, encoded));
+        const std::size_t sideSize = encoded.size();
+        const rlim_t limit = rlim_t(std::min(mainSize, sideSize) + 1024);
+        ASSERT_LT(limit, std::max(mainSize, sideSize));
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN); // a write beyond the limit fails with EFBIG
+            const rlimit small{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            ::_exit(SaveImageFile(path, *c.picture) ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 3); // reported as a failure
+        EXPECT_EQ(testing::ReadBytes(path), oldMain);
+        EXPECT_EQ(testing::ReadBytes(folder / "n.Alpha.jpg"), oldSide);
+        EXPECT_EQ(Names(folder), (std::vector<std::string>{"n.Alpha.jpg", "n.jpg"}));
+    }
+}
+
+TEST(SaveImageFile, AJpegWhoseNameCannotBeTakenLeavesTheSideFileAsItWas) {
+    const Bitmap picture = testing::PatternPicture(8, 8, PixelFormat::Bgra32);
+    for (bool oldSideFile : {true, false}) {
+        SCOPED_TRACE(oldSideFile ? "an old side file" : "no side file before");
+        TempFolder folder;
+        // A folder of the picture's name: every step succeeds but the last rename.
+        std::filesystem::create_directories(folder / "n.jpg/inside");
+        if (oldSideFile) PutText(folder, "n.Alpha.jpg", "old side");
+        EXPECT_FALSE(SaveImageFile(folder / "n.jpg", picture));
+        if (oldSideFile) {
+            const Bytes side = testing::ReadBytes(folder / "n.Alpha.jpg");
+            EXPECT_EQ(std::string(side.begin(), side.end()), "old side");
+            EXPECT_EQ(Names(folder), (std::vector<std::string>{"n.Alpha.jpg", "n.jpg"}));
+        } else {
+            EXPECT_EQ(Names(folder), (std::vector<std::string>{"n.jpg"}));
+        }
+    }
 }
 
 TEST(ImageKinds, TablesAndDialogFilters) {

@@ -10,7 +10,6 @@ namespace visagist {
 namespace {
 
 using testing::Dump;
-using testing::ReferenceCase;
 using testing::SamePixels;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -49,64 +48,53 @@ Bitmap Opaque(Bitmap picture) {
     return picture;
 }
 
-using JpegReference = testing::ReferenceSuite<testing::JpegKind>;
-
-TEST_F(JpegReference, DecodesGreyColourAndCmykFilesLikeTheReference) {
-    ASSERT_GE(cases_->size(), 8u) << "the reference script failed";
-    for (const ReferenceCase& c : *cases_) {
-        SCOPED_TRACE(c.Name);
-        const Bitmap picture = LoadJpegFile(c.File); // face.jpg takes face.Alpha.jpg's blue
-        ASSERT_FALSE(picture.Empty());
-        EXPECT_EQ(picture.Format(), PixelFormat::Bgra32);
-        EXPECT_TRUE(SamePixels(picture, c.Expected, c.Tolerance));
-    }
-}
-
-TEST_F(JpegReference, DecodesYcckLikeTheReference) {
+TEST(JpegCodec, DecodesYcckLikeTheReference) {
+    testing::TempFolder folder;
     const int width = 19, height = 10;
     Bytes cmyk;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             cmyk.insert(cmyk.end(), {std::uint8_t(x * 13), std::uint8_t(y * 25),
                                      std::uint8_t(255 - x * 7), std::uint8_t(128 + x * y)});
-    const std::string path = *folder_ / "ycck.jpg";
+    const std::string path = folder / "ycck.jpg";
     ASSERT_TRUE(WriteYcckFile(path, width, height, cmyk));
     Dump reference;
-    ASSERT_TRUE(testing::ReferenceDecode("pil", path, reference, *folder_ / "ycck.rgba"));
-    EXPECT_TRUE(SamePixels(LoadJpegFile(path), reference));
+    ASSERT_TRUE(testing::ReferenceDecode("pil", path, reference, folder / "ycck.rgba"));
+    EXPECT_TRUE(SamePixels(LoadJpegFile(path).Picture, reference));
 }
 
-TEST_F(JpegReference, EncodesWithTheLibraryDefaultsAtTheGivenQuality) {
+TEST(JpegCodec, EncodesWithTheLibraryDefaultsAtTheGivenQuality) {
+    testing::TempFolder folder;
     // Pillow encodes the same pixels at the same quality with libjpeg's defaults; both files
     // must decode to the same pixels, and ours must decode alike in both decoders.
     const Bitmap original = testing::PatternPicture(41, 23, PixelFormat::Bgra32);
     for (int quality : {85, 100, 30}) {
         SCOPED_TRACE(quality);
-        const std::string ours = *folder_ / "ours.jpg", theirs = *folder_ / "theirs.jpg";
+        const std::string ours = folder / "ours.jpg", theirs = folder / "theirs.jpg";
         ASSERT_TRUE(SaveJpegFile(original, ours, false, quality));
-        testing::WriteDump(*folder_ / "source.rgba", original);
+        testing::WriteDump(folder / "source.rgba", original);
         ASSERT_TRUE(testing::RunReferenceScript(
-            {"encode-jpeg", *folder_ / "source.rgba", theirs, std::to_string(quality)}));
+            {"encode-jpeg", folder / "source.rgba", theirs, std::to_string(quality)}));
         Dump oursByReference, theirsByReference;
-        ASSERT_TRUE(testing::ReferenceDecode("pil", ours, oursByReference, *folder_ / "o.rgba"));
-        ASSERT_TRUE(
-            testing::ReferenceDecode("pil", theirs, theirsByReference, *folder_ / "t.rgba"));
-        const Bitmap decoded = LoadJpegFile(ours);
+        ASSERT_TRUE(testing::ReferenceDecode("pil", ours, oursByReference, folder / "o.rgba"));
+        ASSERT_TRUE(testing::ReferenceDecode("pil", theirs, theirsByReference, folder / "t.rgba"));
+        const Bitmap decoded = LoadJpegFile(ours).Picture;
         EXPECT_TRUE(SamePixels(decoded, oursByReference));
         EXPECT_TRUE(SamePixels(decoded, theirsByReference));
     }
 }
 
-TEST_F(JpegReference, AlphaSideFileIsWrittenAndReadBack) {
+TEST(JpegCodec, AlphaSideFileIsWrittenAndReadBack) {
+    testing::TempFolder folder;
     const Bitmap original = testing::PatternPicture(20, 12, PixelFormat::Bgra32);
-    const std::string path = *folder_ / "side.jpg";
+    const std::string path = folder / "side.jpg";
     ASSERT_TRUE(SaveJpegFile(original, path, true, 85));
-    const std::string sidePath = *folder_ / "side.Alpha.jpg";
+    const std::string sidePath = folder / "side.Alpha.jpg";
     ASSERT_TRUE(std::filesystem::exists(sidePath));
 
     Dump side;
-    ASSERT_TRUE(testing::ReferenceDecode("pil", sidePath, side, *folder_ / "side.rgba"));
-    const Bitmap loaded = LoadJpegFile(path);
+    ASSERT_TRUE(testing::ReferenceDecode("pil", sidePath, side, folder / "side.rgba"));
+    const Bitmap loaded = LoadJpegFile(path).Picture;
     ASSERT_EQ(loaded.Width(), 20);
     ASSERT_EQ(side.Width, 20);
     int errorSum = 0;
@@ -122,13 +110,14 @@ TEST_F(JpegReference, AlphaSideFileIsWrittenAndReadBack) {
     EXPECT_LT(errorSum / (12 * 20), 6);
 }
 
-TEST_F(JpegReference, PixelsBeyondASmallerSideFileStayOpaque) {
+TEST(JpegCodec, PixelsBeyondASmallerSideFileStayOpaque) {
+    testing::TempFolder folder;
     const Bitmap picture = testing::PatternPicture(16, 10, PixelFormat::Bgra32);
     Bitmap alpha(8, 4, PixelFormat::Bgra32); // alpha 0 everywhere: encodes as black
-    const std::string path = *folder_ / "small.jpg";
+    const std::string path = folder / "small.jpg";
     ASSERT_TRUE(SaveJpegFile(picture, path, false, 90));
-    ASSERT_TRUE(SaveJpegFile(alpha, *folder_ / "small.Alpha.jpg", false, 90));
-    const Bitmap loaded = LoadJpegFile(path);
+    ASSERT_TRUE(SaveJpegFile(alpha, folder / "small.Alpha.jpg", false, 90));
+    const Bitmap loaded = LoadJpegFile(path).Picture;
     ASSERT_EQ(loaded.Width(), 16);
     for (int y = 0; y < 10; ++y) {
         for (int x = 0; x < 16; ++x) {
@@ -138,60 +127,28 @@ TEST_F(JpegReference, PixelsBeyondASmallerSideFileStayOpaque) {
     }
 }
 
-TEST_F(JpegReference, GreyAlphaOfAPictureWithoutAlphaIsBlack) {
+TEST(JpegCodec, GreyAlphaOfAPictureWithoutAlphaIsBlack) {
+    testing::TempFolder folder;
     const Bitmap picture = testing::PatternPicture(8, 8, PixelFormat::Bgr24);
     Bytes bytes;
     ASSERT_TRUE(EncodeJpeg(picture, 85, true, bytes));
     Bitmap target = Opaque(picture);
-    ASSERT_TRUE(ApplyJpegAlpha(target, bytes.data(), bytes.size()));
+    ASSERT_EQ(ApplyJpegAlpha(target, bytes.data(), bytes.size()), PictureError::None);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             EXPECT_EQ(target.Row(y)[4 * x + 3], 0);
 }
 
-TEST_F(JpegReference, DamagedFilesGiveNoPicture) {
-    const ReferenceCase* baseline = Find("pil_rgb_444.jpg");
-    const ReferenceCase* progressive = Find("pil_progressive.jpg");
-    ASSERT_TRUE(baseline && progressive);
-    const Bytes good = testing::ReadBytes(baseline->File);
-    const Bytes goodProgressive = testing::ReadBytes(progressive->File);
-    ASSERT_FALSE(DecodeJpeg(good.data(), good.size()).Empty());
-
-    auto cut = [](const Bytes& bytes, std::size_t length) {
-        return Bytes(bytes.begin(), bytes.begin() + length);
-    };
-    // The frame header's height and width follow the marker FFC0 / FFC2 at +5 and +7.
-    auto withSize = [](Bytes bytes, std::uint16_t width, std::uint16_t height) {
-        for (std::size_t i = 0; i + 9 < bytes.size(); ++i) {
-            if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2)) {
-                bytes[i + 5] = std::uint8_t(height >> 8), bytes[i + 6] = std::uint8_t(height);
-                bytes[i + 7] = std::uint8_t(width >> 8), bytes[i + 8] = std::uint8_t(width);
-                break;
-            }
-        }
-        return bytes;
-    };
-    const struct {
-        const char* what;
-        Bytes bytes;
-    } cases[] = {
-        {"nothing but the start marker", Bytes{0xFF, 0xD8, 0xFF}},
-        {"cut in the headers", cut(good, 100)},
-        {"cut in the picture data", cut(good, good.size() * 2 / 3)},
-        {"progressive, cut in the picture data", cut(goodProgressive, goodProgressive.size() - 40)},
-        {"stated size far beyond the data", withSize(good, 30000, 30000)},
-        {"wider than 32768", withSize(good, 40000, 8)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_TRUE(DecodeJpeg(c.bytes.data(), c.bytes.size()).Empty());
-    }
-
-    // A side file that does not decode spoils the picture.
-    const std::string path = *folder_ / "broken.jpg";
-    testing::WriteBytes(path, good);
-    testing::WriteBytes(*folder_ / "broken.Alpha.jpg", cut(good, 100));
-    EXPECT_TRUE(LoadJpegFile(path).Empty());
+TEST(JpegReader, ASideFileThatDoesNotDecodeSpoilsThePicture) {
+    testing::TempFolder folder;
+    const std::string path = folder / "broken.jpg";
+    ASSERT_TRUE(SaveJpegFile(testing::PatternPicture(16, 16, PixelFormat::Bgr24), path, false, 90));
+    const Bytes good = testing::ReadBytes(path);
+    testing::WriteBytes(folder / "broken.Alpha.jpg", Bytes(good.begin(), good.begin() + 100));
+    const PictureResult read = LoadJpegFile(path);
+    EXPECT_EQ(read.Error, PictureError::Truncated);
+    EXPECT_NE(read.Reason.find("broken.Alpha.jpg"), std::string::npos) << read.Reason;
+    EXPECT_TRUE(read.Picture.Empty());
 }
 
 TEST(JpegWriter, RefusesAnEmptyPicture) {

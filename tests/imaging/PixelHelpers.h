@@ -30,8 +30,7 @@ inline Bitmap RandomPicture(int width, int height, PixelFormat format, unsigned 
     return image;
 }
 
-inline Bitmap Filled(int width, int height, Pixel bgra,
-                     PixelFormat format = PixelFormat::Bgra32) {
+inline Bitmap Filled(int width, int height, Pixel bgra, PixelFormat format = PixelFormat::Bgra32) {
     Bitmap image(width, height, format);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)

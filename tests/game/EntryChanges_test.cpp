@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,6 +123,34 @@ TEST(EntryChanges, AProblemInAnySetStopsTheCommandBeforeAnyWrite) {
             EXPECT_TRUE(Snapshot(game) == before);
         }
     }
+}
+
+// A disk that fills up while a blank entry's textures are appended: the rows written before
+// the failure (the new info rows among them) are put back and the tail is cut off.
+TEST(EntryChanges, AReplacementThatRunsOutOfDiskLeavesTheFilesAsTheyWere) {
+    GameFolder game(fx::StandardContainer(kEntries, 3));
+    const Files before = Snapshot(game);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        // Room for the first appended texture only.
+        const rlim_t limit = rlim_t(before.container.size() + 20000);
+        const struct rlimit cap = {limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &cap);
+        const Bitmap picture = Solid(512, 0x66);
+        const EntryChangeResult result =
+            WriteEntryImages(game.gameDir, 2, {&picture, &picture, &picture, &picture});
+        ::_exit(result.Error == EntryError::Change &&
+                        result.Change.Error == ChangeError::WriteFailed
+                    ? 0
+                    : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(Snapshot(game) == before);
+    EXPECT_FALSE(fs::exists(JournalPath(game.gameDir)));
 }
 
 TEST(EntryChanges, EnableNeedsATableWithTheEntrysBit) {

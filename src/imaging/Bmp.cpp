@@ -3,6 +3,8 @@
 // or 32 bits with the 40-byte header.
 #include "imaging/ImageFiles.h"
 
+#include "common/ByteOrder.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -23,23 +25,6 @@ enum Compression : std::uint32_t {
     BiBitfields = 3,
     BiAlphaBitfields = 6,
 };
-
-std::uint16_t U16(const std::uint8_t* p) {
-    return std::uint16_t(p[0] | (p[1] << 8));
-}
-std::uint32_t U32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
-
-void PutU16(std::uint8_t* p, std::uint32_t v) {
-    p[0] = std::uint8_t(v);
-    p[1] = std::uint8_t(v >> 8);
-}
-void PutU32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = std::uint8_t(v >> (8 * i));
-}
 
 struct BmpHeader {
     std::uint32_t headerSize = 0;
@@ -86,24 +71,24 @@ enum class HeaderCheck { Good, Short, Unsupported, Bad };
 
 HeaderCheck ParseHeader(const std::uint8_t* data, std::size_t size, BmpHeader& h) {
     if (size < FileHeaderSize + 4) return HeaderCheck::Short;
-    h.headerSize = U32(data + FileHeaderSize);
+    h.headerSize = LoadLE32(data + FileHeaderSize);
     const std::uint8_t* info = data + FileHeaderSize;
     if (h.headerSize == CoreHeaderSize) {
         if (size < FileHeaderSize + CoreHeaderSize) return HeaderCheck::Short;
-        h.width = U16(info + 4);
-        h.height = U16(info + 6);
-        h.bits = U16(info + 10);
+        h.width = LoadLE16(info + 4);
+        h.height = LoadLE16(info + 6);
+        h.bits = LoadLE16(info + 10);
         h.paletteEntrySize = 3;
         h.paletteOffset = FileHeaderSize + CoreHeaderSize;
         return HeaderCheck::Good;
     }
     if (h.headerSize < InfoHeaderSize) return HeaderCheck::Bad;
     if (h.headerSize > size - FileHeaderSize) return HeaderCheck::Short;
-    h.width = std::int32_t(U32(info + 4));
-    h.height = std::int32_t(U32(info + 8));
-    h.bits = U16(info + 14);
-    h.compression = U32(info + 16);
-    h.colorsUsed = U32(info + 32);
+    h.width = std::int32_t(LoadLE32(info + 4));
+    h.height = std::int32_t(LoadLE32(info + 8));
+    h.bits = LoadLE16(info + 14);
+    h.compression = LoadLE32(info + 16);
+    h.colorsUsed = LoadLE32(info + 32);
     h.paletteOffset = FileHeaderSize + h.headerSize;
     // OS/2 2.x headers reuse the numbers 3 and 4 for Huffman and RLE24 compression.
     if (h.headerSize == 64 && h.compression != BiRgb && h.compression != BiRle8 &&
@@ -114,15 +99,15 @@ HeaderCheck ParseHeader(const std::uint8_t* data, std::size_t size, BmpHeader& h
         const int count = h.compression == BiAlphaBitfields ? 4 : 3;
         if (h.headerSize >= InfoHeaderSize + 4 * std::size_t(count)) {
             for (int i = 0; i < count; ++i)
-                h.masks[i] = U32(info + 40 + 4 * i);
+                h.masks[i] = LoadLE32(info + 40 + 4 * i);
         } else {
             // The masks follow the 40-byte header.
             if (size - h.paletteOffset < 4 * std::size_t(count)) return HeaderCheck::Short;
             for (int i = 0; i < count; ++i)
-                h.masks[i] = U32(data + h.paletteOffset + 4 * i);
+                h.masks[i] = LoadLE32(data + h.paletteOffset + 4 * i);
             h.paletteOffset += 4 * std::size_t(count);
         }
-        if (h.compression == BiBitfields && h.headerSize >= 56) h.masks[3] = U32(info + 52);
+        if (h.compression == BiBitfields && h.headerSize >= 56) h.masks[3] = LoadLE32(info + 52);
     }
     return HeaderCheck::Good;
 }
@@ -237,7 +222,7 @@ PictureResult DecodeBmp(const std::uint8_t* data, std::size_t size, std::uint64_
     if (bits <= 8 && !ReadPalette(data, size, h, palette))
         return PictureResult::Failure(PictureError::Truncated);
 
-    std::size_t offset = U32(data + 10);
+    std::size_t offset = LoadLE32(data + 10);
     // A zero or impossible offset: the pixels follow the headers and palette.
     if (offset < h.paletteOffset || offset > size) {
         offset = h.paletteOffset;
@@ -301,7 +286,7 @@ PictureResult DecodeBmp(const std::uint8_t* data, std::size_t size, std::uint64_
             break;
         case 16:
             for (int x = 0; x < w; ++x, dst += 3, src += 2) {
-                const std::uint32_t v = U16(src);
+                const std::uint32_t v = LoadLE16(src);
                 dst[0] = blue.Get(v);
                 dst[1] = green.Get(v);
                 dst[2] = red.Get(v);
@@ -316,7 +301,7 @@ PictureResult DecodeBmp(const std::uint8_t* data, std::size_t size, std::uint64_
                 break;
             }
             for (int x = 0; x < w; ++x, dst += 4, src += 4) {
-                const std::uint32_t v = U32(src);
+                const std::uint32_t v = LoadLE32(src);
                 dst[0] = blue.Get(v);
                 dst[1] = green.Get(v);
                 dst[2] = red.Get(v);
@@ -344,16 +329,16 @@ bool EncodeBmp(const Bitmap& image, std::vector<std::uint8_t>& out) {
     std::uint8_t* p = out.data();
     p[0] = 'B';
     p[1] = 'M';
-    PutU32(p + 2, std::uint32_t(fileBytes));
-    PutU32(p + 10, FileHeaderSize + InfoHeaderSize);
+    StoreLE32(p + 2, std::uint32_t(fileBytes));
+    StoreLE32(p + 10, FileHeaderSize + InfoHeaderSize);
     std::uint8_t* info = p + FileHeaderSize;
-    PutU32(info, InfoHeaderSize);
-    PutU32(info + 4, std::uint32_t(image.Width()));
-    PutU32(info + 8, std::uint32_t(image.Height()));
-    PutU16(info + 12, 1);
-    PutU16(info + 14, std::uint32_t(bpp * 8));
-    PutU32(info + 16, BiRgb);
-    PutU32(info + 20, std::uint32_t(imageBytes));
+    StoreLE32(info, InfoHeaderSize);
+    StoreLE32(info + 4, std::uint32_t(image.Width()));
+    StoreLE32(info + 8, std::uint32_t(image.Height()));
+    StoreLE16(info + 12, 1);
+    StoreLE16(info + 14, std::uint16_t(bpp * 8));
+    StoreLE32(info + 16, BiRgb);
+    StoreLE32(info + 20, std::uint32_t(imageBytes));
     std::uint8_t* dst = info + InfoHeaderSize;
     for (int y = image.Height() - 1; y >= 0; --y, dst += stride)
         std::memcpy(dst, image.Row(y), rowBytes);

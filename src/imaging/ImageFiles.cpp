@@ -108,15 +108,11 @@ ImageFileType DetectImageType(const std::string& path) {
     if (fd < 0) return ImageFileType::Unknown;
     struct stat st;
     std::uint8_t head[10];
-    ssize_t got = -1;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        do {
-            got = ::pread(fd, head, sizeof head, 0);
-        } while (got < 0 && errno == EINTR);
-    }
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const std::size_t got = regular ? PreadUpTo(fd, head, sizeof head, 0) : 0;
     ::close(fd);
-    if (got < 0) return ImageFileType::Unknown;
-    return DetectImageType(head, std::size_t(got));
+    if (!regular) return ImageFileType::Unknown;
+    return DetectImageType(head, got);
 }
 
 std::string AlphaSideFilePath(const std::string& path, const PictureOptions& options) {

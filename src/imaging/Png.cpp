@@ -5,12 +5,12 @@
 #include "imaging/ImageFiles.h"
 #include "imaging/ImageFilesIo.h"
 
+#include "common/FileIo.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <csetjmp>
 #include <cstring>
 #include <png.h>
-#include <unistd.h>
 
 namespace visagist {
 
@@ -72,11 +72,7 @@ std::uint64_t PictureDataBytes(const Input& input) {
     while (pos + 8 <= input.size) {
         std::uint8_t head[8];
         if (input.file) {
-            ssize_t got;
-            do {
-                got = ::pread(fd, head, sizeof head, off_t(pos));
-            } while (got < 0 && errno == EINTR);
-            if (got != ssize_t(sizeof head)) break;
+            if (!PreadAll(fd, head, sizeof head, std::int64_t(pos))) break;
         } else {
             std::memcpy(head, input.data + pos, sizeof head);
         }

@@ -6,6 +6,8 @@
 // the top row). The ID field follows the header, then the pixels as blue, green, red (, alpha).
 #include "imaging/ImageFiles.h"
 
+#include "common/ByteOrder.h"
+
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -15,10 +17,6 @@ namespace visagist {
 namespace {
 
 constexpr std::size_t HeaderSize = 18;
-
-std::uint16_t ReadU16(const std::uint8_t* p) {
-    return std::uint16_t(p[0] | (p[1] << 8));
-}
 
 // Writes count copies of one pixel of bpp bytes.
 inline void FillPixels(std::uint8_t* dst, const std::uint8_t* pixel, std::size_t count, int bpp) {
@@ -85,8 +83,8 @@ PictureResult DecodeTga(const std::uint8_t* data, std::size_t size, std::uint64_
     const std::uint8_t idLength = data[0];
     const std::uint8_t colorMapType = data[1];
     const std::uint8_t imageType = data[2];
-    const int width = ReadU16(data + 12);
-    const int height = ReadU16(data + 14);
+    const int width = LoadLE16(data + 12);
+    const int height = LoadLE16(data + 14);
     const std::uint8_t depth = data[16];
     const bool topFirst = (data[17] & 0x20) != 0;
 
@@ -151,10 +149,8 @@ bool EncodeTga(const Bitmap& image, std::vector<std::uint8_t>& out) {
     }
     std::uint8_t* header = out.data();
     header[2] = 2;
-    header[12] = std::uint8_t(width);
-    header[13] = std::uint8_t(width >> 8);
-    header[14] = std::uint8_t(height);
-    header[15] = std::uint8_t(height >> 8);
+    StoreLE16(header + 12, std::uint16_t(width));
+    StoreLE16(header + 14, std::uint16_t(height));
     header[16] = std::uint8_t(depth);
     std::uint8_t* dst = header + HeaderSize;
     for (int y = height - 1; y >= 0; --y, dst += image.Stride())

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -35,6 +36,30 @@ TEST(Bitmap, NewBitmapIsEmptyBgra32) {
     EXPECT_EQ(image.Height(), 0);
     EXPECT_EQ(image.Format(), PixelFormat::Bgra32);
     EXPECT_EQ(image.ByteSize(), 0u);
+}
+
+TEST(Bitmap, ReusedPictureMemoryIsZeroedOrWhitenedAgain) {
+    // Freed picture memory is kept for the next picture of about the same size; what the
+    // constructor and SetSize promise must hold for it too. Sizes below, at and above the
+    // blocks that are kept, and one on huge pages.
+    for (int edge : {100, 128, 300, 1600}) {
+        SCOPED_TRACE(edge);
+        for (int round = 0; round < 2; ++round) {
+            Bitmap dirty = Bitmap::Uninitialized(edge, edge);
+            std::fill(dirty.Bits(), dirty.Bits() + dirty.ByteSize(), 0xAB);
+        }
+        const Bitmap zeroed(edge, edge);
+        EXPECT_EQ(std::count(zeroed.Bits(), zeroed.Bits() + zeroed.ByteSize(), 0),
+                  std::ptrdiff_t(zeroed.ByteSize()));
+        {
+            Bitmap dirty = Bitmap::Uninitialized(edge, edge);
+            std::fill(dirty.Bits(), dirty.Bits() + dirty.ByteSize(), 0xAB);
+        }
+        Bitmap grown(1, 1);
+        grown.SetSize(edge, edge); // added pixels become white
+        EXPECT_EQ(std::count(grown.Bits() + 4, grown.Bits() + grown.ByteSize(), 0xFF),
+                  std::ptrdiff_t(grown.ByteSize() - 4));
+    }
 }
 
 TEST(Bitmap, SizedBitmapIsZeroed) {

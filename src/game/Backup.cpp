@@ -40,6 +40,27 @@ SaveResult SaveNewBmp(const Bitmap& picture, const std::string& path) {
     return placed.Error == IoError::Exists ? SaveResult::Exists : SaveResult::Failed;
 }
 
+BackupOutcome BackupImage(const std::string& programDir, const std::string& resPath, int entry,
+                          int slot, const std::string& folder, const std::string& extension) {
+    const std::string path = BackupFilePath(programDir, entry, slot + 1, folder, extension);
+    if (FileExists(path)) return BackupOutcome::AlreadySaved;
+    PortraitSlot located;
+    if (LocateSlot(resPath, slot, entry, located) == 0) return BackupOutcome::NotFound;
+    if (located.ImageSize <= LargestSkippedImage) return BackupOutcome::Blank;
+    const Bitmap picture = ReadSlotBitmap(resPath, located.ImageOffset);
+    if (picture.Empty()) return BackupOutcome::Unreadable;
+    if (!EnsureFolder(FolderOf(path))) return BackupOutcome::WriteFailed;
+    switch (SaveNewBmp(picture, path)) {
+    case SaveResult::Saved:
+        return BackupOutcome::Saved;
+    case SaveResult::Exists:
+        return BackupOutcome::AlreadySaved;
+    case SaveResult::Failed:
+        break;
+    }
+    return BackupOutcome::WriteFailed;
+}
+
 } // namespace
 
 std::string BackupFilePath(const std::string& programDir, int entry, int type,
@@ -66,44 +87,16 @@ BackupReport BackupEntry(const std::string& programDir, const std::string& resPa
         report.Slots.fill(BackupOutcome::Skipped);
         return report;
     }
-    for (int slot = 0; slot < SlotCount; ++slot) {
-        BackupOutcome& outcome = report.Slots[slot];
-        const std::string path = BackupFilePath(programDir, entry, slot + 1, folder, extension);
-        if (FileExists(path)) {
-            outcome = BackupOutcome::AlreadySaved;
-            continue;
-        }
-        PortraitSlot located;
-        if (LocateSlot(resPath, slot, entry, located) == 0) {
-            outcome = BackupOutcome::NotFound;
-            continue;
-        }
-        if (located.ImageSize <= LargestSkippedImage) {
-            outcome = BackupOutcome::Blank;
-            continue;
-        }
-        const Bitmap picture = ReadSlotBitmap(resPath, located.ImageOffset);
-        if (picture.Empty()) {
-            outcome = BackupOutcome::Unreadable;
-            continue;
-        }
-        if (!EnsureFolder(FolderOf(path))) {
-            outcome = BackupOutcome::WriteFailed;
-            continue;
-        }
-        switch (SaveNewBmp(picture, path)) {
-        case SaveResult::Saved:
-            outcome = BackupOutcome::Saved;
-            break;
-        case SaveResult::Exists:
-            outcome = BackupOutcome::AlreadySaved;
-            break;
-        case SaveResult::Failed:
-            outcome = BackupOutcome::WriteFailed;
-            break;
-        }
-    }
+    for (int slot = 0; slot < SlotCount; ++slot)
+        report.Slots[slot] = BackupImage(programDir, resPath, entry, slot, folder, extension);
     return report;
+}
+
+BackupOutcome BackupEntrySlot(const std::string& programDir, const std::string& resPath, int entry,
+                              int slot, const std::string& folder, const std::string& extension) {
+    if (entry < 0 || slot < 0 || slot >= SlotCount) return BackupOutcome::NotFound;
+    if (ReadFlagBit(programDir, FolderOf(resPath), entry, true) == 0) return BackupOutcome::Skipped;
+    return BackupImage(programDir, resPath, entry, slot, folder, extension);
 }
 
 bool RestoreReport::Ok() const {
@@ -132,7 +125,7 @@ RestoreReport RestoreEntry(const std::string& programDir, const std::string& res
             outcome = RestoreOutcome::NotTried;
             continue;
         }
-        Bitmap picture = LoadBmpFile(path);
+        Bitmap picture = LoadBmpFile(path).Picture;
         if (picture.Empty()) {
             outcome = RestoreOutcome::Unreadable;
             stopped = true;

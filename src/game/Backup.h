@@ -42,6 +42,11 @@ BackupReport BackupEntry(const std::string& programDir, const std::string& resPa
                          const std::string& folder = BackupFolder,
                          const std::string& extension = BackupExtension);
 
+// The same for the one image of the slot (the batch import backs up only what it replaces).
+BackupOutcome BackupEntrySlot(const std::string& programDir, const std::string& resPath, int entry,
+                              int slot, const std::string& folder = BackupFolder,
+                              const std::string& extension = BackupExtension);
+
 enum class RestoreOutcome {
     NoBackup,     // no backup of this type
     Restored,     // written back into the container, backup removed

@@ -1,0 +1,228 @@
+// import GAMEDIR DIR: writes the picture files of a folder named "DDDD_*_T.EEE" into the images
+// they name (entry DDDD, type T).
+#include "cli/ChangeText.h"
+#include "cli/Cli.h"
+#include "common/FileUtil.h"
+#include "game/Import.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace visagist::cli {
+namespace {
+
+constexpr const char* Command = "import";
+
+struct ImportArguments {
+    std::string GameDir, Folder;
+    int Kind = 1; // PNG
+    bool Backup = false;
+    bool DryRun = false;
+    unsigned Jobs = 0;
+};
+
+bool ParseKind(const std::string& text, int& kind) {
+    static const char* const names[] = {"bmp", "png", "jpg", "tga"};
+    for (int i = 0; i < 4; ++i)
+        if (text == names[i]) kind = i;
+    if (text == "jpeg") kind = 2;
+    return text == "bmp" || text == "png" || text == "jpg" || text == "jpeg" || text == "tga";
+}
+
+// Returns ExitOk, or the usage error already printed.
+int ParseArguments(const std::vector<std::string>& args, ImportArguments& parsed) {
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--backup") {
+            parsed.Backup = true;
+        } else if (arg == "--dry-run") {
+            parsed.DryRun = true;
+        } else if (arg == "--kind" && hasValue) {
+            if (!ParseKind(args[++i], parsed.Kind))
+                return UsageError(Command, "--kind takes bmp, png, jpg or tga: " + args[i]);
+        } else if (arg == "--jobs" && hasValue) {
+            long long jobs = 0;
+            if (!ParseNumber(args[++i], jobs) || jobs < 1 || jobs > 256)
+                return UsageError(Command, "--jobs takes a number from 1 to 256: " + args[i]);
+            parsed.Jobs = unsigned(jobs);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return UsageError(Command, "unknown option or missing value: " + arg);
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2)
+        return UsageError(Command, "expects a game folder and a folder of pictures");
+    parsed.GameDir = positional[0];
+    parsed.Folder = positional[1];
+    return ExitOk;
+}
+
+const char* TargetText(TargetState state) {
+    switch (state) {
+    case TargetState::Full:
+        return "full";
+    case TargetState::Blank:
+        return "blank";
+    case TargetState::Missing:
+        return "missing";
+    }
+    return "";
+}
+
+std::string PictureErrorText(PictureError error) {
+    switch (error) {
+    case PictureError::None:
+        return "no error";
+    case PictureError::NotFound:
+        return "the file does not exist";
+    case PictureError::Unreadable:
+        return "the file cannot be read";
+    case PictureError::NotAPicture:
+        return "not a picture";
+    case PictureError::UnsupportedKind:
+        return "a kind of picture this program does not read";
+    case PictureError::Truncated:
+        return "the picture is truncated";
+    case PictureError::TooLarge:
+        return "the picture is too large";
+    }
+    return "unknown error";
+}
+
+std::string RowFailureText(const ImportRowResult& row, const ImportRow& request) {
+    switch (row.Error) {
+    case ImportError::PictureUnreadable: {
+        std::string text = PictureErrorText(row.Picture);
+        if (!row.Detail.empty()) text += " (" + row.Detail + ")";
+        return text;
+    }
+    case ImportError::OutsideContainer:
+        return "the container has no entry " + std::to_string(request.Entry);
+    case ImportError::NotLocated:
+        return "image " + std::to_string(request.Type) + " of entry " +
+               std::to_string(request.Entry) + " cannot be located in the container";
+    case ImportError::BackupFailed:
+        return "its backup could not be written; the image was left as it is";
+    case ImportError::WriteRefused: {
+        EntryChangeResult refused;
+        refused.Error = row.Entry;
+        refused.Slot = row.Slot;
+        return EntryFailureText(refused, request.Entry);
+    }
+    case ImportError::CommitFailed:
+        return "its group of writes could not be committed and was rolled back";
+    case ImportError::FileMissing:
+        return "the file is gone";
+    case ImportError::None:
+    case ImportError::Unticked:
+    case ImportError::Stopped:
+        break;
+    }
+    return "not imported";
+}
+
+// A line redrawn in place on a terminal; nothing otherwise, where the summary suffices.
+class ProgressLine {
+public:
+    ProgressLine() : terminal_(::isatty(STDERR_FILENO) == 1) {}
+
+    void Show(const ImportProgress& step) {
+        if (!terminal_) return;
+        std::fprintf(stderr, "\rimporting: %d of %d", step.Done, step.Total);
+        std::fflush(stderr);
+        shown_ = true;
+    }
+    void End() {
+        if (shown_) std::fputc('\n', stderr);
+        shown_ = false;
+    }
+
+private:
+    bool terminal_;
+    bool shown_ = false;
+};
+
+int RunImport(const CliContext& context, const std::vector<std::string>& args) {
+    ImportArguments parsed;
+    if (int status = ParseArguments(args, parsed)) return status;
+    std::string gameDir, resPath;
+    if (int status = CheckGameDir(parsed.GameDir, gameDir, resPath)) return status;
+    std::string folder = ResolveCaseInsensitive(parsed.Folder);
+    if (!DirectoryExists(folder)) return Fail(parsed.Folder + ": no such folder");
+    if (folder.back() != '/') folder += '/';
+
+    const std::vector<ImportRow> rows = FindImportFiles(folder, parsed.Kind);
+    if (rows.empty()) {
+        std::printf("no file in %s is named DDDD_*_T%s\n", folder.c_str(),
+                    ImageKindExtensions[parsed.Kind]);
+        return std::fflush(stdout) == 0 ? ExitOk : ExitFailed;
+    }
+
+    if (parsed.DryRun) {
+        int counts[3] = {};
+        for (const ImportRow& row : rows) {
+            const TargetState state = InspectTarget(resPath, row.Entry, row.Type);
+            ++counts[int(state)];
+            std::printf("%s\t%d\t%d\t%s\n", row.FileName.c_str(), row.Entry, row.Type,
+                        TargetText(state));
+        }
+        std::printf("dry run: %zu files; %d full, %d blank, %d missing images; nothing written\n",
+                    rows.size(), counts[0], counts[1], counts[2]);
+        return std::fflush(stdout) == 0 ? ExitOk : ExitFailed;
+    }
+
+    ImportRequest request;
+    request.Folder = folder;
+    request.ResFilePath = resPath;
+    request.ProgramDir = context.ProgramDir;
+    request.Rows = rows;
+    request.Backup = parsed.Backup;
+    request.Jobs = parsed.Jobs;
+    ProgressLine progress;
+    request.Progress = [&progress](const ImportProgress& step) {
+        progress.Show(step);
+        return true;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    const ImportResult result = ImportFiles(request);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    progress.End();
+
+    int missing = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ImportRowResult& row = result.Rows[i];
+        if (row.Status == ImportStatus::Failed)
+            std::fprintf(stderr, "visagist-cli: %s: %s\n", rows[i].FileName.c_str(),
+                         RowFailureText(row, rows[i]).c_str());
+        if (row.Error == ImportError::FileMissing) {
+            ++missing;
+            std::fprintf(stderr, "visagist-cli: %s: %s, not imported\n", rows[i].FileName.c_str(),
+                         RowFailureText(row, rows[i]).c_str());
+        }
+    }
+    if (result.Error == ImportRunError::NotAContainer)
+        Fail(resPath + ": not a readable portrait container");
+    if (result.Error == ImportRunError::ChangeFailed) Fail(ChangeFailureText(result.Change));
+
+    std::printf("imported %d of %zu files in %.3f s", result.Imported, rows.size(), seconds);
+    if (result.Failed) std::printf(", %d failed", result.Failed);
+    if (missing) std::printf(", %d gone", missing);
+    if (const int left = int(rows.size()) - result.Done) std::printf(", %d not tried", left);
+    std::printf("\n");
+    if (std::fflush(stdout) != 0) return ExitFailed;
+    return result.Ok() ? ExitOk : ExitFailed;
+}
+
+} // namespace
+
+VISAGIST_CLI_COMMAND(Import, "import",
+                     "GAMEDIR DIR [--kind bmp|png|jpg|tga] [--backup] [--dry-run] [--jobs N]",
+                     "write the pictures named DDDD_*_T.EEE into the images they name", RunImport);
+
+} // namespace visagist::cli

@@ -1,0 +1,283 @@
+#include "game/Import.h"
+
+#include "common/FileUtil.h"
+#include "common/ParallelPipeline.h"
+#include "game/Backup.h"
+#include "game/Container.h"
+#include "game/EntryChanges.h"
+#include "game/FileHandle.h"
+#include "game/OwnerNames.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <filesystem>
+#include <new>
+
+namespace visagist {
+
+const char* const ImportPatternText =
+    "批量导入文件名格式：DDDD_*_T.EEE\n\nDDDD:0-1999的整数；*:任意字符串；T:1-4的整数；EEE:"
+    "文件扩展名";
+
+namespace {
+
+bool SameLetters(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+bool ValidTarget(int entry, int type) {
+    return entry >= 0 && type >= 1 && type <= SlotCount;
+}
+
+// A decoded picture, already cut or padded to its slot's texture.
+struct Decoded {
+    PictureResult Picture;
+};
+
+class ImportWriter {
+public:
+    ImportWriter(const ImportRequest& request, GameChange& change,
+                 const std::vector<std::size_t>& ticked,
+                 const std::array<int, SlotCount>& entryCounts, ImportResult& result)
+        : request_(request), change_(change), ticked_(ticked), entryCounts_(entryCounts),
+          result_(result), entries_(change) {}
+
+    bool Consume(std::size_t item, Decoded&& decoded) {
+        const std::size_t index = ticked_[item];
+        ImportRowResult& row = result_.Rows[index];
+        row = ImportOne(request_.Rows[index], decoded.Picture);
+        Count(row, +1);
+        ++result_.Done;
+        if (row.Status == ImportStatus::Imported) group_.push_back(index);
+        // A group ends only between entries, so that an entry's images change together.
+        const bool entryEnds = item + 1 == ticked_.size() ||
+                               request_.Rows[ticked_[item + 1]].Entry != request_.Rows[index].Entry;
+        if (entryEnds && change_.QueuedBytes() >= request_.GroupBytes &&
+            !Committed(change_.Commit()))
+            return false;
+        if (request_.Progress &&
+            !request_.Progress({result_.Done, int(ticked_.size()), int(index)})) {
+            result_.Stopped = true;
+            return false;
+        }
+        return true;
+    }
+
+    void Finish() { Committed(change_.Commit()); }
+
+private:
+    void Count(const ImportRowResult& row, int step) {
+        if (row.Status == ImportStatus::Imported) result_.Imported += step;
+        if (row.Status == ImportStatus::Failed) result_.Failed += step;
+    }
+
+    // After a commit: the rows of a group that was rolled back failed after all.
+    bool Committed(const ChangeResult& committed) {
+        if (committed.Ok()) {
+            group_.clear();
+            return true;
+        }
+        for (std::size_t index : group_) {
+            ImportRowResult& row = result_.Rows[index];
+            Count(row, -1);
+            row.Status = ImportStatus::Failed;
+            row.Error = ImportError::CommitFailed;
+            Count(row, +1);
+        }
+        group_.clear();
+        result_.Error = ImportRunError::ChangeFailed;
+        result_.Change = committed;
+        return false;
+    }
+
+    static ImportRowResult Outcome(ImportStatus status, ImportError error) {
+        ImportRowResult row;
+        row.Status = status;
+        row.Error = error;
+        return row;
+    }
+
+    ImportRowResult ImportOne(const ImportRow& row, const PictureResult& picture) {
+        if (picture.Error == PictureError::NotFound)
+            return Outcome(ImportStatus::NotImported, ImportError::FileMissing);
+        if (!ValidTarget(row.Entry, row.Type))
+            return Outcome(ImportStatus::Failed, ImportError::NotLocated);
+        const int slot = row.Type - 1;
+        if (row.Entry >= entryCounts_[slot])
+            return Outcome(ImportStatus::Failed, ImportError::OutsideContainer);
+        if (!picture.Ok()) {
+            ImportRowResult failed = Outcome(ImportStatus::Failed, ImportError::PictureUnreadable);
+            failed.Picture = picture.Error;
+            failed.Detail = picture.Reason;
+            return failed;
+        }
+        // Located through the queued writes: an image appended by an earlier row of the group
+        // is found where it will be.
+        PortraitSlot located;
+        if (!entries_.Locate(slot, row.Entry, located))
+            return Outcome(ImportStatus::Failed, ImportError::NotLocated);
+
+        if (located.ImageSize == BlankImageSize) {
+            // A blank entry gets its other images first, so that it is whole when switched on.
+            for (int other = 0; other < SlotCount; ++other) {
+                PortraitSlot sibling;
+                if (other == slot || !entries_.Locate(other, row.Entry, sibling) ||
+                    sibling.ImageSize != BlankImageSize)
+                    continue;
+                if (const EntryError error =
+                        entries_.WriteSlotBitmap(EmptyTexture(other), other, row.Entry);
+                    error != EntryError::None)
+                    return Refused(error, other);
+            }
+        } else if (request_.Backup) {
+            const BackupOutcome backup =
+                BackupEntrySlot(request_.ProgramDir, request_.ResFilePath, row.Entry, slot);
+            if (backup == BackupOutcome::Unreadable || backup == BackupOutcome::WriteFailed)
+                return Outcome(ImportStatus::Failed, ImportError::BackupFailed);
+        }
+        if (const EntryError error = entries_.WriteSlotBitmap(picture.Picture, slot, row.Entry);
+            error != EntryError::None)
+            return Refused(error, slot);
+        return Outcome(ImportStatus::Imported, ImportError::None);
+    }
+
+    static ImportRowResult Refused(EntryError error, int slot) {
+        ImportRowResult row = Outcome(ImportStatus::Failed, ImportError::WriteRefused);
+        row.Entry = error;
+        row.Slot = slot;
+        return row;
+    }
+
+    // A picture made from nothing and brought to the slot's texture: opaque white.
+    const Bitmap& EmptyTexture(int slot) {
+        Bitmap& texture = emptyTextures_[slot];
+        if (texture.Empty()) texture.SetSize(TextureEdge[slot], TextureEdge[slot]);
+        return texture;
+    }
+
+    const ImportRequest& request_;
+    GameChange& change_;
+    const std::vector<std::size_t>& ticked_;
+    const std::array<int, SlotCount>& entryCounts_;
+    ImportResult& result_;
+    std::vector<std::size_t> group_; // imported rows whose writes are not committed yet
+    EntryWriter entries_;            // checks and queues the writes of every row
+    std::array<Bitmap, SlotCount> emptyTextures_;
+};
+
+} // namespace
+
+std::optional<ImportTarget> ParseImportFileName(const std::string& fileName,
+                                                const std::string& extension) {
+    const std::size_t dot = fileName.find_last_of('.');
+    if (dot == std::string::npos || !SameLetters(fileName.substr(dot), extension)) return {};
+    const std::string stem = fileName.substr(0, dot);
+    std::size_t digits = 0;
+    int number = 0;
+    while (digits < stem.size() && stem[digits] >= '0' && stem[digits] <= '9') {
+        number = std::min(number * 10 + (stem[digits] - '0'), LargestImportEntry + 1);
+        ++digits;
+    }
+    if (digits == 0 || number > LargestImportEntry || stem.size() < 2) return {};
+    const char separator = stem[stem.size() - 2], type = stem.back();
+    if ((separator != '_' && separator != '-') || type < '1' || type > '4') return {};
+    return ImportTarget{number, type - '0'};
+}
+
+std::vector<ImportRow> FindImportFiles(const std::string& folder, int kind) {
+    std::vector<ImportRow> rows;
+    if (kind < 0 || kind >= int(ImageKindExtensions.size())) return rows;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::directory_iterator entries(ResolveCaseInsensitive(folder), error);
+    if (error) return rows;
+    for (const fs::directory_entry& entry : entries) {
+        std::error_code statusError;
+        if (!fs::is_regular_file(entry.symlink_status(statusError)) || statusError) continue;
+        const std::string name = entry.path().filename().string();
+        if (const auto target = ParseImportFileName(name, ImageKindExtensions[kind]))
+            rows.push_back({name, target->Entry, target->Type, true});
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const ImportRow& a, const ImportRow& b) { return a.FileName < b.FileName; });
+    return rows;
+}
+
+TargetState InspectTarget(const std::string& resPath, int entry, int type) {
+    PortraitSlot located;
+    if (!ValidTarget(entry, type) || LocateSlot(resPath, type - 1, entry, located) == 0)
+        return TargetState::Missing;
+    return located.ImageSize == BlankImageSize ? TargetState::Blank : TargetState::Full;
+}
+
+ImportResult ImportFiles(const ImportRequest& request) {
+    ImportResult result;
+    result.Rows.resize(request.Rows.size());
+    std::vector<std::size_t> ticked;
+    for (std::size_t i = 0; i < request.Rows.size(); ++i) {
+        if (request.Rows[i].Ticked)
+            ticked.push_back(i);
+        else
+            result.Rows[i].Error = ImportError::Unticked;
+    }
+
+    // The write lock for the whole run; an interrupted earlier change is rolled back first.
+    GameChange change =
+        GameChange::Open(FolderOf(ResolveCaseInsensitive(request.ResFilePath)), request.LockWait);
+    std::array<int, SlotCount> entryCounts{};
+    if (!change.Ok()) {
+        result.Error = ImportRunError::ChangeFailed;
+        result.Change = change.Status();
+    } else {
+        PortraitSlot located;
+        for (int slot = 0; slot < SlotCount; ++slot)
+            entryCounts[slot] = LocateSlot(change.Container(), slot, 0, located);
+        if (entryCounts[0] == 0) result.Error = ImportRunError::NotAContainer;
+    }
+    auto markUnhandled = [&] {
+        for (std::size_t i : ticked)
+            if (result.Rows[i].Status == ImportStatus::NotImported &&
+                result.Rows[i].Error == ImportError::None)
+                result.Rows[i].Error = ImportError::Stopped;
+    };
+    if (result.Error != ImportRunError::None) {
+        markUnhandled();
+        return result;
+    }
+
+    ImportWriter writer(request, change, ticked, entryCounts, result);
+    const unsigned jobs = request.Jobs ? request.Jobs : DefaultJobCount();
+    RunOrdered<Decoded>(
+        ticked.size(), jobs, 2 * std::size_t(jobs) + 2,
+        [&](std::size_t item) {
+            const ImportRow& row = request.Rows[ticked[item]];
+            Decoded decoded;
+            try {
+                decoded.Picture =
+                    LoadImageFile(request.Folder + row.FileName, true, request.Pictures);
+                if (decoded.Picture.Ok() && ValidTarget(row.Entry, row.Type)) {
+                    Bitmap& picture = decoded.Picture.Picture;
+                    const int edge = TextureEdge[row.Type - 1];
+                    picture.ConvertPixelFormat(PixelFormat::Bgra32);
+                    picture.SetSize(edge, edge); // cut or padded at the top-left, never scaled
+                }
+            } catch (const std::bad_alloc&) {
+                decoded.Picture = PictureResult::Failure(PictureError::TooLarge);
+            } catch (const std::exception& error) {
+                decoded.Picture = PictureResult::Failure(PictureError::NotAPicture, error.what());
+            }
+            return decoded;
+        },
+        [&](std::size_t item, Decoded&& decoded) {
+            return writer.Consume(item, std::move(decoded));
+        });
+    writer.Finish();
+    markUnhandled();
+    return result;
+}
+
+} // namespace visagist

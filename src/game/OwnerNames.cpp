@@ -1,6 +1,7 @@
 #include "game/OwnerNames.h"
 
 #include "common/FileUtil.h"
+#include "common/ProgramSettings.h"
 #include "common/Settings.h"
 #include "game/Container.h"
 #include "game/FileHandle.h"
@@ -107,7 +108,7 @@ std::string EditDataPath(const std::string& documentsDir, const std::string& ini
                                 : gameLanguage == LangJapanese         ? "TecmoKoei\\San12\\"
                                                                        : "";
     std::string folder =
-        ToNativeSeparators(IniReadString(iniPath, "Option", "MyDocPos", defaultFolder));
+        ToNativeSeparators(ReadSetting(iniPath, settings::MyDocPos, defaultFolder));
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return ResolveCaseInsensitive(documentsDir + folder + "Edit/makedata.s12");
 }

@@ -1,6 +1,7 @@
 #include "game/PortraitList.h"
 
 #include "common/FileUtil.h"
+#include "common/ProgramSettings.h"
 #include "common/Settings.h"
 #include "game/Container.h"
 #include "game/FileHandle.h"
@@ -14,7 +15,9 @@ namespace {
 
 constexpr int FirstNewOfficer = 1200, LastNewOfficer = 1279;
 
-bool IsNewOfficerEntry(int entry) { return entry >= FirstNewOfficer && entry <= LastNewOfficer; }
+bool IsNewOfficerEntry(int entry) {
+    return entry >= FirstNewOfficer && entry <= LastNewOfficer;
+}
 
 std::string NewOfficerName(int entry) {
     return "新武将" + std::to_string(entry - (FirstNewOfficer - 1));
@@ -38,7 +41,7 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
     PortraitList list;
     const int systemLocale = options.SystemLocale ? options.SystemLocale : SystemDefaultLocale();
     list.GameDir = options.GameDir;
-    list.GameExeName = IniReadString(options.IniPath, "option", "GameFile", "San12.exe");
+    list.GameExeName = ReadSetting(options.IniPath, settings::GameFile);
     list.ResFilePath = ResolveCaseInsensitive(list.GameDir + "resfiles_01.bin");
     TFileVersionInfo version;
     if (ReadVersionInfo(ResolveCaseInsensitive(list.GameDir + list.GameExeName), version))
@@ -58,8 +61,8 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
     int nextIcon = 1;
     for (int entry = 0; entry < list.EntryCount; ++entry) {
         if (options.Progress) options.Progress(entry, list.EntryCount);
-        const bool hasSmallHead = LocateSlot(container, 0, entry, located) != 0 &&
-                                  located.ImageSize > BlankImageSize;
+        const bool hasSmallHead =
+            LocateSlot(container, 0, entry, located) != 0 && located.ImageSize > BlankImageSize;
         if (!hasSmallHead && !options.ShowAllImages) {
             if (enableTable.IsOpen()) SetEnableBit(enableTable, entry, false);
             continue;
@@ -83,8 +86,8 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
         list.Rows.push_back(std::move(row));
     }
 
-    for (const OfficerName& officer : ReadOfficerNames(options.DocumentsDir, options.IniPath,
-                                                       list.GameLanguage, systemLocale)) {
+    for (const OfficerName& officer :
+         ReadOfficerNames(options.DocumentsDir, options.IniPath, list.GameLanguage, systemLocale)) {
         if (officer.Portrait < list.EntryCount && list.EntryRow[officer.Portrait] != NotListed)
             list.Rows[list.EntryRow[officer.Portrait]].Name = officer.Name;
     }
@@ -106,8 +109,8 @@ std::vector<int> SaveOwnerNames(const std::string& programDir,
         // The entry's own number is what the list shows when no name is known.
         if (shownName == entryText) continue;
         std::string name = shownName;
-        const bool onlySpaces = !name.empty() && name.size() <= 4 &&
-                                name.find_first_not_of(' ') == std::string::npos;
+        const bool onlySpaces =
+            !name.empty() && name.size() <= 4 && name.find_first_not_of(' ') == std::string::npos;
         if (name == "NULL" || name == "null" || onlySpaces) name.clear();
         if (IsNewOfficerEntry(int(entry))) continue;
         if (!WriteOwnerName(programDir, int(entry), name)) failed.push_back(int(entry));

@@ -1,6 +1,7 @@
 #include "game/ProgramPaths.h"
 
 #include "common/FileUtil.h"
+#include "common/ProgramSettings.h"
 #include "common/Settings.h"
 
 #include <cstdlib>
@@ -137,20 +138,35 @@ bool HoldsResourceFile(const std::string& folder) {
     return !folder.empty() && FileExists(WithSeparator(folder) + "resfiles_01.bin");
 }
 
+GameFolderChoice LocateGameFolder(const std::string& programDir, const std::string& iniPath,
+                                  const GameFolderPicker& picker) {
+    GameFolderChoice choice;
+    // A program placed in the game folder always uses that folder.
+    if (HoldsResourceFile(programDir)) {
+        choice.Folder = WithSeparator(programDir);
+        return choice;
+    }
+    std::string stored =
+        WithSeparator(ToNativeSeparators(ReadSetting(iniPath, settings::GamePath)));
+    if (stored == "/") stored.clear();
+    if (HoldsResourceFile(stored)) {
+        choice.Folder = stored;
+        return choice;
+    }
+    if (!picker) return choice;
+    std::string chosen = picker("请选择游戏所在目录:", "");
+    if (chosen.empty()) return choice;
+    chosen = WithSeparator(chosen);
+    choice.Stored = WriteSetting(iniPath, settings::GamePath, chosen);
+    if (choice.Stored) choice.Folder = chosen;
+    return choice;
+}
+
 std::string FindGameFolder(const std::string& programDir, const std::string& iniPath,
                            const GameFolderPicker& picker) {
-    // A program placed in the game folder always uses that folder.
-    if (HoldsResourceFile(programDir)) return WithSeparator(programDir);
-    std::string stored =
-        WithSeparator(ToNativeSeparators(IniReadString(iniPath, "Option", "GamePath", "")));
-    if (stored == "/") stored.clear();
-    if (HoldsResourceFile(stored)) return stored;
-    if (!picker) return {};
-    std::string chosen = picker("请选择游戏所在目录:", "");
-    if (chosen.empty()) return {};
-    chosen = WithSeparator(chosen);
-    IniWriteString(iniPath, "Option", "GamePath", chosen);
-    return chosen;
+    GameFolderChoice choice = LocateGameFolder(programDir, iniPath, picker);
+    if (!choice.Stored) throw FileWriteError(DescribeSettingsFailure(choice.Stored));
+    return choice.Folder;
 }
 
 } // namespace visagist

@@ -1,6 +1,8 @@
 // Where the program keeps its own files, where the user's documents are, and where the game is.
 #pragma once
 
+#include "common/Settings.h"
+
 #include <functional>
 #include <string>
 
@@ -29,9 +31,16 @@ bool ExtractSideFile(const std::string& resourceType, const std::string& resourc
 using GameFolderPicker =
     std::function<std::string(const std::string& title, const std::string& initialFolder)>;
 
-// The game folder ending with '/': the program's folder when it holds resfiles_01.bin, else the
-// setting GamePath when it holds the file, else the picker's choice (stored as GamePath);
-// "" when the user cancels or no picker is given.
+struct GameFolderChoice {
+    std::string Folder;    // ending with '/'; "" when the user cancels or no picker is given
+    SettingsResult Stored; // storing a picked folder as GamePath; a failure leaves Folder ""
+};
+
+// The game folder: the program's folder when it holds resfiles_01.bin, else the setting
+// GamePath when it holds the file, else the picker's choice, stored as GamePath.
+GameFolderChoice LocateGameFolder(const std::string& programDir, const std::string& iniPath,
+                                  const GameFolderPicker& picker);
+// compatibility: the same, throwing FileWriteError when the choice cannot be stored.
 std::string FindGameFolder(const std::string& programDir, const std::string& iniPath,
                            const GameFolderPicker& picker);
 

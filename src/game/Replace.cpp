@@ -1,6 +1,7 @@
 #include "game/Replace.h"
 
 #include "common/FileUtil.h"
+#include "common/ProgramSettings.h"
 #include "common/Settings.h"
 #include "game/Backup.h"
 #include "game/Container.h"
@@ -41,7 +42,7 @@ void ApplyHalfBodyMask(Bitmap& halfBody, const std::string& maskPath, const std:
 std::string MaskFilePath(const std::string& iniPath, const std::string& programDir,
                          bool useDefaultMask) {
     if (useDefaultMask) return {};
-    const std::string setting = IniReadString(iniPath, "Option", "maskbitmap", "mask.bmp");
+    const std::string setting = ReadSetting(iniPath, settings::MaskBitmap);
     if (setting.find_first_of("/\\") == std::string::npos) return programDir + setting;
     return ToNativeSeparators(setting);
 }
@@ -55,7 +56,8 @@ std::array<std::string, 4> SiblingPictureFiles(const std::string& chosenPath, in
     if (chosenType >= 1 && chosenType <= 4) files[chosenType - 1] = chosenPath;
     const std::size_t slash = chosenPath.find_last_of('/');
     const std::size_t dot = chosenPath.find_last_of('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
     const std::string stem = hasExtension ? chosenPath.substr(0, dot) : chosenPath;
     const std::string extension = hasExtension ? chosenPath.substr(dot) : std::string();
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;

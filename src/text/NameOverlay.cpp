@@ -1,5 +1,6 @@
 #include "text/NameOverlay.h"
 
+#include "common/ProgramSettings.h"
 #include "common/Settings.h"
 
 #include <QFontMetrics>
@@ -59,12 +60,10 @@ void InstallFontSubstitutions() {
 
 NameStyle ReadNameStyle(const std::string& iniPath) {
     NameStyle style;
-    style.FontName = QString::fromStdString(IniReadString(iniPath, "Option", "fontname", "宋体"));
-    style.FontSize = IniReadInteger(iniPath, "Option", "fontsize", 18);
-    style.Main = ResolveStoredColor(
-        IniReadInteger(iniPath, "Option", "FontColor1", SystemColorCode(SysColorInfoBk)));
-    const std::int32_t outline =
-        IniReadInteger(iniPath, "Option", "FontColor2", SystemColorCode(SysColorBtnFace));
+    style.FontName = QString::fromStdString(ReadSetting(iniPath, settings::FontName));
+    style.FontSize = ReadSetting(iniPath, settings::FontSize);
+    style.Main = ResolveStoredColor(ReadSetting(iniPath, settings::FontColor1));
+    const std::int32_t outline = ReadSetting(iniPath, settings::FontColor2);
     if (outline == SystemColorCode(SysColorBtnFace)) {
         // The complement with red and blue exchanged, as the program has always drawn it.
         style.Outline =

@@ -1,0 +1,91 @@
+// Every setting of the program, with its type and default, in the settings file's one section.
+// Reads give the default for a missing key, a missing file or (for numbers) a value that is not
+// one; writes return a result and throw nothing. Keys match without regard to letter case; a
+// key not yet in the file is written in the spelling given here.
+#pragma once
+
+#include "common/Settings.h"
+
+#include <cstdint>
+#include <string>
+
+namespace visagist {
+
+inline constexpr const char* SettingsSection = "Option";
+
+struct TextSetting {
+    const char* Key;
+    const char* Default;
+};
+struct IntegerSetting {
+    const char* Key;
+    std::int32_t Default;
+};
+struct BoolSetting {
+    const char* Key;
+    bool Default;
+};
+// A colour: 0x00BBGGRR, or 0xFF0000nn for system colour nn of the desktop scheme.
+struct ColorSetting {
+    const char* Key;
+    std::int32_t Default;
+};
+
+namespace settings {
+
+// The game: its folder (ending with a separator) and its executable's name in it.
+inline constexpr TextSetting GamePath{"GamePath", ""};
+inline constexpr TextSetting GameFile{"GameFile", "San12.exe"};
+// The game's user-data folder below the documents folder; its default depends on the game's
+// language (see DefaultUserDataFolder in game/OwnerNames.h), so readers pass it.
+inline constexpr TextSetting MyDocPos{"MyDocPos", ""};
+
+// The main window's options.
+inline constexpr BoolSetting ShowWord{"showword", true};       // the owner's name on the half-body
+inline constexpr BoolSetting UseMask{"UseMask", false};        // mask the half-body when replacing
+inline constexpr BoolSetting DefaultMask{"DefaultMask", true}; // the built-in mask, not a file
+inline constexpr TextSetting MaskBitmap{"MaskBitmap", "mask.bmp"};
+
+// The owner's name drawn on the half-body: font, size in points, colour and outline colour.
+inline constexpr TextSetting FontName{"FontName", "宋体"};
+inline constexpr IntegerSetting FontSize{"FontSize", 18};
+inline constexpr ColorSetting FontColor1{"fontcolor1", std::int32_t(0xFF000018u)}; // tooltip
+// The default (the button face) stands for the inverse of the name's colour.
+inline constexpr ColorSetting FontColor2{"FontColor2", std::int32_t(0xFF00000Fu)};
+
+// Picture files: 1 = reading a TGA 512 rows high also writes a medium-head preview JPEG beside
+// it; the ending of the side file holding a JPEG's alpha channel.
+inline constexpr IntegerSetting TGAView{"TGAView", 0};
+inline constexpr TextSetting JpgAlphaExtName{"JpgAlphaExtName", ".Alpha.jpg"};
+
+// The maker window: head frame size, window size.
+inline constexpr IntegerSetting SelSize{"SelSize", 120};
+inline constexpr IntegerSetting FrmWidth{"FrmWidth", 800};
+inline constexpr IntegerSetting FrmHeight{"FrmHeight", 600};
+
+// Batch export and import. The folders' defaults depend on the program's folder (the maker's
+// "faces", the export's and import's "Faces\"), so readers pass them.
+inline constexpr TextSetting OutputDir{"OutputDir", ""};
+inline constexpr IntegerSetting OutputType{"OutputType", 15};    // bit T − 1 for portrait type T
+inline constexpr IntegerSetting DefOutputFmt{"DefOutputFmt", 0}; // 0 BMP, 1 PNG, 2 JPEG, 3 TGA
+inline constexpr TextSetting InputDir{"InputDir", ""};
+
+} // namespace settings
+
+std::string ReadSetting(const std::string& iniPath, const TextSetting& setting);
+// With a default that depends on where the value is used.
+std::string ReadSetting(const std::string& iniPath, const TextSetting& setting,
+                        const std::string& defaultValue);
+std::int32_t ReadSetting(const std::string& iniPath, const IntegerSetting& setting);
+bool ReadSetting(const std::string& iniPath, const BoolSetting& setting);
+std::int32_t ReadSetting(const std::string& iniPath, const ColorSetting& setting);
+
+SettingsResult WriteSetting(const std::string& iniPath, const TextSetting& setting,
+                            const std::string& value);
+SettingsResult WriteSetting(const std::string& iniPath, const IntegerSetting& setting,
+                            std::int32_t value);
+SettingsResult WriteSetting(const std::string& iniPath, const BoolSetting& setting, bool value);
+SettingsResult WriteSetting(const std::string& iniPath, const ColorSetting& setting,
+                            std::int32_t value);
+
+} // namespace visagist

@@ -99,7 +99,7 @@ TEST_F(BackupTest, SavesWholeTexturesWithAlphaAndSkipsBlankImages) {
         ASSERT_GT(file.size(), 30u);
         EXPECT_EQ(file[0], 'B');
         EXPECT_EQ(file[28], 32); // bits per pixel
-        EXPECT_EQ(LoadBmpFile(Path(1, slot + 1)), TexturePicture(slot, 1));
+        EXPECT_EQ(LoadBmpFile(Path(1, slot + 1)).Picture, TexturePicture(slot, 1));
     }
     EXPECT_FALSE(fs::exists(Path(1, 2)));
     EXPECT_EQ(

@@ -1,0 +1,235 @@
+// export GAMEDIR OUTDIR: writes the portraits of the listed entries as picture files.
+#include "cli/Cli.h"
+#include "common/FileUtil.h"
+#include "common/ProgramSettings.h"
+#include "common/Settings.h"
+#include "game/Export.h"
+#include "game/PortraitList.h"
+#include "game/ProgramPaths.h"
+
+#ifdef VISAGIST_CLI_NAMES
+#include "text/NameOverlay.h"
+
+#include <QGuiApplication>
+#endif
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+namespace visagist::cli {
+namespace {
+
+constexpr const char* Command = "export";
+
+struct ExportArguments {
+    std::string GameDir, OutputDir;
+    unsigned Types = 15;
+    ExportKind Kind = ExportKind::Png;
+    ExportSize Size = ExportSize::Visible;
+    bool Names = false;
+    bool All = false;
+    std::optional<std::set<int>> Entries;
+    unsigned Jobs = 0;
+};
+
+// "1-40,77": numbers and ascending ranges separated by commas.
+bool ParseEntryList(const std::string& text, std::set<int>& entries) {
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t comma = text.find(',', pos);
+        if (comma == std::string::npos) comma = text.size();
+        const std::string item = text.substr(pos, comma - pos);
+        const std::size_t dash = item.find('-');
+        long long first = 0, last = 0;
+        if (dash == std::string::npos) {
+            if (!ParseNumber(item, first)) return false;
+            last = first;
+        } else if (!ParseNumber(item.substr(0, dash), first) ||
+                   !ParseNumber(item.substr(dash + 1), last) || last < first) {
+            return false;
+        }
+        if (last > 65535) return false; // no container holds more entries
+        for (long long entry = first; entry <= last; ++entry)
+            entries.insert(int(entry));
+        pos = comma + 1;
+    }
+    return !entries.empty();
+}
+
+// "13": the digits 1 to 4, each naming a type.
+bool ParseTypes(const std::string& text, unsigned& types) {
+    types = 0;
+    for (char c : text) {
+        if (c < '1' || c > '4') return false;
+        types |= 1u << (c - '1');
+    }
+    return types != 0;
+}
+
+bool ParseKind(const std::string& text, ExportKind& kind) {
+    if (text == "bmp")
+        kind = ExportKind::Bmp;
+    else if (text == "png")
+        kind = ExportKind::Png;
+    else if (text == "jpg" || text == "jpeg")
+        kind = ExportKind::Jpeg;
+    else if (text == "tga")
+        kind = ExportKind::Tga;
+    else
+        return false;
+    return true;
+}
+
+// Returns ExitOk, or the usage error already printed.
+int ParseArguments(const std::vector<std::string>& args, ExportArguments& parsed) {
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--original") {
+            parsed.Size = ExportSize::Texture;
+        } else if (arg == "--names") {
+            parsed.Names = true;
+        } else if (arg == "--all") {
+            parsed.All = true;
+        } else if (arg == "--types" && hasValue) {
+            if (!ParseTypes(args[++i], parsed.Types))
+                return UsageError(Command, "--types takes digits 1 to 4, e.g. 13: " + args[i]);
+        } else if (arg == "--kind" && hasValue) {
+            if (!ParseKind(args[++i], parsed.Kind))
+                return UsageError(Command, "--kind takes bmp, png, jpg or tga: " + args[i]);
+        } else if (arg == "--entries" && hasValue) {
+            std::set<int> entries;
+            if (!ParseEntryList(args[++i], entries))
+                return UsageError(Command,
+                                  "--entries takes numbers and ranges such as 1-40,77: " + args[i]);
+            parsed.Entries = std::move(entries);
+        } else if (arg == "--jobs" && hasValue) {
+            long long jobs = 0;
+            if (!ParseNumber(args[++i], jobs) || jobs < 1 || jobs > 256)
+                return UsageError(Command, "--jobs takes a number from 1 to 256: " + args[i]);
+            parsed.Jobs = unsigned(jobs);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return UsageError(Command, "unknown option or missing value: " + arg);
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2)
+        return UsageError(Command, "expects a game folder and an output folder");
+    parsed.GameDir = positional[0];
+    parsed.OutputDir = positional[1];
+#ifndef VISAGIST_CLI_NAMES
+    if (parsed.Names) return UsageError(Command, "--names needs the build with Qt (fonts)");
+#endif
+    return ExitOk;
+}
+
+// A line redrawn in place when stderr is a terminal; nothing otherwise.
+class ProgressLine {
+public:
+    ProgressLine() : terminal_(::isatty(STDERR_FILENO) == 1) {}
+    bool operator()(int done, int total) {
+        if (terminal_) {
+            std::fprintf(stderr, "\rexporting: %d / %d entries", done, total);
+            std::fflush(stderr);
+        }
+        return true;
+    }
+    void Finish() {
+        if (terminal_) std::fputc('\n', stderr);
+    }
+
+private:
+    bool terminal_;
+};
+
+int RunExport(const CliContext& context, const std::vector<std::string>& args) {
+    ExportArguments parsed;
+    if (int status = ParseArguments(args, parsed)) return status;
+    std::string gameDir, resPath;
+    if (int status = CheckGameDir(parsed.GameDir, gameDir, resPath)) return status;
+
+    PortraitListOptions listOptions;
+    listOptions.ProgramDir = context.ProgramDir;
+    listOptions.IniPath = context.IniPath;
+    listOptions.DocumentsDir = GetDocumentsFolder(gameDir, context.DocumentsDir);
+    listOptions.GameDir = gameDir;
+    listOptions.ShowAllImages = parsed.All;
+    listOptions.ApplyEnableChanges = false; // exporting never changes the game's files
+    const PortraitList list = LoadPortraitList(listOptions);
+    if (list.EntryCount == 0) return Fail(resPath + ": not a readable portrait container");
+    if (parsed.Entries && *parsed.Entries->rbegin() >= list.EntryCount)
+        return Fail("entry " + std::to_string(*parsed.Entries->rbegin()) +
+                    " is outside the container (" + std::to_string(list.EntryCount) + " entries)");
+
+    ExportOptions options;
+    options.ResFilePath = resPath;
+    for (const PortraitRow& row : list.Rows)
+        if (!parsed.Entries || parsed.Entries->count(row.Entry))
+            options.Rows.push_back({row.Entry, row.Name});
+    options.Types = parsed.Types;
+    options.Size = parsed.Size;
+    options.Kind = parsed.Kind;
+    options.Jobs = parsed.Jobs;
+    options.Pictures.AlphaExtension = ReadSetting(context.IniPath, settings::JpgAlphaExtName);
+
+    std::error_code error;
+    std::filesystem::create_directories(parsed.OutputDir, error);
+    if (!DirectoryExists(parsed.OutputDir))
+        return Fail(parsed.OutputDir + ": cannot create the output folder" +
+                    (error ? ": " + error.message() : std::string()));
+    options.OutputDir = parsed.OutputDir;
+
+#ifdef VISAGIST_CLI_NAMES
+    // Fonts need a GUI application object; no window is ever shown.
+    std::optional<QGuiApplication> fonts;
+    if (parsed.Names) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "visagist-cli";
+        static char* argv[] = {name, nullptr};
+        fonts.emplace(argc, argv);
+        InstallFontSubstitutions();
+        const NameStyle style = ReadNameStyle(context.IniPath);
+        options.DrawName = [style](Bitmap& halfBody, const std::string& owner) {
+            WriteText(halfBody, QString::fromStdString(owner), style);
+        };
+    }
+#endif
+
+    ProgressLine progress;
+    options.Progress = [&progress](int done, int total) { return progress(done, total); };
+    const auto start = std::chrono::steady_clock::now();
+    const ExportResult result = ExportPortraits(options);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    progress.Finish();
+    if (result.Error == ExportError::NoRows) {
+        std::printf("no entry to export\n");
+        return ExitOk;
+    }
+    if (result.Error != ExportError::None) return Fail(result.Reason);
+
+    for (const ExportProblem& problem : result.Failed)
+        std::fprintf(stderr, "visagist-cli: %s: %s\n", problem.File.Path.c_str(),
+                     DescribeExportProblem(problem).c_str());
+    std::printf("%zu files written, %zu skipped (blank), %zu failed, %.3f seconds\n",
+                result.Written.size(), result.Skipped.size(), result.Failed.size(), seconds);
+    if (std::fflush(stdout) != 0) return ExitFailed;
+    return result.Failed.empty() ? ExitOk : ExitFailed;
+}
+
+} // namespace
+
+VISAGIST_CLI_COMMAND(Export, "export", "GAMEDIR OUTDIR [options]",
+                     "write portraits as picture files (--types 1234 --kind png --original "
+                     "--names --entries 1-40,77 --all --jobs N)",
+                     RunExport);
+
+} // namespace visagist::cli

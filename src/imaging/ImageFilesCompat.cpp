@@ -1,6 +1,6 @@
 // compatibility: entry points that still take the settings file's path, for the window layer
 // until it hands in PictureOptions itself. Removed once no caller is left.
-#include "common/Settings.h"
+#include "common/ProgramSettings.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/ImgFun.h"
 
@@ -11,9 +11,8 @@ namespace {
 PictureOptions OptionsFromSettings(const std::string& iniPath, bool tgaPreview) {
     PictureOptions options;
     if (iniPath.empty()) return options;
-    options.AlphaExtension =
-        IniReadString(iniPath, "Option", "JpgAlphaExtName", DefaultAlphaExtension);
-    options.TgaPreview = tgaPreview && IniReadInteger(iniPath, "Option", "TGAView", 0) == 1;
+    options.AlphaExtension = ReadSetting(iniPath, settings::JpgAlphaExtName);
+    options.TgaPreview = tgaPreview && ReadSetting(iniPath, settings::TGAView) == 1;
     return options;
 }
 

@@ -56,15 +56,21 @@ bool FileIsRegular(const std::string& path) {
 } // namespace
 
 PictureError OpenPictureFile(const std::string& path, std::FILE*& file, std::uint64_t& size) {
-    file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    file = nullptr;
+    // Not blocking: opening a named pipe must not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? PictureError::NotFound
                                                    : PictureError::Unreadable;
     struct stat st;
-    if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(file);
-        file = nullptr;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
         return PictureError::NotAPicture;
+    }
+    file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        return PictureError::Unreadable;
     }
     size = std::uint64_t(st.st_size);
     std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
@@ -72,6 +78,9 @@ PictureError OpenPictureFile(const std::string& path, std::FILE*& file, std::uin
 }
 
 PictureError ReadPictureBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    // A named pipe or a device is refused before it is opened: opening it could wait forever.
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return PictureError::NotAPicture;
     const IoResult read = ReadWholeFile(path, bytes);
     switch (read.Error) {
     case IoError::None:
@@ -104,7 +113,7 @@ ImageFileType DetectImageType(const std::uint8_t* head, std::size_t size) {
 }
 
 ImageFileType DetectImageType(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return ImageFileType::Unknown;
     struct stat st;
     std::uint8_t head[10];

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,6 +101,8 @@ TEST(LoadImageFile, FilesThatGiveNoPictureSayWhy) {
     colorMapped[1] = 1;
     Bytes cutTga = Tga24(4, 4);
     cutTga.resize(cutTga.size() - 1);
+    const std::string fifo = folder / "pipe.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     using enum PictureError;
     const struct {
         std::string path;
@@ -117,6 +120,7 @@ TEST(LoadImageFile, FilesThatGiveNoPictureSayWhy) {
         {Put(folder, "no_image_data.tga", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0}),
          NotAPicture},
         {folder.Path(), NotAPicture},
+        {fifo, NotAPicture}, // read without waiting for a writer
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -125,6 +129,11 @@ TEST(LoadImageFile, FilesThatGiveNoPictureSayWhy) {
             EXPECT_EQ(read.Error, c.reason);
             EXPECT_TRUE(read.Picture.Empty());
         }
+    }
+    // The readers of one kind, called directly, do not wait on a pipe either.
+    for (auto load : {LoadBmpFile, LoadPngFile, LoadJpegFile, LoadTgaFile}) {
+        const PictureResult read = load(fifo, {});
+        EXPECT_EQ(read.Error, PictureError::NotAPicture);
     }
 }
 

@@ -35,7 +35,9 @@ Bitmap PrepareSlotPicture(int slot, const Bitmap& picture, bool opaqueHeads) {
 
 void ApplyHalfBodyMask(Bitmap& halfBody, const std::string& maskPath, const std::string& iniPath) {
     Bitmap grey = AlphaToGrey(halfBody);
-    ApplyMask(grey, maskPath, iniPath);
+    PictureOptions options; // a mask read never writes a preview
+    options.AlphaExtension = ReadSetting(iniPath, settings::JpgAlphaExtName);
+    ApplyMask(grey, maskPath, options);
     halfBody = CompositeLayers(halfBody, halfBody, grey);
 }
 

@@ -211,6 +211,9 @@ IoResult AtomicFile::Write(const void* data, std::size_t size) {
 IoResult AtomicFile::Commit() {
     return Finish(true);
 }
+IoResult AtomicFile::CommitLeavingFolderUnsynced() {
+    return Finish(true, false);
+}
 IoResult AtomicFile::CommitNew() {
     return Finish(false);
 }
@@ -232,7 +235,7 @@ IoResult AtomicFile::Flush() {
     return IoResult::Ok();
 }
 
-IoResult AtomicFile::Finish(bool replace) {
+IoResult AtomicFile::Finish(bool replace, bool syncFolder) {
     if (tempPath_.empty()) return IoResult::FromErrno(EBADF, path_);
     if (fd_ >= 0)
         if (auto flushed = Flush(); !flushed) return flushed;
@@ -258,7 +261,7 @@ IoResult AtomicFile::Finish(bool replace) {
     Abandon(); // after a link the temporary name still exists
     if (placed != 0) return IoResult::FromErrno(error, path_);
     // Makes the new name itself durable; the file's bytes are already synced either way.
-    (void)SyncFolder(FolderOf(path_));
+    if (syncFolder) (void)SyncFolder(FolderOf(path_));
     return IoResult::Ok();
 }
 

@@ -85,12 +85,15 @@ public:
     IoResult Flush();
     // Replaces any file of the target's name.
     IoResult Commit();
+    // The same without syncing the folder: for many files put into one folder, whose caller
+    // syncs it once after the last (SyncFolder).
+    IoResult CommitLeavingFolderUnsynced();
     // Gives the target name only if nobody holds it: Exists (and nothing changed) otherwise.
     IoResult CommitNew();
     void Abandon(); // removes the temporary file
 
 private:
-    IoResult Finish(bool replace);
+    IoResult Finish(bool replace, bool syncFolder = true);
     void KeepPermissions(unsigned mode);
 
     int fd_ = -1;

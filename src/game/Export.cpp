@@ -251,6 +251,7 @@ private:
     }
 
     // The side file first, so that a picture in place always has its own side file beside it.
+    // Each file's bytes are flushed before its rename; the folder is synced once at the end.
     static IoResult PutInPlace(FileWork& file) {
         for (const std::string* path : {&file.File.Path, &file.SidePath}) {
             if (!path->empty() && BlocksReplacement(*path)) {
@@ -260,12 +261,12 @@ private:
             }
         }
         if (file.Side) {
-            if (IoResult placed = file.Side->Commit(); !placed) {
+            if (IoResult placed = file.Side->CommitLeavingFolderUnsynced(); !placed) {
                 file.Picture.reset();
                 return placed;
             }
         }
-        return file.Picture->Commit();
+        return file.Picture->CommitLeavingFolderUnsynced();
     }
 
     const ExportOptions& options_;
@@ -319,6 +320,7 @@ ExportResult ExportPortraits(const ExportOptions& options) {
             }
             return true;
         });
+    (void)SyncFolder(folder); // makes the renames durable
     return result;
 }
 

@@ -1,0 +1,2 @@
+// Present so that the include above names one of the project's folders.
+#pragma once

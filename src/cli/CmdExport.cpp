@@ -217,8 +217,7 @@ int RunExport(const CliContext& context, const std::vector<std::string>& args) {
     if (result.Error != ExportError::None) return Fail(result.Reason);
 
     for (const ExportProblem& problem : result.Failed)
-        std::fprintf(stderr, "visagist-cli: %s: %s\n", problem.File.Path.c_str(),
-                     DescribeExportProblem(problem).c_str());
+        std::fprintf(stderr, "visagist-cli: %s\n", DescribeExportProblem(problem).c_str());
     std::printf("%zu files written, %zu skipped (blank), %zu failed, %.3f seconds\n",
                 result.Written.size(), result.Skipped.size(), result.Failed.size(), seconds);
     if (std::fflush(stdout) != 0) return ExitFailed;

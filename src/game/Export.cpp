@@ -93,17 +93,19 @@ std::string ExportFileName(int entry, const std::string& owner, int portraitType
 
 std::string DescribeExportProblem(const ExportProblem& problem) {
     if (problem.Io.Error != IoError::None) return DescribeIoFailure(problem.Io, "cannot write");
+    const std::string image = "entry " + std::to_string(problem.File.Entry) + ", type " +
+                              std::to_string(problem.File.Type) + ": ";
     switch (problem.Failure) {
     case ExportFailure::Unlocated:
-        return "the image is not in the container's tables";
+        return image + "the image is not in the container's tables";
     case ExportFailure::Unreadable:
-        return "the texture cannot be read from the container";
+        return image + "the texture cannot be read from the container";
     case ExportFailure::EncodeFailed:
-        return "the picture cannot be encoded";
+        return "cannot encode " + problem.File.Path;
     case ExportFailure::WriteFailed:
-        return "the file cannot be written";
+        return "cannot write " + problem.File.Path;
     }
-    return "unknown failure";
+    return "cannot export " + problem.File.Path;
 }
 
 namespace {

@@ -106,7 +106,7 @@ struct ExportResult {
 ExportResult ExportPortraits(const ExportOptions& options);
 
 // English text of a failure, for the command-line tool: "cannot write PATH: REASON" for a write,
-// else what went wrong with the image.
+// "entry 12, type 3: …" for an image that cannot be read.
 std::string DescribeExportProblem(const ExportProblem& problem);
 
 } // namespace visagist

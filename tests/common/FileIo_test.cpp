@@ -13,19 +13,11 @@
 
 namespace fs = std::filesystem;
 using namespace visagist;
-using visagist::testing::ReadBytes;
+using visagist::testing::ReadText;
 using visagist::testing::TempFolder;
+using visagist::testing::WriteText;
 
 namespace {
-
-void WriteRaw(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-std::string ReadText(const std::string& path) {
-    const auto bytes = ReadBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
 
 // Names in the folder other than the ones given: the leftovers of a write.
 std::vector<std::string> OtherNames(const TempFolder& folder, std::vector<std::string> known) {
@@ -55,7 +47,7 @@ TEST(ByteOrderTest, LoadsAndStoresLeastSignificantByteFirst) {
 
 TEST(PositionedIoTest, ReadsExactlyOrReportsTheShortFile) {
     TempFolder folder;
-    WriteRaw(folder / "f", "0123456789");
+    WriteText(folder / "f", "0123456789");
     const int fd = ::open((folder / "f").c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
     char buffer[8] = {};
@@ -79,7 +71,7 @@ TEST(PositionedIoTest, ReadsExactlyOrReportsTheShortFile) {
 
 TEST(ReadWholeFileTest, GivesTheBytesOrTheReason) {
     TempFolder folder;
-    WriteRaw(folder / "Small.BIN", "abc");
+    WriteText(folder / "Small.BIN", "abc");
     fs::create_directory(folder / "sub");
     struct Case {
         std::string path;
@@ -109,7 +101,7 @@ TEST(ReadWholeFileTest, GivesTheBytesOrTheReason) {
 TEST(AtomicFileTest, CommitReplacesTheFileAndKeepsItsPermissions) {
     TempFolder folder;
     const std::string path = folder / "out.bin";
-    WriteRaw(path, "old contents");
+    WriteText(path, "old contents");
     ::chmod(path.c_str(), 0640);
     ASSERT_TRUE(WriteFileAtomically(path, "new", 3));
     EXPECT_EQ(ReadText(path), "new");
@@ -122,7 +114,7 @@ TEST(AtomicFileTest, CommitReplacesTheFileAndKeepsItsPermissions) {
 TEST(AtomicFileTest, AFileNeverCommittedLeavesTheOldOneAndNoTrace) {
     TempFolder folder;
     const std::string path = folder / "out.bin";
-    WriteRaw(path, "old");
+    WriteText(path, "old");
     {
         AtomicFile file;
         ASSERT_TRUE(file.Open(path));
@@ -154,8 +146,8 @@ TEST(AtomicFileTest, NamedTemporaryReplacesALeftOverAndDoesNotFollowALink) {
     TempFolder folder;
     const std::string path = folder / "res.bin";
     const std::string temp = folder / "res.bin.tmp";
-    WriteRaw(path, "old");
-    WriteRaw(folder / "victim", "keep me");
+    WriteText(path, "old");
+    WriteText(folder / "victim", "keep me");
     ASSERT_EQ(::symlink((folder / "victim").c_str(), temp.c_str()), 0);
 
     AtomicFile file;
@@ -214,7 +206,7 @@ TEST(FolderHelpersTest, EnsureFolderCreatesOnceAndRefusesAFile) {
     EXPECT_TRUE(EnsureFolder(folder / "Backup"));
     EXPECT_TRUE(fs::is_directory(folder / "Backup"));
     EXPECT_TRUE(EnsureFolder(folder / "Backup/")); // already there
-    WriteRaw(folder / "plain", "x");
+    WriteText(folder / "plain", "x");
     EXPECT_EQ(EnsureFolder(folder / "plain").Error, IoError::NotAFile);
     EXPECT_EQ(EnsureFolder(folder / "no/such").Error, IoError::NotFound);
     EXPECT_TRUE(SyncFolder(folder.Path()));

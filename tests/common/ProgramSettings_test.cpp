@@ -3,22 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 using namespace visagist;
-using visagist::testing::ReadBytes;
+using visagist::testing::ReadText;
 using visagist::testing::TempFolder;
+using visagist::testing::WriteText;
 
 namespace {
-
-void WriteRaw(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-std::string ReadText(const std::string& path) {
-    const auto bytes = ReadBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
 
 TEST(ProgramSettingsTest, MissingFileGivesEveryDefault) {
     TempFolder folder;
@@ -47,8 +38,8 @@ TEST(ProgramSettingsTest, KeysInAnyLetterCaseAreOneSetting) {
     TempFolder folder;
     const std::string ini = folder / "visagist.Ini";
     // Spellings other than the ones the program writes.
-    WriteRaw(ini, "[option]\nSHOWWORD=0\nfontsize=0x14\noutputdir=/x/\nMASKBITMAP=m.bmp\n"
-                  "FONTCOLOR1=255\n");
+    WriteText(ini, "[option]\nSHOWWORD=0\nfontsize=0x14\noutputdir=/x/\nMASKBITMAP=m.bmp\n"
+                   "FONTCOLOR1=255\n");
     EXPECT_FALSE(ReadSetting(ini, settings::ShowWord));
     EXPECT_EQ(ReadSetting(ini, settings::FontSize), 20);
     EXPECT_EQ(ReadSetting(ini, settings::OutputDir, "/default/"), "/x/");
@@ -80,7 +71,7 @@ TEST(ProgramSettingsTest, WritesReadBackInTheirType) {
 TEST(ProgramSettingsTest, FailedWritesReturnTheirReasonAndThrowNothing) {
     TempFolder folder;
     const std::string ini = folder / "visagist.Ini";
-    WriteRaw(ini, "[Option]\nGamePath=old\n");
+    WriteText(ini, "[Option]\nGamePath=old\n");
 
     const SettingsResult lineBreak = WriteSetting(ini, settings::GamePath, "a\n[Option]\nx=1");
     EXPECT_EQ(lineBreak.Error, SettingsError::BadValue);

@@ -50,6 +50,17 @@ inline Bytes ReadBytes(const std::string& path) {
     return bytes;
 }
 
+// The whole file as text; empty when it cannot be read.
+inline std::string ReadText(const std::string& path) {
+    const Bytes bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Replaces the file's contents with the text.
+inline void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
 struct ToolResult {
     int status = -1; // the exit status; -1 when the command did not exit normally
     std::string out, err;

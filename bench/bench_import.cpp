@@ -1,0 +1,154 @@
+// Batch import of a folder of pictures into a copy of a game's container: `visagist-cli import`
+// beside a Pillow script that decodes the same files and writes the same pixels at the same
+// offsets, each on its own fresh copy, run after run in one process. Prints both medians, the
+// ratio ours / Pillow, our peak memory, and whether the two containers came out byte-equal.
+//
+// usage: bench_import --cli VISAGIST_CLI --game GAMEDIR --faces DIR --peer SCRIPT
+//                     --scratch DIR [--runs N] [--kind png] [--jobs N]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Timed {
+    double seconds = 0;
+    long peakKiB = 0;
+    int status = -1;
+};
+
+// Runs the program with its arguments, its output to /dev/null (errors kept), and measures the
+// wall time and the child's peak resident memory.
+Timed Run(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(child, &status, 0, &usage);
+    Timed timed;
+    timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    timed.peakKiB = usage.ru_maxrss;
+    timed.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return timed;
+}
+
+// A copy that is on the disk before the clock starts, so that no one pays for flushing it.
+void CopyDurably(const fs::path& from, const fs::path& to) {
+    fs::create_directories(to.parent_path());
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    const int fd = ::open(to.c_str(), O_RDONLY);
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool SameBytes(const fs::path& a, const fs::path& b) {
+    if (fs::file_size(a) != fs::file_size(b)) return false;
+    std::FILE* fa = std::fopen(a.c_str(), "rb");
+    std::FILE* fb = std::fopen(b.c_str(), "rb");
+    std::vector<char> ba(1 << 20), bb(1 << 20);
+    bool same = fa && fb;
+    while (same) {
+        const std::size_t na = std::fread(ba.data(), 1, ba.size(), fa);
+        const std::size_t nb = std::fread(bb.data(), 1, bb.size(), fb);
+        same = na == nb && std::memcmp(ba.data(), bb.data(), na) == 0;
+        if (na == 0) break;
+    }
+    if (fa) std::fclose(fa);
+    if (fb) std::fclose(fb);
+    return same;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string cli, game, faces, peer, scratch, kind = "png", jobs;
+    int runs = 3;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i], value = argv[i + 1];
+        if (key == "--cli")
+            cli = value;
+        else if (key == "--game")
+            game = value;
+        else if (key == "--faces")
+            faces = value;
+        else if (key == "--peer")
+            peer = value;
+        else if (key == "--scratch")
+            scratch = value;
+        else if (key == "--runs")
+            runs = std::max(1, std::stoi(value));
+        else if (key == "--kind")
+            kind = value;
+        else if (key == "--jobs")
+            jobs = value;
+    }
+    if (cli.empty() || game.empty() || faces.empty() || peer.empty() || scratch.empty()) {
+        std::fprintf(stderr, "usage: bench_import --cli PATH --game DIR --faces DIR --peer SCRIPT "
+                             "--scratch DIR [--runs N] [--kind png] [--jobs N]\n");
+        return 2;
+    }
+    const fs::path ours = fs::path(scratch) / "ours", theirs = fs::path(scratch) / "pillow";
+    const fs::path home = fs::path(scratch) / "home";
+    fs::create_directories(home);
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(faces))
+        files += entry.is_regular_file();
+
+    std::vector<double> oursSeconds, peerSeconds;
+    long peakKiB = 0, peerPeakKiB = 0;
+    bool equal = true;
+    for (int run = 0; run < runs; ++run) {
+        CopyDurably(fs::path(game) / "resfiles_01.bin", ours / "resfiles_01.bin");
+        CopyDurably(fs::path(game) / "Data" / "KAODATA.S12", ours / "Data" / "KAODATA.S12");
+        CopyDurably(fs::path(game) / "resfiles_01.bin", theirs / "resfiles_01.bin");
+
+        std::vector<std::string> command{cli,           "--home", home.string(), "import",
+                                         ours.string(), faces,    "--kind",      kind};
+        if (!jobs.empty()) command.insert(command.end(), {"--jobs", jobs});
+        const Timed a = Run(command);
+        const Timed b =
+            Run({"/usr/bin/python3", peer, (theirs / "resfiles_01.bin").string(), faces, kind});
+        if (a.status != 0 || b.status != 0) {
+            std::fprintf(stderr, "a run failed: visagist-cli %d, peer %d\n", a.status, b.status);
+            return 1;
+        }
+        oursSeconds.push_back(a.seconds);
+        peerSeconds.push_back(b.seconds);
+        peakKiB = std::max(peakKiB, a.peakKiB);
+        peerPeakKiB = std::max(peerPeakKiB, b.peakKiB);
+        equal = equal && SameBytes(ours / "resfiles_01.bin", theirs / "resfiles_01.bin");
+    }
+    const double mine = Median(oursSeconds), pillow = Median(peerSeconds);
+    std::printf("import of %zu %s files, median of %d runs\n", files, kind.c_str(), runs);
+    std::printf("  visagist-cli import  %8.3f s   peak %6.1f MiB (goal <= 64)\n", mine,
+                peakKiB / 1024.0);
+    std::printf("  Pillow script        %8.3f s   peak %6.1f MiB\n", pillow, peerPeakKiB / 1024.0);
+    std::printf("  ratio ours / Pillow  %8.3f     (goal <= 0.5)\n", mine / pillow);
+    std::printf("  containers %s\n", equal ? "byte-equal" : "DIFFER");
+    return equal ? 0 : 1;
+}

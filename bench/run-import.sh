@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Batch import of 2000 entries × 4 PNG files (exported at texture size from the demo game) into a
+# copy of the demo container, beside a Pillow script writing the same pixels at the same offsets.
+# usage: bench/run-import.sh [BUILD_DIR] [RUNS]
+# BUILD_DIR is configured here as a Release build with -DVISAGIST_BENCH=ON (default: build/bench).
+# The demo game and its pictures are made once in $IMPORT_BENCH_INPUTS (default:
+# $TMPDIR/visagist-import-bench); the copies written lie in BENCH_SCRATCH (default: the build
+# folder), on the disk measured.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build/bench}
+runs=${2:-3}
+inputs=${IMPORT_BENCH_INPUTS:-${TMPDIR:-/tmp}/visagist-import-bench}
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVISAGIST_BENCH=ON \
+      -DVISAGIST_TESTS=OFF -DVISAGIST_UI=OFF >"$build.configure.log" 2>&1 ||
+    { cat "$build.configure.log" >&2; exit 1; }
+cmake --build "$build" --target bench_import visagist-cli visagist-sample-game \
+      >"$build.build.log" 2>&1 || { cat "$build.build.log" >&2; exit 1; }
+
+if [ ! -f "$inputs/done" ]; then
+    rm -rf "$inputs"
+    mkdir -p "$inputs/home"
+    "$build/bin/visagist-sample-game" "$inputs/game" --entries 2000 >/dev/null
+    "$build/bin/visagist-cli" --home "$inputs/home" export "$inputs/game" "$inputs/faces" \
+        --original --kind png >/dev/null
+    touch "$inputs/done"
+fi
+
+scratch=$(mktemp -d "${BENCH_SCRATCH:-$build}/import-bench.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+"$build/bench/bench_import" --cli "$build/bin/visagist-cli" --game "$inputs/game" \
+    --faces "$inputs/faces" --peer bench/import_peer.py --scratch "$scratch" --runs "$runs"

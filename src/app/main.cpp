@@ -1,7 +1,7 @@
 // visagist: the window program. One instance per user; --home DIR sets the program's folder.
-#include "ui/About.h"
-#include "ui/FacEdit.h"
+#include "ui/AboutDialog.h"
 #include "ui/MainWindow.h"
+#include "ui/MakerWindow.h"
 #include "ui/QtDialogService.h"
 #include "ui/SingleInstance.h"
 
@@ -25,13 +25,13 @@ int main(int argc, char** argv) {
     if (!instance.Claim()) return 0;
 
     visagist::QtDialogService dialogs;
-    visagist::TMainFrm mainFrm(dialogs, parser.value(home));
-    visagist::TMakeFrm makeFrm(mainFrm);
-    QObject::connect(&instance, &visagist::SingleInstance::ActivationRequested, &mainFrm, [&] {
-        mainFrm.showNormal();
-        mainFrm.raise();
-        mainFrm.activateWindow();
+    visagist::MainWindow mainWindow(dialogs, parser.value(home));
+    visagist::MakerWindow makerWindow(mainWindow.game());
+    QObject::connect(&instance, &visagist::SingleInstance::ActivationRequested, &mainWindow, [&] {
+        mainWindow.showNormal();
+        mainWindow.raise();
+        mainWindow.activateWindow();
     });
-    mainFrm.show();
+    mainWindow.show();
     return QApplication::exec();
 }

@@ -6,9 +6,9 @@
 #include "game/ProgramPaths.h"
 #include "imaging/ImageFiles.h"
 #include "text/NameOverlay.h"
-#include "ui/PortraitImage.h"
-#include "ui/PortraitListModel.h"
 #include "text/QtBitmap.h"
+#include "ui/PortraitListModel.h"
+#include "ui/PortraitView.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -41,248 +41,225 @@ QFont PixelFont(const char* family, int pixels) {
 
 } // namespace
 
-TMainFrm::TMainFrm(DialogService& dialogs, const QString& homeOverride, QWidget* parent)
-    : QMainWindow(parent), Dialogs(dialogs) {
+MainWindow::MainWindow(DialogService& dialogs, const QString& homeOverride, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs) {
     InstallFontSubstitutions();
     setWindowTitle(QStringLiteral("Visagist"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    ProgramDir = ResolveProgramDir(homeOverride.toStdString());
-    IniPath = ProgramDir + "visagist.Ini";
+    game_.SetProgramDir(ResolveProgramDir(homeOverride.toStdString()));
 
-    CreateMenus();
-    CreateControls();
-    SetUpDragAndDrop();
-    SetColor(ToQColor(SystemColorRgb(SysColorBtnFace)));
+    createMenus();
+    createControls();
+    setUpDragAndDrop();
+    setBackgroundColour(ToQColor(SystemColorRgb(SysColorBtnFace)));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - frameGeometry().center() + pos());
-    FormCreate();
+    prepareProgramFolder();
 }
 
-TMainFrm::~TMainFrm() = default;
+MainWindow::~MainWindow() = default;
 
-QAction* TMainFrm::MakeAction(const QString& caption, const QString& hint) {
-    // Parented to the window, so their hints reach the status bar wherever the menu is shown.
-    auto* action = new QAction(caption, this);
-    action->setStatusTip(hint);
-    return action;
-}
+namespace {
 
-void TMainFrm::CreateMenus() {
-    QMenuBar* bar = menuBar();
-    auto addMenu = [&](QMenu* owner, const QString& caption, const QString& hint) {
-        QMenu* menu = owner ? owner->addMenu(caption) : bar->addMenu(caption);
-        menu->menuAction()->setStatusTip(hint);
-        return menu;
+// When a command can be used.
+enum class Use {
+    Always,
+    AfterLoad, // enabled once a game is loaded
+    OnDemand,  // disabled until its own rule enables it
+    Hidden,
+};
+
+enum class Check { None, Off, On };
+
+// One row of a window's menus: a menu (menu set), a command (action set) or a separator
+// (neither). A row goes into the menu `parent`, or the menu bar when it is null.
+struct MenuRow {
+    QMenu* MainWindow::*parent;
+    QMenu* MainWindow::*menu;
+    QAction* MainWindow::*action;
+    const char* name; // the object name, which tests look the item up by
+    const char* caption;
+    const char* hint;
+    QKeyCombination shortcut;
+    Check check;
+    Use use;
+    void (MainWindow::*slot)(); // on trigger, or when a menu is about to open
+    int data = 0;               // what the slot reads from the action: kind, on or off
+};
+
+} // namespace
+
+void MainWindow::createMenus() {
+    using W = MainWindow;
+    const QKeyCombination none{};
+    listMenu_ = new QMenu(this);
+    listMenu_->setObjectName(QStringLiteral("listMenu"));
+    connect(listMenu_, &QMenu::aboutToShow, this, &MainWindow::prepareListMenu);
+    const MenuRow rows[] = {
+        // clang-format off
+        {nullptr, &W::fileMenu_, nullptr, "fileMenu", "文件(&F)", "文件操作", none, Check::None, Use::Always, nullptr},
+        {&W::fileMenu_, nullptr, &W::loadAction_, "loadAction", "读取游戏文件(&O)", "打开游戏根目录下的 resfile_01.bin 文件。", none, Check::None, Use::Always, &W::loadGame},
+        {&W::fileMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
+        {&W::fileMenu_, nullptr, &W::exportAllAction_, "exportAllAction", "批量导出(&S)...", "批量导出图像。", none, Check::None, Use::AfterLoad, &W::exportAll},
+        {&W::fileMenu_, nullptr, &W::importAllAction_, "importAllAction", "批量导入(&N)", "批量导入图像。", none, Check::None, Use::AfterLoad, &W::importAll},
+        {&W::fileMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
+        {&W::fileMenu_, nullptr, &W::rebuildAction_, "rebuildAction", "重建资源(&R)", "重建资源文件。", none, Check::None, Use::AfterLoad, &W::rebuildResourceFile},
+        {&W::fileMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
+        {&W::fileMenu_, nullptr, &W::exitAction_, "exitAction", "退出(&X)", "退出程序", none, Check::None, Use::Always, &W::exitProgram},
+
+        {nullptr, &W::editMenu_, nullptr, "editMenu", "编辑(&E)", "图像编辑和查找", none, Check::None, Use::AfterLoad, &W::prepareEditMenu},
+        {&W::editMenu_, nullptr, &W::makeAction_, "makeAction", "制作图像(&M)...", "制作符合要求的图像", none, Check::None, Use::Always, &W::openMaker},
+        {&W::editMenu_, nullptr, &W::editPictureAction_, "editPictureAction", "修改图像(&F)...", "", none, Check::None, Use::Hidden, &W::editInMaker},
+        {&W::editMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
+        {&W::editMenu_, nullptr, &W::replaceAction_, "replaceAction", "替换图像(&I)", "替换当前图像", Qt::CTRL | Qt::Key_D, Check::None, Use::OnDemand, &W::replaceImages},
+        {&W::editMenu_, nullptr, &W::restoreAction_, "restoreAction", "还原图像(&S)", "还原当前图像", Qt::CTRL | Qt::Key_R, Check::None, Use::AfterLoad, &W::restoreImages},
+        {&W::editMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
+        {&W::editMenu_, nullptr, &W::findAction_, "findAction", "查找(&S)", "根据编号或所有者姓名查找图像。", Qt::CTRL | Qt::Key_F3, Check::None, Use::Always, &W::find},
+        {&W::editMenu_, nullptr, &W::findNextAction_, "findNextAction", "查找下一个(&R)", "查找下一幅图像。", QKeyCombination(Qt::Key_F3), Check::None, Use::OnDemand, &W::findNext},
+
+        {nullptr, &W::viewMenu_, nullptr, "viewMenu", "查看(&V)", "图像查看方式", none, Check::None, Use::AfterLoad, nullptr},
+        {&W::viewMenu_, nullptr, &W::normalViewAction_, "normalViewAction", "正常(&N)", "正常显示模式。", none, Check::On, Use::Always, &W::setNormalView},
+        {&W::viewMenu_, nullptr, &W::blendedViewAction_, "blendedViewAction", "混合(&B)", "背景混合显示模式", none, Check::Off, Use::Always, &W::setBlendedView},
+        {&W::viewMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
+        {&W::viewMenu_, nullptr, &W::showAllAction_, "showAllAction", "显示全部图像(&A)", "显示所有图像（包含空白图像）。", none, Check::Off, Use::Always, &W::showAllToggled},
+
+        {nullptr, &W::optionsMenu_, nullptr, "optionsMenu", "选项(&O)", "相关选项", none, Check::None, Use::AfterLoad, &W::prepareOptionsMenu},
+        {&W::optionsMenu_, nullptr, &W::keepImagesAction_, "keepImagesAction", "保持右侧图像(&C)", "使右侧图像不因点击左侧列表项而改变。", none, Check::Off, Use::Always, nullptr},
+        {&W::optionsMenu_, nullptr, &W::dragSwapAction_, "dragSwapAction", "允许拖放交换图像(&T)", "可以使用鼠标拖放操作来交换图像。", none, Check::Off, Use::Always, nullptr},
+        {&W::optionsMenu_, nullptr, &W::halfBodyAlphaOnlyAction_, "halfBodyAlphaOnlyAction", "只保留半身像Alpha通道(&A)", "只导入半身像的Alpha通道。", none, Check::On, Use::Always, nullptr},
+        {&W::optionsMenu_, nullptr, &W::autoEnableAction_, "autoEnableAction", "自动开启(&U)", "在载入资源文件时自动开启有效图像。", none, Check::Off, Use::Always, nullptr},
+        {&W::optionsMenu_, &W::maskMenu_, nullptr, "maskMenu", "蒙板设置(&M)", "替换图像蒙板设置", none, Check::None, Use::Always, nullptr},
+        {&W::maskMenu_, nullptr, &W::applyMaskAction_, "applyMaskAction", "替换时套用蒙板(&P)", "替换图像时半身像应用蒙板。", none, Check::Off, Use::Always, &W::storeApplyMask},
+        {&W::maskMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
+        {&W::maskMenu_, nullptr, &W::defaultMaskAction_, "defaultMaskAction", "使用默认蒙板(&D)", "是否使用程序自动生成的蒙板。", none, Check::On, Use::Always, &W::storeDefaultMask},
+        {&W::maskMenu_, nullptr, &W::chooseMaskAction_, "chooseMaskAction", "选择自设蒙板(&U)...", "选择自定义的蒙板图像。", none, Check::None, Use::Always, &W::chooseMask},
+        {&W::maskMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
+        {&W::maskMenu_, nullptr, &W::viewMaskAction_, "viewMaskAction", "查看当前蒙板(&V)", "查看当前设定的蒙板", none, Check::None, Use::Always, &W::viewMask},
+        {&W::optionsMenu_, &W::nameMenu_, nullptr, "nameMenu", "姓名显示设置(&S)", "半身像上姓名显示设置", none, Check::None, Use::Always, nullptr},
+        {&W::nameMenu_, nullptr, &W::showNameAction_, "showNameAction", "在图像上显示姓名(&W)", "在半身像上显示所有者姓名。", none, Check::On, Use::Always, &W::redrawDisplayImages},
+        {&W::nameMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
+        {&W::nameMenu_, nullptr, &W::nameFontAction_, "nameFontAction", "字体设置(&F)...", "字体设置。", none, Check::None, Use::Always, &W::chooseNameFont},
+        {&W::nameMenu_, nullptr, &W::nameColourAction_, "nameColourAction", "字体颜色(&C)...", "字体颜色设置。", none, Check::None, Use::Always, &W::chooseNameColour},
+        {&W::optionsMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
+        {&W::optionsMenu_, nullptr, &W::resetDataAction_, "resetDataAction", "还原程序初始数据(&R)", "", none, Check::None, Use::Always, &W::resetProgramData},
+        {&W::optionsMenu_, nullptr, &W::changeGameFolderAction_, "changeGameFolderAction", "更改游戏位置(&P)...", "改变游戏文件夹位置。", none, Check::None, Use::Always, &W::changeGameFolder},
+
+        {nullptr, &W::helpMenu_, nullptr, "helpMenu", "帮助(&H)", "关于和帮助", none, Check::None, Use::Always, nullptr},
+        {&W::helpMenu_, nullptr, &W::aboutAction_, "aboutAction", "关于本程序(&A)...", "关于本程序。", QKeyCombination(Qt::Key_F1), Check::None, Use::Always, &W::showAbout},
+
+        // The list's pop-up menu.
+        {&W::listMenu_, nullptr, &W::listEditAction_, "listEditAction", "修改图像(&E)...", "", none, Check::None, Use::Always, &W::editInMaker},
+        {&W::listMenu_, &W::exportMenu_, nullptr, "exportMenu", "导出图像(&O)", "", none, Check::None, Use::Always, nullptr},
+        {&W::exportMenu_, nullptr, nullptr, "exportBmpAction", ImageKindCaptions[0], "", none, Check::None, Use::Always, &W::exportImage, 1},
+        {&W::exportMenu_, nullptr, nullptr, "exportPngAction", ImageKindCaptions[1], "", none, Check::None, Use::Always, &W::exportImage, 2},
+        {&W::exportMenu_, nullptr, nullptr, "exportJpegAction", ImageKindCaptions[2], "", none, Check::None, Use::Always, &W::exportImage, 3},
+        {&W::exportMenu_, nullptr, nullptr, "exportTgaAction", ImageKindCaptions[3], "", none, Check::None, Use::Always, &W::exportImage, 4},
+        {&W::listMenu_, nullptr, &W::deleteAction_, "deleteAction", "删除图像(&D)", "", none, Check::None, Use::Always, &W::deleteImages},
+        {&W::listMenu_, nullptr, &W::swapToAction_, "swapToAction", "交换到(&C)...", "", none, Check::None, Use::Always, &W::swapWithEntry},
+        {&W::listMenu_, nullptr, &W::renameAction_, "renameAction", "修改姓名(&N)...", "", none, Check::None, Use::Always, &W::renameOwner},
+        {&W::listMenu_, nullptr, &W::switchOnOffAction_, "switchOnOffAction", "开启(&U)", "", none, Check::None, Use::Always, &W::switchOnOff, 1},
+        // clang-format on
     };
-    auto add = [&](QMenu* menu, const QString& caption, const QString& hint) {
-        QAction* action = MakeAction(caption, hint);
-        menu->addAction(action);
-        return action;
-    };
-    auto check = [](QAction* action, bool checked) {
-        action->setCheckable(true);
-        action->setChecked(checked);
-        return action;
-    };
 
-    nFile = addMenu(nullptr, QStringLiteral("文件(&F)"), QStringLiteral("文件操作"));
-    N2 = add(nFile, QStringLiteral("读取游戏文件(&O)"),
-             QStringLiteral("打开游戏根目录下的 resfile_01.bin 文件。"));
-    nFile->addSeparator();
-    Build1 = add(nFile, QStringLiteral("批量导出(&S)..."), QStringLiteral("批量导出图像。"));
-    N10 = add(nFile, QStringLiteral("批量导入(&N)"), QStringLiteral("批量导入图像。"));
-    nFile->addSeparator();
-    Rebuild1 = add(nFile, QStringLiteral("重建资源(&R)"), QStringLiteral("重建资源文件。"));
-    nFile->addSeparator();
-    X1 = add(nFile, QStringLiteral("退出(&X)"), QStringLiteral("退出程序"));
-
-    N3 = addMenu(nullptr, QStringLiteral("编辑(&E)"), QStringLiteral("图像编辑和查找"));
-    Make1 = add(N3, QStringLiteral("制作图像(&M)..."), QStringLiteral("制作符合要求的图像"));
-    F1 = add(N3, QStringLiteral("修改图像(&F)..."), QString());
-    F1->setVisible(false);
-    N3->addSeparator();
-    N5 = add(N3, QStringLiteral("替换图像(&I)"), QStringLiteral("替换当前图像"));
-    N5->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    tSave = add(N3, QStringLiteral("还原图像(&S)"), QStringLiteral("还原当前图像"));
-    tSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    N3->addSeparator();
-    S1 = add(N3, QStringLiteral("查找(&S)"), QStringLiteral("根据编号或所有者姓名查找图像。"));
-    S1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F3));
-    R1 = add(N3, QStringLiteral("查找下一个(&R)"), QStringLiteral("查找下一幅图像。"));
-    R1->setShortcut(QKeySequence(Qt::Key_F3));
-
-    View1 = addMenu(nullptr, QStringLiteral("查看(&V)"), QStringLiteral("图像查看方式"));
-    auto* viewModes = new QActionGroup(this);
-    Normal1 = check(add(View1, QStringLiteral("正常(&N)"), QStringLiteral("正常显示模式。")), true);
-    Alpha1 =
-        check(add(View1, QStringLiteral("混合(&B)"), QStringLiteral("背景混合显示模式")), false);
-    viewModes->addAction(Normal1);
-    viewModes->addAction(Alpha1);
-    View1->addSeparator();
-    N7 = check(add(View1, QStringLiteral("显示全部图像(&A)"),
-                   QStringLiteral("显示所有图像（包含空白图像）。")),
-               false);
-
-    O1 = addMenu(nullptr, QStringLiteral("选项(&O)"), QStringLiteral("相关选项"));
-    C1 = check(add(O1, QStringLiteral("保持右侧图像(&C)"),
-                   QStringLiteral("使右侧图像不因点击左侧列表项而改变。")),
-               false);
-    T1 = check(add(O1, QStringLiteral("允许拖放交换图像(&T)"),
-                   QStringLiteral("可以使用鼠标拖放操作来交换图像。")),
-               false);
-    AlphaA1 = check(add(O1, QStringLiteral("只保留半身像Alpha通道(&A)"),
-                        QStringLiteral("只导入半身像的Alpha通道。")),
-                    true);
-    U3 = check(add(O1, QStringLiteral("自动开启(&U)"),
-                   QStringLiteral("在载入资源文件时自动开启有效图像。")),
-               false);
-    M1 = addMenu(O1, QStringLiteral("蒙板设置(&M)"), QStringLiteral("替换图像蒙板设置"));
-    mXuHua = check(
-        add(M1, QStringLiteral("替换时套用蒙板(&P)"), QStringLiteral("替换图像时半身像应用蒙板。")),
-        false);
-    M1->addSeparator();
-    lD1 = check(
-        add(M1, QStringLiteral("使用默认蒙板(&D)"), QStringLiteral("是否使用程序自动生成的蒙板。")),
-        true);
-    U1 = add(M1, QStringLiteral("选择自设蒙板(&U)..."), QStringLiteral("选择自定义的蒙板图像。"));
-    M1->addSeparator();
-    V1 = add(M1, QStringLiteral("查看当前蒙板(&V)"), QStringLiteral("查看当前设定的蒙板"));
-    S2 = addMenu(O1, QStringLiteral("姓名显示设置(&S)"), QStringLiteral("半身像上姓名显示设置"));
-    W1 = check(add(S2, QStringLiteral("在图像上显示姓名(&W)"),
-                   QStringLiteral("在半身像上显示所有者姓名。")),
-               true);
-    S2->addSeparator();
-    F2 = add(S2, QStringLiteral("字体设置(&F)..."), QStringLiteral("字体设置。"));
-    C2 = add(S2, QStringLiteral("字体颜色(&C)..."), QStringLiteral("字体颜色设置。"));
-    O1->addSeparator();
-    R2 = add(O1, QStringLiteral("还原程序初始数据(&R)"), QString());
-    C4 = add(O1, QStringLiteral("更改游戏位置(&P)..."), QStringLiteral("改变游戏文件夹位置。"));
-
-    H1 = addMenu(nullptr, QStringLiteral("帮助(&H)"), QStringLiteral("关于和帮助"));
-    A1 = add(H1, QStringLiteral("关于本程序(&A)..."), QStringLiteral("关于本程序。"));
-    A1->setShortcut(QKeySequence(Qt::Key_F1));
-
-    // The list's pop-up menu.
-    PopupMenu1 = new QMenu(this);
-    E1 = add(PopupMenu1, QStringLiteral("修改图像(&E)..."), QString());
-    O2 = PopupMenu1->addMenu(QStringLiteral("导出图像(&O)"));
-    for (int kind = 0; kind < 4; ++kind) {
-        QAction* item = MakeAction(QString::fromUtf8(ImageKindCaptions[std::size_t(kind)]), {});
-        item->setObjectName(QStringLiteral("img%1").arg(kind));
-        item->setData(kind + 1); // the Tag
-        O2->addAction(item);
-        connect(item, &QAction::triggered, this, [this, kind] { BITMAP1Click(kind + 1); });
-        ExportItems[std::size_t(kind)] = item;
+    for (const MenuRow& row : rows) {
+        QMenu* parent = row.parent ? this->*row.parent : nullptr;
+        const QString caption = QString::fromUtf8(row.caption);
+        QAction* item = nullptr;
+        if (row.menu) {
+            QMenu* menu = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+            menu->setObjectName(QString::fromUtf8(row.name));
+            this->*row.menu = menu;
+            item = menu->menuAction();
+            if (row.slot) connect(menu, &QMenu::aboutToShow, this, row.slot);
+        } else if (row.caption[0] == '\0') {
+            parent->addSeparator();
+            continue;
+        } else {
+            // Parented to the window, so their hints reach the status bar wherever the menu
+            // is shown.
+            item = new QAction(caption, this);
+            item->setObjectName(QString::fromUtf8(row.name));
+            parent->addAction(item);
+            if (row.action) this->*row.action = item;
+            if (row.shortcut != QKeyCombination()) item->setShortcut(QKeySequence(row.shortcut));
+            if (row.check != Check::None) {
+                item->setCheckable(true);
+                item->setChecked(row.check == Check::On);
+            }
+            if (row.data != 0) item->setData(row.data);
+            if (row.slot) connect(item, &QAction::triggered, this, row.slot);
+        }
+        item->setStatusTip(QString::fromUtf8(row.hint));
+        item->setEnabled(row.use != Use::AfterLoad && row.use != Use::OnDemand);
+        if (row.use == Use::Hidden) item->setVisible(false);
     }
-    D1 = add(PopupMenu1, QStringLiteral("删除图像(&D)"), QString());
-    C3 = add(PopupMenu1, QStringLiteral("交换到(&C)..."), QString());
-    N13 = add(PopupMenu1, QStringLiteral("修改姓名(&N)..."), QString());
-    U2 = add(PopupMenu1, QStringLiteral("开启(&U)"), QString());
-    U2->setData(1);
+    exportImageActions_ = {exportMenu_->actions().at(0), exportMenu_->actions().at(1),
+                           exportMenu_->actions().at(2), exportMenu_->actions().at(3)};
 
-    // Disabled until a game folder has been loaded.
-    for (QAction* action : {Build1, N10, Rebuild1, N5, tSave, R1})
-        action->setEnabled(false);
-    for (QMenu* menu : {N3, View1, O1})
-        menu->menuAction()->setEnabled(false);
-
-    connect(N2, &QAction::triggered, this, &TMainFrm::N2Click);
-    connect(Build1, &QAction::triggered, this, &TMainFrm::Build1Click);
-    connect(N10, &QAction::triggered, this, &TMainFrm::N10Click);
-    connect(Rebuild1, &QAction::triggered, this, &TMainFrm::Rebuild1Click);
-    connect(X1, &QAction::triggered, this, &TMainFrm::X1Click);
-    connect(N3, &QMenu::aboutToShow, this, &TMainFrm::N3Click);
-    connect(Make1, &QAction::triggered, this, &TMainFrm::Make1Click);
-    connect(F1, &QAction::triggered, this, &TMainFrm::F1Click);
-    connect(N5, &QAction::triggered, this, &TMainFrm::N5Click);
-    connect(tSave, &QAction::triggered, this, &TMainFrm::tSaveClick);
-    connect(S1, &QAction::triggered, this, &TMainFrm::S1Click);
-    connect(R1, &QAction::triggered, this, &TMainFrm::R1Click);
-    connect(Normal1, &QAction::triggered, this, &TMainFrm::Normal1Click);
-    connect(Alpha1, &QAction::triggered, this, &TMainFrm::Alpha1Click);
-    connect(N7, &QAction::triggered, this, &TMainFrm::N7Click);
-    connect(O1, &QMenu::aboutToShow, this, &TMainFrm::O1Click);
-    connect(C1, &QAction::triggered, this, &TMainFrm::C1Click);
-    connect(T1, &QAction::triggered, this, &TMainFrm::T1Click);
-    connect(mXuHua, &QAction::triggered, this, &TMainFrm::mXuHuaClick);
-    connect(lD1, &QAction::triggered, this, &TMainFrm::lD1Click);
-    connect(U1, &QAction::triggered, this, &TMainFrm::U1Click);
-    connect(V1, &QAction::triggered, this, &TMainFrm::V1Click);
-    connect(W1, &QAction::triggered, this, &TMainFrm::W1Click);
-    connect(F2, &QAction::triggered, this, &TMainFrm::F2Click);
-    connect(C2, &QAction::triggered, this, &TMainFrm::C2Click);
-    connect(R2, &QAction::triggered, this, &TMainFrm::R2Click);
-    connect(C4, &QAction::triggered, this, &TMainFrm::C4Click);
-    connect(A1, &QAction::triggered, this, &TMainFrm::A1Click);
-    connect(E1, &QAction::triggered, this, &TMainFrm::E1Click);
-    connect(D1, &QAction::triggered, this, &TMainFrm::D1Click);
-    connect(C3, &QAction::triggered, this, &TMainFrm::C3Click);
-    connect(N13, &QAction::triggered, this, &TMainFrm::N13Click);
-    connect(U2, &QAction::triggered, this, &TMainFrm::U2Click);
+    auto* viewModes = new QActionGroup(this);
+    viewModes->addAction(normalViewAction_);
+    viewModes->addAction(blendedViewAction_);
 }
 
-void TMainFrm::CreateControls() {
+void MainWindow::createControls() {
     client_ = new QWidget(this);
     client_->setFixedSize(kClientWidth, kClientHeight);
     client_->setFont(PixelFont("新宋体", 12));
     client_->installEventFilter(this);
     setCentralWidget(client_);
 
-    ListModel = new PortraitListModel(this);
-    ListModel->TextColor = [this](int row) { return ListView1CustomDrawSubItem(row); };
-    ListView1 = new QTreeView(client_);
-    ListView1->setGeometry(0, 1, 201, 516);
-    ListView1->setFont(PixelFont("微软雅黑", 12));
-    ListView1->setModel(ListModel);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setItemsExpandable(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setIconSize(QSize(32, 32));
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setAllColumnsShowFocus(true);
-    ListView1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    ListView1->header()->setSectionsClickable(false);
-    ListView1->header()->setSectionsMovable(false);
-    ListView1->header()->setStretchLastSection(false);
+    listModel_ = new PortraitListModel(game_, this);
+    listModel_->textColor = [this](int row) { return rowColour(row); };
+    listView_ = new QTreeView(client_);
+    listView_->setGeometry(0, 1, 201, 516);
+    listView_->setFont(PixelFont("微软雅黑", 12));
+    listView_->setModel(listModel_);
+    listView_->setRootIsDecorated(false);
+    listView_->setItemsExpandable(false);
+    listView_->setUniformRowHeights(true);
+    listView_->setIconSize(QSize(32, 32));
+    listView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    listView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView_->setAllColumnsShowFocus(true);
+    listView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    listView_->header()->setSectionsClickable(false);
+    listView_->header()->setSectionsMovable(false);
+    listView_->header()->setStretchLastSection(false);
     // The selection stays visible when the list loses the focus.
-    QPalette palette = ListView1->palette();
+    QPalette palette = listView_->palette();
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-    ListView1->setPalette(palette);
-    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListView1, &QWidget::customContextMenuRequested, this, &TMainFrm::ShowListContextMenu);
-    connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    listView_->setPalette(palette);
+    listView_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(listView_, &QWidget::customContextMenuRequested, this, &MainWindow::showListMenu);
+    connect(listView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) {
-                if (!selected.indexes().isEmpty())
-                    ListView1SelectItem(selected.indexes().first().row(), true);
+                if (!selected.indexes().isEmpty()) showRow(selected.indexes().first().row());
             });
 
     struct Place {
-        TPortraitImage*& control;
-        int tag, left, top, width, height;
+        PortraitType type;
+        int left, top, width, height;
         const char* hint;
     };
     const Place places[] = {
-        {Image1, 3, 207, 4, 360, 512, "半身像（类型编号：3）  双击直接导入"},
-        {Image2, 4, 573, 4, 90, 128, "中头像（类型编号：4）  双击直接导入"},
-        {Image3, 1, 594, 194, 48, 60, "小头像（类型编号：1）  双击直接导入"},
-        {Image4, 2, 602, 315, 32, 32, "微头像（类型编号：2）  双击直接导入"},
+        {PortraitType::HalfBody, 207, 4, 360, 512, "半身像（类型编号：3）  双击直接导入"},
+        {PortraitType::MediumHead, 573, 4, 90, 128, "中头像（类型编号：4）  双击直接导入"},
+        {PortraitType::SmallHead, 594, 194, 48, 60, "小头像（类型编号：1）  双击直接导入"},
+        {PortraitType::MicroHead, 602, 315, 32, 32, "微头像（类型编号：2）  双击直接导入"},
     };
     for (const Place& place : places) {
-        place.control = new TPortraitImage(place.tag, client_);
-        place.control->setGeometry(place.left, place.top, place.width, place.height);
-        place.control->setStatusTip(QString::fromUtf8(place.hint));
-        connect(place.control, &TPortraitImage::DoubleClicked, this, &TMainFrm::Image1DblClick);
+        auto* view = new PortraitView(place.type, client_);
+        view->setGeometry(place.left, place.top, place.width, place.height);
+        view->setStatusTip(QString::fromUtf8(place.hint));
+        connect(view, &PortraitView::doubleClicked, this, &MainWindow::openPictureFor);
+        displayImages_[std::size_t(SlotOf(place.type))] = view;
     }
-
-    CheckBox1 = new QCheckBox(QStringLiteral("保持图像"), client_);
-    CheckBox1->hide();
 
     auto* statusBar = new QWidget(client_);
     statusBar->setGeometry(0, 519, kClientWidth, 17);
@@ -307,132 +284,117 @@ void TMainFrm::CreateControls() {
     statusLayout->addStretch();
 }
 
-void TMainFrm::FormCreate() {
-    const std::string dataBin = DataBinPath(ProgramDir);
-    if (!FileExists(dataBin)) ExtractSideFile("MyData", "MyFile", dataBin);
-    NamesChanged = false;
+void MainWindow::prepareProgramFolder() {
+    const std::string dataBin = DataBinPath(game_.ProgramDir);
+    if (!FileExists(dataBin) && !ExtractSideFile("MyData", "MyFile", dataBin))
+        dialogs_.ShowError(this,
+                           QStringLiteral("无法写入文件：%1").arg(QString::fromStdString(dataBin)));
     for (const char* folder : {"Faces", "Backup"}) {
         std::error_code error;
-        const std::string path = ProgramDir + folder;
+        const std::string path = game_.ProgramDir + folder;
         std::filesystem::create_directories(path, error);
         if (!std::filesystem::is_directory(path)) {
-            Dialogs.ShowError(this, QStringLiteral("无法创建文件夹 %1：%2")
-                                        .arg(QString::fromStdString(path),
-                                             QString::fromStdString(error.message())));
+            dialogs_.ShowError(this, QStringLiteral("无法创建文件夹 %1：%2")
+                                         .arg(QString::fromStdString(path),
+                                              QString::fromStdString(error.message())));
             return;
         }
     }
-    DocumentsDir = GetDocumentsFolder("");
-    W1->setChecked(IniReadBool(IniPath, "Option", "ShowWord", true));
-    mXuHua->setChecked(IniReadBool(IniPath, "Option", "UseMask", false));
+    game_.DocumentsDir = GetDocumentsFolder("");
+    showNameAction_->setChecked(IniReadBool(game_.IniPath, "Option", "ShowWord", true));
+    applyMaskAction_->setChecked(IniReadBool(game_.IniPath, "Option", "UseMask", false));
 
-    ListModel->Clear();
-    ListView1->setColumnWidth(0, 44);
-    ListView1->setColumnWidth(1, 44);
-    ListView1->setColumnWidth(2, 88);
-    ShowAllImages = false;
+    game_.ClearRows();
+    listModel_->reload();
+    listView_->setColumnWidth(0, 44);
+    listView_->setColumnWidth(1, 44);
+    listView_->setColumnWidth(2, 88);
 }
 
-Bitmap& TMainFrm::WorkingImage(int slot) {
-    switch (slot) {
-    case 0:
-        return Image7;
-    case 1:
-        return Image8;
-    case 2:
-        return Image5;
-    default:
-        return Image6;
-    }
+PortraitView* MainWindow::displayImage(PortraitType type) const {
+    return displayImages_[std::size_t(SlotOf(type))];
 }
 
-void TMainFrm::SetColor(const QColor& color) {
-    Color = color;
+void MainWindow::setBackgroundColour(const QColor& colour) {
+    background_ = colour;
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, color);
+    palette.setColor(QPalette::Window, colour);
     setPalette(palette);
 }
 
-int TMainFrm::RowCount() const {
-    return ListModel->rowCount();
-}
-
-int TMainFrm::SelectedRow() const {
-    const QModelIndexList rows = ListView1->selectionModel()->selectedRows();
+int MainWindow::selectedRow() const {
+    const QModelIndexList rows = listView_->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void TMainFrm::SelectRow(int row) {
-    if (row < 0 || row >= RowCount()) return;
-    ListView1->selectionModel()->setCurrentIndex(
-        ListModel->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+void MainWindow::selectRow(int row) {
+    if (row < 0 || row >= game_.RowCount()) return;
+    listView_->selectionModel()->setCurrentIndex(
+        listModel_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-int TMainFrm::RowEntry(int row) const {
-    return ListModel->Row(row).Number.toInt();
+void MainWindow::setRowIcon(int row, Bitmap microHead) {
+    game_.SetRowIcon(row, std::move(microHead));
+    listModel_->iconChanged(rowIcon(row));
 }
 
-QString TMainFrm::RowName(int row) const {
-    return ListModel->Row(row).Name;
-}
-
-int TMainFrm::RowIconIndex(int row) const {
-    return ListModel->Row(row).IconIndex;
-}
-
-void TMainFrm::ScrollRowNearTop(int row) {
-    const QRect rect = ListView1->visualRect(ListModel->index(row, 0));
-    QScrollBar* bar = ListView1->verticalScrollBar();
+void MainWindow::scrollRowNearTop(int row) {
+    // By the row's top position minus 25 pixels.
+    const QRect rect = listView_->visualRect(listModel_->index(row, 0));
+    QScrollBar* bar = listView_->verticalScrollBar();
     bar->setValue(bar->value() + rect.top() - 25);
 }
 
-QString TMainFrm::StatusPanel(int panel) const {
+QString MainWindow::statusText(int panel) const {
     return statusPanels_.at(std::size_t(panel))->text();
 }
 
-void TMainFrm::SetStatusPanel(int panel, const QString& text) {
+void MainWindow::setStatusText(int panel, const QString& text) {
     statusPanels_.at(std::size_t(panel))->setText(text);
 }
 
-void TMainFrm::EnableLoadedMenus() {
-    for (QMenu* menu : {View1, N3, O1})
+void MainWindow::enableLoadedMenus() {
+    for (QMenu* menu : {viewMenu_, editMenu_, optionsMenu_})
         menu->menuAction()->setEnabled(true);
-    for (QAction* action : {N10, Build1, tSave, Rebuild1})
+    for (QAction* action : {importAllAction_, exportAllAction_, restoreAction_, rebuildAction_})
         action->setEnabled(true);
-    PopupEnabled = true;
+    listMenuEnabled_ = true;
 }
 
-void TMainFrm::ShowListContextMenu(const QPoint& position) {
-    if (!PopupEnabled) return;
+void MainWindow::showListMenu(const QPoint& position) {
+    if (!listMenuEnabled_) return;
     // A right click selects the row under the pointer, as the desktop's lists do.
-    const QModelIndex index = ListView1->indexAt(position);
-    if (index.isValid()) SelectRow(index.row());
-    if (SelectedRow() < 0) return;
-    PopupMenu1Popup();
-    PopupMenu1->exec(ListView1->viewport()->mapToGlobal(position));
+    const QModelIndex index = listView_->indexAt(position);
+    if (index.isValid()) selectRow(index.row());
+    if (selectedRow() < 0) return;
+    listMenu_->exec(listView_->viewport()->mapToGlobal(position));
 }
 
-bool TMainFrm::event(QEvent* event) {
+void MainWindow::exitProgram() {
+    close();
+}
+
+bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
         // Controls and items without a hint of their own show the window's hint.
         const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-        SetStatusPanel(0, tip.isEmpty() ? Hint : tip);
+        setStatusText(0, tip.isEmpty() ? fileHint_ : tip);
         return true;
     }
     return QMainWindow::event(event);
 }
 
-bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == client_ && event->type() == QEvent::MouseButtonDblClick) {
-        FormDblClick();
+        chooseBackgroundColour();
         return true;
     }
-    if (watched == client_ && event->type() == QEvent::Enter) SetStatusPanel(0, Hint);
+    if (watched == client_ && event->type() == QEvent::Enter) setStatusText(0, fileHint_);
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainFrm::closeEvent(QCloseEvent* event) {
-    FormCloseQuery();
+void MainWindow::closeEvent(QCloseEvent* event) {
+    saveOnClose();
     event->accept();
 }
 

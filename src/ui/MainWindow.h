@@ -1,16 +1,18 @@
 // The main window: the portrait list on the left, the four images of the selected entry on the
-// right, and every command in its menus. Its handlers are spread over several files:
-//   MainWindow.cpp          construction, menus, FormCreate, hints
-//   MainWindowLoad.cpp      loading the game (N2Click), C4Click, R2Click, FormCloseQuery
-//   MainWindowPreview.cpp   selection change, DoBlend, row colours, view and option handlers
-//   MainWindowCommands.cpp  rename, switch on/off, find, name font and colour, exit, about
-//   MainWindowEditing.cpp   restore, delete, swap by number; the batch and maker handlers
+// right, and every command in its menus. It owns the loaded game and shows it. Its code:
+//   MainWindow.cpp          construction, the menu table, the list and the status bar
+//   MainWindowLoad.cpp      loading the game, changing its place, resetting the program's data,
+//                           what closing saves
+//   MainWindowPreview.cpp   the selected row's images, their drawing, row colours, the menus'
+//                           states, the view options
+//   MainWindowCommands.cpp  rename, switch on or off, find, the name's font and colour, about
+//   MainWindowEditing.cpp   restore, delete, swap by number; the batch and maker commands
 //   MainWindowReplace.cpp   placing pictures, the replace command, the mask options
 //   MainWindowDragDrop.cpp  dropped picture files, rows dragged onto rows
 //   MainWindowRebuild.cpp   the rebuild of the resource file
 #pragma once
 
-#include "imaging/Bitmap.h"
+#include "game/LoadedGame.h"
 #include "ui/DialogService.h"
 
 #include <QColor>
@@ -19,13 +21,9 @@
 #include <QStringList>
 
 #include <array>
-#include <cstdint>
 #include <string>
-#include <vector>
 
 class QAction;
-class QActionGroup;
-class QCheckBox;
 class QLabel;
 class QMenu;
 class QTreeView;
@@ -33,147 +31,47 @@ class QTreeView;
 namespace visagist {
 
 class PortraitListModel;
-class TPortraitImage;
+class PortraitView;
 
-class TMainFrm : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // homeOverride: the program's folder (--home); "" for the usual places.
-    TMainFrm(DialogService& dialogs, const QString& homeOverride = {}, QWidget* parent = nullptr);
-    ~TMainFrm() override;
+    MainWindow(DialogService& dialogs, const QString& homeOverride = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    DialogService& Dialogs;
+    // What the other windows work on: paths, rows, the working images.
+    LoadedGame& game() { return game_; }
+    const LoadedGame& game() const { return game_; }
+    // The rebuild's copy runs: no command may write the game's files.
+    bool isRebuilding() const { return rebuilding_; }
 
-    // ---- Working values, read by every window ----
-    std::string ProgramDir;   // ends with '/'
-    std::string IniPath;      // ProgramDir + "visagist.Ini"
-    std::string DocumentsDir; // ends with '/', or ""
-    std::string GameDir;      // ends with '/', "" before loading
-    std::string GameExeName;
-    std::string ResFilePath;
-    int GameLanguage = 0;
-    std::uint16_t EntryCount = 0;
-    std::vector<std::uint16_t> EntryRow; // list row of each entry, 0xFFFF when not listed
-    bool ShowAllImages = false;
-    bool NamesChanged = false;
-    bool NewImagePending = false; // the working images hold a picture not yet written
-    bool Rebuilding = false;      // the rebuild's copy runs: no command may write the files
+    // The list: the selected row (−1 when none); selecting a row shows its images.
+    int selectedRow() const;
+    void selectRow(int row);
+    QTreeView* listView() const { return listView_; }
+    // The display image of a type, drawn from the working image.
+    PortraitView* displayImage(PortraitType type) const;
+    // The colour behind the blended view; also the window's.
+    QColor backgroundColour() const { return background_; }
+    // The text of a status-bar panel: 0 hints and progress, 1 "row / rows", 2 kind and state.
+    QString statusText(int panel) const;
+    // "文件：%s ( %d 字节 )" for the resource file as last loaded or written.
+    QString fileHint() const { return fileHint_; }
+    // The last text of the find box.
+    QString searchText() const { return searchText_; }
+    // The list's pop-up menu opens on a right click once a game is loaded.
+    bool listMenuEnabled() const { return listMenuEnabled_; }
 
-    // ---- Pictures ----
-    // The hidden working images: the entry's textures as read, or a new picture to write.
-    Bitmap Image5;                  // type 3, half-body, slot 2, 512 × 512
-    Bitmap Image6;                  // type 4, medium head, slot 3, 128 × 128
-    Bitmap Image7;                  // type 1, small head, slot 0, 64 × 64
-    Bitmap Image8;                  // type 2, micro head, slot 1, 32 × 32
-    Bitmap& WorkingImage(int slot); // slot 0 → Image7, 1 → Image8, 2 → Image5, 3 → Image6
-    // The display images, redrawn from the working images by DoBlend.
-    TPortraitImage* Image1; // half-body, Tag 3
-    TPortraitImage* Image2; // medium head, Tag 4
-    TPortraitImage* Image3; // small head, Tag 1
-    TPortraitImage* Image4; // micro head, Tag 2
-    // The window colour, also the background of the blended view.
-    QColor Color;
-    void SetColor(const QColor& color);
-
-    // ---- The list ----
-    QTreeView* ListView1;
-    PortraitListModel* ListModel; // rows and the icon store ImageList1
-    int RowCount() const;
-    int SelectedRow() const; // −1 when none
-    // Makes the row the selected one; the selection change runs when it was not selected.
-    void SelectRow(int row);
-    int RowEntry(int row) const; // the number of column 1
-    QString RowName(int row) const;
-    int RowIconIndex(int row) const;
-    // Scrolls the list by the row's top position minus 25 pixels, bringing it near the top.
-    void ScrollRowNearTop(int row);
-    bool PopupEnabled = false; // the list's pop-up menu opens on right click
-
-    // ---- Status bar and hints ----
-    QString Hint; // the window's own hint: the resource file and its size
-    QString StatusPanel(int panel) const;
-    void SetStatusPanel(int panel, const QString& text);
-
-    // ---- Menus: items by their names ----
-    QMenu *nFile, *N3, *View1, *O1, *M1, *S2, *H1, *PopupMenu1, *O2;
-    QAction *N2, *Build1, *N10, *Rebuild1, *X1;
-    QAction *Make1, *F1, *N5, *tSave, *S1, *R1;
-    QAction *Normal1, *Alpha1, *N7;
-    QAction *C1, *T1, *AlphaA1, *U3, *mXuHua, *lD1, *U1, *V1, *W1, *F2, *C2, *R2, *C4;
-    QAction* A1;
-    QAction *E1, *D1, *C3, *N13, *U2;
-    std::array<QAction*, 4> ExportItems{}; // under O2: "img0" … "img3", Tag 1 to 4
-    QCheckBox* CheckBox1; // hidden mirror of C1 "保持右侧图像", read by the selection change
-    QString SearchText;   // the last text of the find box
-
-    // ---- Handlers ----
-public slots:
-    void N2Click(); // load the game
-    void C4Click(); // change the game location
-    void R2Click(); // reset the program's data
-    void ListView1SelectItem(int row, bool selected);
-    void DoBlend(bool sBlend);
-    void Normal1Click();
-    void Alpha1Click();
-    void W1Click();
-    void N7Click();
-    void C1Click();
-    void FormDblClick();
-    void O1Click(); // the Options menu opens
-    void PopupMenu1Popup();
-    void N3Click(); // the Edit menu opens
-    void A1Click(); // about box
-    void X1Click();
-    void U2Click();
-    void N13Click();
-    void S1Click();
-    void R1Click();
-    void F2Click();
-    void C2Click();
-
-    // The editing commands (MainWindowEditing.cpp).
-    void N5Click();
-    void Image1DblClick(visagist::TPortraitImage* sender);
-    void tSaveClick();
-    void D1Click();
-    void C3Click();
-    // Exchanges the two rows' entries in the container and their icons; false (reported) when
-    // an image set could not be exchanged.
-    bool SwapRowEntries(int row, int otherRow);
-    void T1Click();
-    void Rebuild1Click();
-    void Build1Click();
-    void N10Click();
-    void BITMAP1Click(int tag);
-    void Make1Click();
-    void E1Click();
-    void F1Click();
-    void mXuHuaClick();
-    void lD1Click();
-    void U1Click();
-    void V1Click();
-
-    // Drag and drop (MainWindowDragDrop.cpp). Positions are in the list's viewport pixels.
-    bool ListView1DragOver(const QPoint& position); // true: a drop there is accepted
-    void ListView1DragDrop(const QPoint& position);
-    // Picture files dropped on a display image: one file as if chosen after a double-click,
-    // several each placed by the sibling rule's type digit.
-    void Image1DragDrop(visagist::TPortraitImage* sender, const QStringList& paths);
+    // A row dragged over the list (positions in the viewport's pixels): true when a drop there
+    // is accepted; the list scrolls near its edges.
+    bool rowDragOver(const QPoint& position);
+    // The dragged (selected) row dropped there: the two rows' entries are exchanged.
+    void rowDropped(const QPoint& position);
 
 signals:
     // Each progress text the rebuild shows in panel 0.
-    void RebuildProgressShown(const QString& text);
-
-public:
-    // The text colour of a row: blue for an extended entry, red when an image lies at or beyond
-    // 2 GiB, invalid (the list's own) otherwise. Read afresh at every redraw.
-    QColor ListView1CustomDrawSubItem(int row) const;
-    // Closing: saves the name display option and, on request, the edited owner names.
-    void FormCloseQuery();
-    // The name style's view mode: Alpha1 checked.
-    bool BlendedView() const;
-    // "文件：%s ( %d 字节 )" for the resource file as it is now.
-    void UpdateFileHint();
+    void rebuildProgressShown(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -183,20 +81,125 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
+private slots:
+    // "文件(&F)"
+    void loadGame();
+    void exportAll();
+    void importAll();
+    void rebuildResourceFile();
+    void exitProgram();
+    // "编辑(&E)"
+    void openMaker();
+    void editInMaker();
+    void replaceImages();
+    void restoreImages();
+    void find();
+    void findNext();
+    // "查看(&V)"
+    void setNormalView();
+    void setBlendedView();
+    void showAllToggled();
+    // "选项(&O)"
+    void storeApplyMask();
+    void storeDefaultMask();
+    void chooseMask();
+    void viewMask();
+    void redrawDisplayImages();
+    void chooseNameFont();
+    void chooseNameColour();
+    void resetProgramData();
+    void changeGameFolder();
+    // "帮助(&H)"
+    void showAbout();
+    // The list's pop-up menu.
+    void exportImage(); // the action's data: the file kind 1 to 4
+    void deleteImages();
+    void swapWithEntry();
+    void renameOwner();
+    void switchOnOff(); // the action's data: 1 switches on, 0 off
+    // Menus about to open.
+    void prepareEditMenu();
+    void prepareOptionsMenu();
+    void prepareListMenu();
+
 private:
-    void FormCreate();
-    void CreateMenus();
-    void CreateControls();
-    void EnableLoadedMenus();
-    void ShowListContextMenu(const QPoint& position);
-    QAction* MakeAction(const QString& caption, const QString& hint);
-    // Editing helpers (MainWindowReplace.cpp, MainWindowDragDrop.cpp).
-    bool PlacePictureFiles(const std::array<std::string, 4>& files); // by type 1 to 4
-    void SetUpDragAndDrop();
+    void createMenus();
+    void createControls();
+    // Reads the program's folder and the stored options; creates Faces/ and Backup/.
+    void prepareProgramFolder();
+    void enableLoadedMenus();
+    void showListMenu(const QPoint& position);
+    void setStatusText(int panel, const QString& text);
+    void updateFileHint();
+    void setBackgroundColour(const QColor& colour);
+    void chooseBackgroundColour();
+    // Closing: saves the name display option and, on request, the edited owner names.
+    void saveOnClose();
+
+    // The row's entry: its images become the working images, unless kept or the user keeps a
+    // pending picture.
+    void showRow(int row);
+    void scrollRowNearTop(int row);
+    // Draws the display images from the working images: blended over the background colour or
+    // not, framed, the owner's name on the half-body.
+    void drawDisplayImages(bool blended);
+    bool blendedView() const;
+    // The text colour of a row: blue for an extended entry, red when an image lies at or beyond
+    // 2 GiB, invalid (the list's own) otherwise. Read afresh at every redraw.
+    QColor rowColour(int row) const;
+    int rowEntry(int row) const { return game_.Row(row).Entry; }
+    int rowIcon(int row) const { return game_.Row(row).IconIndex; }
+    // Gives the row the micro head as its icon.
+    void setRowIcon(int row, Bitmap microHead);
+
+    // Reads picture files into the working images (by type 1 to 4, "" for none); false
+    // (reported) when one gives no picture, and then nothing changes.
+    bool placePictureFiles(const std::array<std::string, 4>& files);
+    void openPictureFor(PortraitView* view);
+    // Files dropped on a display image: one as if chosen after a double-click, several each
+    // placed by the type digit its name ends with.
+    void picturesDropped(PortraitView* view, const QStringList& paths);
+    // Exchanges the two rows' entries in the container and their icons; false (reported) when
+    // an image set could not be exchanged.
+    bool swapRowEntries(int row, int otherRow);
+    void setUpDragAndDrop();
+
+    DialogService& dialogs_;
+    LoadedGame game_;
+    bool rebuilding_ = false;
+    QString searchText_;
+    QString fileHint_;
+    QColor background_;
+    bool listMenuEnabled_ = false;
+
+    QWidget* client_ = nullptr;
+    QTreeView* listView_ = nullptr;
+    PortraitListModel* listModel_ = nullptr;
+    std::array<PortraitView*, SlotCount> displayImages_{}; // by slot
+    std::array<QLabel*, 3> statusPanels_{};
     QObject* listDragDrop_ = nullptr; // the list viewport's drag-and-drop filter
 
-    std::array<QLabel*, 3> statusPanels_{};
-    QWidget* client_ = nullptr;
+    // Menus and commands, made from the table in MainWindow.cpp.
+    QMenu *fileMenu_ = nullptr, *editMenu_ = nullptr, *viewMenu_ = nullptr, *optionsMenu_ = nullptr,
+          *maskMenu_ = nullptr, *nameMenu_ = nullptr, *helpMenu_ = nullptr, *listMenu_ = nullptr,
+          *exportMenu_ = nullptr;
+    QAction *loadAction_ = nullptr, *exportAllAction_ = nullptr, *importAllAction_ = nullptr,
+            *rebuildAction_ = nullptr, *exitAction_ = nullptr;
+    QAction *makeAction_ = nullptr, *editPictureAction_ = nullptr, *replaceAction_ = nullptr,
+            *restoreAction_ = nullptr, *findAction_ = nullptr, *findNextAction_ = nullptr;
+    QAction *normalViewAction_ = nullptr, *blendedViewAction_ = nullptr, *showAllAction_ = nullptr;
+    QAction *keepImagesAction_ = nullptr, *dragSwapAction_ = nullptr,
+            *halfBodyAlphaOnlyAction_ = nullptr, *autoEnableAction_ = nullptr,
+            *applyMaskAction_ = nullptr, *defaultMaskAction_ = nullptr,
+            *chooseMaskAction_ = nullptr, *viewMaskAction_ = nullptr, *showNameAction_ = nullptr,
+            *nameFontAction_ = nullptr, *nameColourAction_ = nullptr, *resetDataAction_ = nullptr,
+            *changeGameFolderAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
+    QAction *listEditAction_ = nullptr, *deleteAction_ = nullptr, *swapToAction_ = nullptr,
+            *renameAction_ = nullptr, *switchOnOffAction_ = nullptr;
+    std::array<QAction*, 4> exportImageActions_{}; // BMP, PNG, JPEG, TGA
+
+    friend class ListDragDrop;
 };
 
 } // namespace visagist

@@ -1,118 +1,116 @@
 // The small commands of the window: rename, switch on or off, find, the name's font and colour,
-// the about box and exit.
+// and the about box.
 #include "ui/MainWindow.h"
 
 #include "common/Settings.h"
 #include "game/Container.h"
-#include "ui/About.h"
 #include "text/NameOverlay.h"
-#include "ui/PortraitListModel.h"
 #include "text/QtBitmap.h"
+#include "ui/AboutDialog.h"
+#include "ui/PortraitListModel.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
+#include <QAction>
 
 #include <exception>
 
 namespace visagist {
 
-void TMainFrm::X1Click() {
-    close();
-}
-
-void TMainFrm::A1Click() {
-    TfAbout about(this, Dialogs, GameDir.empty() ? std::string() : GameDir + GameExeName,
-                  ProgramDir);
+void MainWindow::showAbout() {
+    AboutDialog about(this, dialogs_,
+                      game_.GameDir.empty() ? std::string() : game_.GameDir + game_.GameExeName,
+                      game_.ProgramDir);
     about.exec();
 }
 
-void TMainFrm::U2Click() {
-    const int row = SelectedRow();
+void MainWindow::switchOnOff() {
+    const int row = selectedRow();
     if (row < 0) return;
-    SetEnableBit(GameDir, RowEntry(row), U2->data().toInt() == 1);
-    ListView1SelectItem(row, true);
+    SetEnableBit(game_.GameDir, rowEntry(row), switchOnOffAction_->data().toInt() == 1);
+    showRow(row);
 }
 
-void TMainFrm::N13Click() {
-    const int row = SelectedRow();
-    if (RowCount() == 0 || row < 0) return;
-    QString name = RowName(row);
-    if (!Dialogs.QueryText(this, QStringLiteral("更改姓名"),
-                           QStringLiteral("请输入图像所有者姓名："), name))
+void MainWindow::renameOwner() {
+    const int row = selectedRow();
+    if (game_.RowCount() == 0 || row < 0) return;
+    const QString old = QString::fromStdString(game_.Row(row).Name);
+    QString name = old;
+    if (!dialogs_.QueryText(this, QStringLiteral("更改姓名"),
+                            QStringLiteral("请输入图像所有者姓名："), name))
         return;
-    if (name.isEmpty() || name == RowName(row)) return;
-    ListModel->SetName(row, name);
-    NamesChanged = true;
-    DoBlend(BlendedView());
+    if (name.isEmpty() || name == old) return;
+    game_.SetName(row, name.toStdString());
+    listModel_->rowChanged(row);
+    redrawDisplayImages();
 }
 
-void TMainFrm::S1Click() {
-    QString text = SearchText;
-    if (!Dialogs.QueryText(this, windowTitle(), QStringLiteral("请输入图像的编号或所有者姓名："),
-                           text))
+void MainWindow::find() {
+    QString text = searchText_;
+    if (!dialogs_.QueryText(this, windowTitle(), QStringLiteral("请输入图像的编号或所有者姓名："),
+                            text))
         return;
-    SearchText = text;
-    R1Click();
+    searchText_ = text;
+    findNext();
 }
 
-void TMainFrm::R1Click() {
-    R1->setEnabled(false);
-    if (SearchText.isEmpty()) return;
-    R1->setEnabled(true);
+void MainWindow::findNext() {
+    findNextAction_->setEnabled(false);
+    if (searchText_.isEmpty()) return;
+    findNextAction_->setEnabled(true);
     bool byNumber = false;
-    const int number = SearchText.toInt(&byNumber);
+    const int number = searchText_.toInt(&byNumber);
     const QString numberText = QString::number(number);
-    const int count = RowCount();
-    const int selected = SelectedRow();
+    const int count = game_.RowCount();
+    const int selected = selectedRow();
     const int start = (selected < 0 || selected == count - 1) ? 0 : selected + 1;
     for (int visited = 0; visited < count; ++visited) {
         const int row = (start + visited) % count;
-        const ListRow& candidate = ListModel->Row(row);
-        const bool match = byNumber
-                               ? (candidate.Number == numberText || candidate.Name == numberText)
-                               : (candidate.Number.contains(SearchText, Qt::CaseSensitive) ||
-                                  candidate.Name.contains(SearchText, Qt::CaseSensitive));
+        const QString entry = QString::number(rowEntry(row));
+        const QString name = QString::fromStdString(game_.Row(row).Name);
+        const bool match = byNumber ? (entry == numberText || name == numberText)
+                                    : (entry.contains(searchText_, Qt::CaseSensitive) ||
+                                       name.contains(searchText_, Qt::CaseSensitive));
         if (match) {
-            SelectRow(row);
-            ScrollRowNearTop(row);
+            selectRow(row);
+            scrollRowNearTop(row);
             return;
         }
     }
-    Dialogs.Inform(this, QStringLiteral("未找到指定项目。"));
-    R1->setEnabled(false);
+    dialogs_.Inform(this, QStringLiteral("未找到指定项目。"));
+    findNextAction_->setEnabled(false);
 }
 
-void TMainFrm::F2Click() {
+void MainWindow::chooseNameFont() {
+    const std::string& ini = game_.IniPath;
     FontChoice initial;
-    initial.Family = QString::fromStdString(IniReadString(IniPath, "Option", "FontName", "宋体"));
-    initial.PointSize = IniReadInteger(IniPath, "Option", "fontsize", 18);
+    initial.Family = QString::fromStdString(IniReadString(ini, "Option", "FontName", "宋体"));
+    initial.PointSize = IniReadInteger(ini, "Option", "fontsize", 18);
     initial.Color = ToQColor(ResolveStoredColor(
-        IniReadInteger(IniPath, "Option", "fontcolor1", SystemColorCode(SysColorInfoBk))));
-    const std::optional<FontChoice> chosen = Dialogs.ChooseFont(this, initial);
+        IniReadInteger(ini, "Option", "fontcolor1", SystemColorCode(SysColorInfoBk))));
+    const std::optional<FontChoice> chosen = dialogs_.ChooseFont(this, initial);
     if (!chosen) return;
     try {
-        IniWriteString(IniPath, "Option", "FontName", chosen->Family.toStdString());
-        IniWriteInteger(IniPath, "Option", "FontSize", chosen->PointSize);
-        IniWriteInteger(IniPath, "Option", "fontcolor1", std::int32_t(ToRgbColor(chosen->Color)));
+        IniWriteString(ini, "Option", "FontName", chosen->Family.toStdString());
+        IniWriteInteger(ini, "Option", "FontSize", chosen->PointSize);
+        IniWriteInteger(ini, "Option", "fontcolor1", std::int32_t(ToRgbColor(chosen->Color)));
     } catch (const std::exception& error) {
-        Dialogs.ShowError(this, QString::fromUtf8(error.what()));
+        dialogs_.ShowError(this, QString::fromUtf8(error.what()));
         return;
     }
-    ListView1SelectItem(SelectedRow(), true);
+    showRow(selectedRow());
 }
 
-void TMainFrm::C2Click() {
+void MainWindow::chooseNameColour() {
     const QColor initial = ToQColor(ResolveStoredColor(
-        IniReadInteger(IniPath, "Option", "fontcolor1", SystemColorCode(SysColorInfoBk))));
-    const std::optional<QColor> chosen = Dialogs.ChooseColor(this, initial);
+        IniReadInteger(game_.IniPath, "Option", "fontcolor1", SystemColorCode(SysColorInfoBk))));
+    const std::optional<QColor> chosen = dialogs_.ChooseColor(this, initial);
     if (!chosen) return;
     try {
-        IniWriteInteger(IniPath, "Option", "fontcolor1", std::int32_t(ToRgbColor(*chosen)));
+        IniWriteInteger(game_.IniPath, "Option", "fontcolor1", std::int32_t(ToRgbColor(*chosen)));
     } catch (const std::exception& error) {
-        Dialogs.ShowError(this, QString::fromUtf8(error.what()));
+        dialogs_.ShowError(this, QString::fromUtf8(error.what()));
         return;
     }
-    DoBlend(BlendedView());
+    redrawDisplayImages();
 }
 
 } // namespace visagist

@@ -4,8 +4,8 @@
 
 #include "game/Container.h"
 #include "game/Replace.h"
-#include "ui/PortraitImage.h"
 #include "ui/PortraitListModel.h"
+#include "ui/PortraitView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,10 +50,13 @@ QStringList DraggedFiles(const QMimeData* mime) {
     return paths;
 }
 
-// Starts a row drag when T1 allows it, and passes drags over the rows to the window's rules.
+} // namespace
+
+// Starts a row drag when the drag-swap option allows it, and passes drags over the rows to the
+// window's rules.
 class ListDragDrop : public QObject {
 public:
-    ListDragDrop(TMainFrm& window) : QObject(&window), window_(window) {}
+    explicit ListDragDrop(MainWindow& window) : QObject(&window), window_(window) {}
 
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
@@ -64,14 +67,14 @@ public:
         }
         case QEvent::MouseMove: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (!window_.T1->isChecked() || !(mouse->buttons() & Qt::LeftButton) ||
+            if (!window_.dragSwapAction_->isChecked() || !(mouse->buttons() & Qt::LeftButton) ||
                 (mouse->position().toPoint() - pressedAt_).manhattanLength() <
                     QApplication::startDragDistance() ||
-                !window_.ListView1->indexAt(pressedAt_).isValid() || window_.SelectedRow() < 0)
+                !window_.listView_->indexAt(pressedAt_).isValid() || window_.selectedRow() < 0)
                 return false;
-            auto* drag = new QDrag(window_.ListView1);
+            auto* drag = new QDrag(window_.listView_);
             auto* mime = new QMimeData;
-            mime->setData(RowMimeType, QByteArray::number(window_.SelectedRow()));
+            mime->setData(RowMimeType, QByteArray::number(window_.selectedRow()));
             drag->setMimeData(mime);
             drag->exec(Qt::MoveAction);
             return true;
@@ -79,13 +82,13 @@ public:
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (!drag->mimeData()->hasFormat(RowMimeType) || drag->source() != window_.ListView1) {
+            if (!drag->mimeData()->hasFormat(RowMimeType) || drag->source() != window_.listView_) {
                 drag->ignore(); // files and foreign drags go on to the window
                 return true;
             }
             // Accepted on entering so that the moves over the rows are reported at all.
             if (event->type() == QEvent::DragEnter ||
-                window_.ListView1DragOver(drag->position().toPoint()))
+                window_.rowDragOver(drag->position().toPoint()))
                 drag->acceptProposedAction();
             else
                 drag->ignore();
@@ -93,10 +96,10 @@ public:
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            if (!drop->mimeData()->hasFormat(RowMimeType) || drop->source() != window_.ListView1)
+            if (!drop->mimeData()->hasFormat(RowMimeType) || drop->source() != window_.listView_)
                 return false;
             drop->acceptProposedAction();
-            window_.ListView1DragDrop(drop->position().toPoint());
+            window_.rowDropped(drop->position().toPoint());
             return true;
         }
         default:
@@ -105,37 +108,30 @@ public:
     }
 
 private:
-    TMainFrm& window_;
+    MainWindow& window_;
     QPoint pressedAt_;
 };
 
-} // namespace
-
-void TMainFrm::SetUpDragAndDrop() {
+void MainWindow::setUpDragAndDrop() {
     setAcceptDrops(true);
     if (listDragDrop_) return;
     listDragDrop_ = new ListDragDrop(*this);
-    ListView1->setAutoScroll(false); // the drag scrolls the list by its own rule
-    ListView1->viewport()->setAcceptDrops(true);
-    ListView1->viewport()->installEventFilter(listDragDrop_);
+    listView_->setAutoScroll(false); // the drag scrolls the list by its own rule
+    listView_->viewport()->setAcceptDrops(true);
+    listView_->viewport()->installEventFilter(listDragDrop_);
 }
 
-void TMainFrm::T1Click() {
-    // The drag itself is started by the list's filter, which reads T1 at every move.
-    SetUpDragAndDrop();
-}
-
-bool TMainFrm::ListView1DragOver(const QPoint& position) {
-    if (!T1->isChecked() || NewImagePending || Rebuilding) return false;
-    const int source = SelectedRow();
-    const QModelIndex target = ListView1->indexAt(position);
+bool MainWindow::rowDragOver(const QPoint& position) {
+    if (!dragSwapAction_->isChecked() || game_.ImagePending || rebuilding_) return false;
+    const int source = selectedRow();
+    const QModelIndex target = listView_->indexAt(position);
     bool accept = false;
     if (source >= 0 && target.isValid())
-        accept = (RowIconIndex(source) == 0) == (RowIconIndex(target.row()) == 0);
+        accept = (rowIcon(source) == 0) == (rowIcon(target.row()) == 0);
 
     // Near the edges the list scrolls: y in the list's client pixels, its header included.
-    const int y = ListView1->viewport()->mapTo(ListView1, position).y() - ListView1->frameWidth();
-    QScrollBar* bar = ListView1->verticalScrollBar();
+    const int y = listView_->viewport()->mapTo(listView_, position).y() - listView_->frameWidth();
+    QScrollBar* bar = listView_->verticalScrollBar();
     if (y < 25)
         bar->setValue(bar->value() + y - 32);
     else if (y > 500)
@@ -143,60 +139,60 @@ bool TMainFrm::ListView1DragOver(const QPoint& position) {
     return accept;
 }
 
-void TMainFrm::ListView1DragDrop(const QPoint& position) {
-    const int source = SelectedRow();
-    const QModelIndex target = ListView1->indexAt(position);
-    if (source < 0 || !target.isValid() || Rebuilding) return;
+void MainWindow::rowDropped(const QPoint& position) {
+    const int source = selectedRow();
+    const QModelIndex target = listView_->indexAt(position);
+    if (source < 0 || !target.isValid() || rebuilding_) return;
     const int row = target.row();
-    if (SwapRowEntries(source, row)) SelectRow(row);
+    if (swapRowEntries(source, row)) selectRow(row);
 }
 
-void TMainFrm::Image1DragDrop(TPortraitImage* sender, const QStringList& paths) {
-    if (RowCount() == 0 || !sender || paths.isEmpty()) return;
+void MainWindow::picturesDropped(PortraitView* view, const QStringList& paths) {
+    if (game_.RowCount() == 0 || !view || paths.isEmpty()) return;
     std::array<std::string, 4> files;
     if (paths.size() == 1) {
-        files = SiblingPictureFiles(paths.front().toStdString(), sender->Tag);
+        files = SiblingPictureFiles(paths.front().toStdString(), int(view->type()));
     } else {
         // Each file at the type its name ends with; one without goes to the image dropped on.
         for (const QString& path : paths) {
             const int type = TypeDigit(path);
-            files[std::size_t((type ? type : sender->Tag) - 1)] = path.toStdString();
+            files[std::size_t((type ? type : int(view->type())) - 1)] = path.toStdString();
         }
     }
-    PlacePictureFiles(files);
+    placePictureFiles(files);
 }
 
 namespace {
 
-TPortraitImage* ImageAt(QWidget* window, const QPoint& position) {
-    return qobject_cast<TPortraitImage*>(window->childAt(position));
+PortraitView* ImageAt(QWidget* window, const QPoint& position) {
+    return qobject_cast<PortraitView*>(window->childAt(position));
 }
 
 } // namespace
 
-void TMainFrm::dragEnterEvent(QDragEnterEvent* event) {
-    if (RowCount() > 0 && !DraggedFiles(event->mimeData()).isEmpty())
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (game_.RowCount() > 0 && !DraggedFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction(); // where it may land is decided while it moves
     else
         event->ignore();
 }
 
-void TMainFrm::dragMoveEvent(QDragMoveEvent* event) {
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
     if (ImageAt(this, event->position().toPoint()))
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
-void TMainFrm::dropEvent(QDropEvent* event) {
-    TPortraitImage* image = ImageAt(this, event->position().toPoint());
+void MainWindow::dropEvent(QDropEvent* event) {
+    PortraitView* image = ImageAt(this, event->position().toPoint());
     const QStringList paths = DraggedFiles(event->mimeData());
     if (!image || paths.isEmpty()) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    Image1DragDrop(image, paths);
+    picturesDropped(image, paths);
 }
 
 } // namespace visagist

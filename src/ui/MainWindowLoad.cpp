@@ -9,8 +9,8 @@
 #include "game/ProgramPaths.h"
 #include "game/VersionInfo.h"
 #include "ui/PortraitListModel.h"
-#include "text/QtBitmap.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QStringList>
 
@@ -34,125 +34,112 @@ std::string WithSeparator(std::string folder) {
     return folder;
 }
 
-} // namespace
-
-void TMainFrm::UpdateFileHint() {
-    Hint = QStringLiteral("文件：%1 ( %2 字节 )")
-               .arg(QString::fromStdString(ResFilePath))
-               .arg(qint64(GetFileSize64(ResFilePath)));
-    SetStatusPanel(0, Hint);
+QString FileHint(const std::string& resPath, std::int64_t size) {
+    return QStringLiteral("文件：%1 ( %2 字节 )")
+        .arg(QString::fromStdString(resPath))
+        .arg(qint64(size));
 }
 
-void TMainFrm::N2Click() {
+} // namespace
+
+void MainWindow::updateFileHint() {
+    fileHint_ = FileHint(game_.ResFilePath, GetFileSize64(game_.ResFilePath));
+    setStatusText(0, fileHint_);
+}
+
+void MainWindow::loadGame() {
     std::string gameDir;
     try {
-        gameDir = FindGameFolder(ProgramDir, IniPath,
+        gameDir = FindGameFolder(game_.ProgramDir, game_.IniPath,
                                  [this](const std::string& title, const std::string& initial) {
-                                     return Dialogs
+                                     return dialogs_
                                          .BrowseForGameFolder(this, QString::fromStdString(title),
                                                               QString::fromStdString(initial))
                                          .toStdString();
                                  });
     } catch (const std::exception& error) {
-        Dialogs.ShowError(this, QString::fromUtf8(error.what()));
+        dialogs_.ShowError(this, QString::fromUtf8(error.what()));
         return;
     }
     if (gameDir.empty()) return;
-    GameDir = gameDir;
+    game_.GameDir = gameDir;
 
     try {
         // Under Wine the game's user data lies in the prefix the game is installed in.
-        DocumentsDir = GetDocumentsFolder(GameDir);
+        game_.DocumentsDir = GetDocumentsFolder(game_.GameDir);
         PortraitListOptions options;
-        options.ProgramDir = ProgramDir;
-        options.IniPath = IniPath;
-        options.DocumentsDir = DocumentsDir;
-        options.GameDir = GameDir;
-        options.ShowAllImages = ShowAllImages;
-        options.AutoEnable = U3->isChecked();
+        options.ProgramDir = game_.ProgramDir;
+        options.IniPath = game_.IniPath;
+        options.DocumentsDir = game_.DocumentsDir;
+        options.GameDir = game_.GameDir;
+        options.ShowAllImages = showAllAction_->isChecked();
+        options.AutoEnable = autoEnableAction_->isChecked();
 
-        ListModel->Clear();
+        game_.ClearRows();
+        listModel_->reload();
         PortraitList list;
         {
             const BusyCursor busy;
             list = LoadPortraitList(options);
         }
-        GameExeName = list.GameExeName;
-        ResFilePath = list.ResFilePath;
-        GameLanguage = list.GameLanguage;
-        EntryCount = list.EntryCount;
-        EntryRow = std::move(list.EntryRow);
-        Hint = QStringLiteral("文件：%1 ( %2 字节 )")
-                   .arg(QString::fromStdString(ResFilePath))
-                   .arg(qint64(list.ResFileSize));
-        SetStatusPanel(0, Hint);
-
-        QImage black(32, 32, QImage::Format_RGB32);
-        black.fill(Qt::black);
-        ListModel->AddIcon(black);
-        std::vector<ListRow> rows;
-        rows.reserve(list.Rows.size());
-        for (const PortraitRow& row : list.Rows) {
-            int icon = 0;
-            if (row.IconIndex != 0) icon = ListModel->AddIcon(ToOpaqueImage(row.MicroHead));
-            rows.push_back({QString::number(row.Entry), QString::fromStdString(row.Name), icon});
-        }
-        ListModel->SetRows(std::move(rows));
+        fileHint_ = FileHint(list.ResFilePath, list.ResFileSize);
+        game_.Load(std::move(list));
+        listModel_->reload();
+        setStatusText(0, fileHint_);
     } catch (const std::exception& error) {
-        Dialogs.ShowError(this, QString::fromUtf8(error.what()));
+        dialogs_.ShowError(this, QString::fromUtf8(error.what()));
         return;
     }
 
-    EnableLoadedMenus();
-    if (RowCount() > 0) SelectRow(0);
+    enableLoadedMenus();
+    if (game_.RowCount() > 0) selectRow(0);
 }
 
-void TMainFrm::C4Click() {
-    const QString folder = Dialogs.BrowseForGameFolder(this, QStringLiteral("请选择游戏所在目录:"),
-                                                       QString::fromStdString(GameDir));
+void MainWindow::changeGameFolder() {
+    const QString folder = dialogs_.BrowseForGameFolder(this, QStringLiteral("请选择游戏所在目录:"),
+                                                        QString::fromStdString(game_.GameDir));
     if (folder.isEmpty()) return;
     try {
-        IniWriteString(IniPath, "Option", "GamePath", WithSeparator(folder.toStdString()));
+        IniWriteString(game_.IniPath, "Option", "GamePath", WithSeparator(folder.toStdString()));
     } catch (const std::exception& error) {
-        Dialogs.ShowError(this, QString::fromUtf8(error.what()));
+        dialogs_.ShowError(this, QString::fromUtf8(error.what()));
         return;
     }
-    N2Click();
+    loadGame();
 }
 
-void TMainFrm::R2Click() {
-    const std::string dataBin = DataBinPath(ProgramDir);
+void MainWindow::resetProgramData() {
+    const std::string dataBin = DataBinPath(game_.ProgramDir);
     if (!FileExists(dataBin)) return;
     // Replaced in one step from the template: a failure keeps the old file.
     if (!ExtractSideFile("MyData", "MyFile", dataBin)) {
-        Dialogs.ShowError(this,
-                          QStringLiteral("无法写入文件：%1").arg(QString::fromStdString(dataBin)));
+        dialogs_.ShowError(this,
+                           QStringLiteral("无法写入文件：%1").arg(QString::fromStdString(dataBin)));
         return;
     }
-    N2Click();
+    loadGame();
 }
 
-void TMainFrm::FormCloseQuery() {
+void MainWindow::saveOnClose() {
     try {
-        IniWriteBool(IniPath, "option", "showword", W1->isChecked());
+        IniWriteBool(game_.IniPath, "option", "showword", showNameAction_->isChecked());
     } catch (const std::exception& error) {
-        Dialogs.ShowError(this, QString::fromUtf8(error.what()));
+        dialogs_.ShowError(this, QString::fromUtf8(error.what()));
     }
-    EntryRow.clear();
-    if (!NamesChanged || RowCount() == 0) return;
-    if (!Dialogs.Ask(this, QStringLiteral("你已经修改了图像所有者名称，是否需要保存？"))) return;
+    if (!game_.NamesChanged() || game_.RowCount() == 0) return;
+    if (!dialogs_.Ask(this, QStringLiteral("你已经修改了图像所有者名称，是否需要保存？"))) return;
     std::vector<std::pair<std::string, std::string>> rows;
-    rows.reserve(std::size_t(RowCount()));
-    for (int row = 0; row < RowCount(); ++row)
-        rows.emplace_back(ListModel->Row(row).Number.toStdString(), RowName(row).toStdString());
-    const std::vector<int> failed = SaveOwnerNames(ProgramDir, rows);
+    rows.reserve(std::size_t(game_.RowCount()));
+    for (int row = 0; row < game_.RowCount(); ++row)
+        rows.emplace_back(std::to_string(rowEntry(row)), game_.Row(row).Name);
+    const std::vector<int> failed = SaveOwnerNames(game_.ProgramDir, rows);
     if (failed.empty()) return;
     QStringList entries;
     for (int entry : failed)
         entries << QString::number(entry);
-    Dialogs.ShowError(this, QStringLiteral("以下图像的所有者名称未能保存到 %1：%2")
-                                .arg(QString::fromStdString(DataBinPath(ProgramDir)),
-                                     entries.join(QStringLiteral("、"))));
+    dialogs_.ShowError(this, QStringLiteral("以下图像的所有者名称未能保存到 %1：%2")
+                                 .arg(QString::fromStdString(DataBinPath(game_.ProgramDir)),
+                                      entries.join(QStringLiteral("、"))));
 }
 
 } // namespace visagist

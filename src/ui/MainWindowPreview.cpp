@@ -1,29 +1,25 @@
-// The selection change, the drawing of the four display images, row colours, and the handlers
-// that only change the preview.
+// The selected row's images, the drawing of the four display images, row colours, the states
+// of the menus as they open, and the commands that only change the preview.
 #include "ui/MainWindow.h"
 
-#include "common/FileUtil.h"
 #include "common/Settings.h"
-#include "game/Container.h"
+#include "game/EntryRules.h"
 #include "game/OwnerNames.h"
 #include "imaging/ImgFun.h"
 #include "text/NameOverlay.h"
-#include "ui/PortraitImage.h"
-#include "ui/PortraitListModel.h"
 #include "text/QtBitmap.h"
+#include "ui/PortraitListModel.h"
+#include "ui/PortraitView.h"
 
-#include <QCheckBox>
+#include <QAction>
 #include <QMenu>
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
 namespace visagist {
 
 namespace {
-
-constexpr std::int64_t kTwoGiB = std::int64_t(1) << 31;
 
 // A one-pixel outline on the outermost pixels of the visible part, clipped to the picture.
 void DrawFrame(Bitmap& picture, int width, int height, RgbColor color) {
@@ -62,154 +58,126 @@ QString StateText(int enableFlag) {
 
 } // namespace
 
-bool TMainFrm::BlendedView() const {
-    return Alpha1->isChecked();
+bool MainWindow::blendedView() const {
+    return blendedViewAction_->isChecked();
 }
 
-void TMainFrm::ListView1SelectItem(int row, bool selected) {
-    if (!selected || row < 0 || row >= RowCount()) return;
-    SetStatusPanel(1, QStringLiteral("%1 / %2").arg(row + 1).arg(RowCount()));
-    if (CheckBox1->isChecked()) {
-        // Keep right images: only the name on the half-body follows the selection.
-        DoBlend(BlendedView());
+void MainWindow::showRow(int row) {
+    if (row < 0 || row >= game_.RowCount()) return;
+    setStatusText(1, QStringLiteral("%1 / %2").arg(row + 1).arg(game_.RowCount()));
+    if (keepImagesAction_->isChecked()) {
+        // Only the name on the half-body follows the selection.
+        drawDisplayImages(blendedView());
         return;
     }
-    if (NewImagePending &&
-        Dialogs.MessageBox(this,
-                           QStringLiteral("您有新生成的图像尚未使用，确定不再使用这个图像吗？"),
-                           QStringLiteral("询问"), MsgIcon::Question, MsgButtons::YesNo,
-                           MsgResult::No) != MsgResult::Yes)
+    if (game_.ImagePending &&
+        dialogs_.MessageBox(this,
+                            QStringLiteral("您有新生成的图像尚未使用，确定不再使用这个图像吗？"),
+                            QStringLiteral("询问"), MsgIcon::Question, MsgButtons::YesNo,
+                            MsgResult::No) != MsgResult::Yes)
         return;
 
-    const int entry = RowEntry(row);
-    SetStatusPanel(2, KindText(ReadFlagBit(ProgramDir, GameDir, entry, true)) +
-                          StateText(ReadFlagBit(ProgramDir, GameDir, entry, false)));
-    PortraitSlot record;
-    if (LocateSlot(ResFilePath, 0, entry, record) == 0) return;
-    for (int slot = 0; slot < SlotCount; ++slot) {
-        Bitmap picture;
-        if (LocateSlot(ResFilePath, slot, entry, record) != 0)
-            picture = ReadSlotBitmap(ResFilePath, record.ImageOffset);
-        // Blank and unreadable images show as black.
-        if (picture.Empty())
-            picture = MakeSolidImage(TextureEdge[std::size_t(slot)], TextureEdge[std::size_t(slot)],
-                                     MakeRgb(0, 0, 0));
-        WorkingImage(slot) = std::move(picture);
-    }
-    DoBlend(BlendedView());
-    NewImagePending = false;
+    const int entry = rowEntry(row);
+    setStatusText(2, KindText(ReadFlagBit(game_.ProgramDir, game_.GameDir, entry, true)) +
+                         StateText(ReadFlagBit(game_.ProgramDir, game_.GameDir, entry, false)));
+    std::optional<std::array<Bitmap, SlotCount>> images = ReadEntryImages(game_.ResFilePath, entry);
+    if (!images) return;
+    for (PortraitType type : PortraitTypes)
+        game_.WorkingImage(type) = std::move((*images)[std::size_t(SlotOf(type))]);
+    drawDisplayImages(blendedView());
+    game_.ImagePending = false;
 }
 
-void TMainFrm::DoBlend(bool sBlend) {
-    std::array<Bitmap, 4> shown{Image5, Image6, Image7, Image8};
-    const std::array<TPortraitImage*, 4> controls{Image1, Image2, Image3, Image4};
-    const RgbColor background = ToRgbColor(Color);
-    if (sBlend) {
-        for (Bitmap& picture : shown) {
-            if (picture.Empty()) continue;
-            if (picture.Format() != PixelFormat::Bgra32)
-                picture.ConvertPixelFormat(PixelFormat::Bgra32);
-            BlendOverColor(picture, background);
-        }
-    }
+void MainWindow::drawDisplayImages(bool blended) {
+    const RgbColor background = ToRgbColor(background_);
     const RgbColor frame =
         MakeRgb(RedOf(background) ^ 0x8F, GreenOf(background) ^ 0x8F, BlueOf(background) ^ 0x8F);
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        DrawFrame(shown[i], controls[i]->width(), controls[i]->height(), frame);
-    const int row = SelectedRow();
-    if (W1->isChecked() && row >= 0) WriteText(shown[0], RowName(row), IniPath);
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        controls[i]->SetPicture(std::move(shown[i]));
-}
-
-QColor TMainFrm::ListView1CustomDrawSubItem(int row) const {
-    if (row < 0 || row >= RowCount()) return {};
-    const int entry = RowEntry(row);
-    QColor color;
-    if (ReadFlagBit(ProgramDir, GameDir, entry, true) == 0) color = QColor(0, 0, 255);
-    for (int slot = 0; slot < SlotCount; ++slot) {
-        PortraitSlot record;
-        // The game cannot reach images beyond 2 GiB: red wins over blue.
-        if (LocateSlot(ResFilePath, slot, entry, record) != 0 && record.ImageOffset >= kTwoGiB) {
-            color = QColor(255, 0, 0);
-            break;
+    const int row = selectedRow();
+    for (PortraitType type : PortraitTypes) {
+        Bitmap shown = game_.WorkingImage(type);
+        PortraitView* view = displayImage(type);
+        if (blended && !shown.Empty()) {
+            if (shown.Format() != PixelFormat::Bgra32)
+                shown.ConvertPixelFormat(PixelFormat::Bgra32);
+            BlendOverColor(shown, background);
         }
+        DrawFrame(shown, view->width(), view->height(), frame);
+        if (type == PortraitType::HalfBody && showNameAction_->isChecked() && row >= 0)
+            WriteText(shown, QString::fromStdString(game_.Row(row).Name), game_.IniPath);
+        view->setPicture(std::move(shown));
     }
-    return color;
 }
 
-void TMainFrm::Normal1Click() {
-    Normal1->setChecked(true);
-    DoBlend(false);
+void MainWindow::redrawDisplayImages() {
+    drawDisplayImages(blendedView());
 }
 
-void TMainFrm::Alpha1Click() {
-    Alpha1->setChecked(true);
-    DoBlend(true);
+QColor MainWindow::rowColour(int row) const {
+    if (row < 0 || row >= game_.RowCount()) return {};
+    switch (RowColourOf(game_.ProgramDir, game_.GameDir, game_.ResFilePath, rowEntry(row))) {
+    case RowColour::Extended:
+        return QColor(0, 0, 255);
+    case RowColour::BeyondLimit:
+        return QColor(255, 0, 0);
+    case RowColour::Plain:
+        break;
+    }
+    return {};
 }
 
-void TMainFrm::W1Click() {
-    DoBlend(BlendedView());
+void MainWindow::setNormalView() {
+    normalViewAction_->setChecked(true);
+    drawDisplayImages(false);
 }
 
-void TMainFrm::N7Click() {
-    ShowAllImages = N7->isChecked();
-    N2Click();
+void MainWindow::setBlendedView() {
+    blendedViewAction_->setChecked(true);
+    drawDisplayImages(true);
 }
 
-void TMainFrm::C1Click() {
-    CheckBox1->setChecked(C1->isChecked());
+void MainWindow::showAllToggled() {
+    loadGame();
 }
 
-void TMainFrm::FormDblClick() {
-    if (RowCount() == 0) return;
-    const std::optional<QColor> chosen = Dialogs.ChooseColor(this, Color);
+void MainWindow::chooseBackgroundColour() {
+    if (game_.RowCount() == 0) return;
+    const std::optional<QColor> chosen = dialogs_.ChooseColor(this, background_);
     if (!chosen) return;
-    SetColor(*chosen);
-    DoBlend(BlendedView());
+    setBackgroundColour(*chosen);
+    redrawDisplayImages();
 }
 
-void TMainFrm::O1Click() {
-    F2->setEnabled(W1->isChecked());
-    C2->setEnabled(W1->isChecked());
-    lD1->setEnabled(mXuHua->isChecked());
-    U1->setEnabled(mXuHua->isChecked());
-    lD1->setChecked(IniReadBool(IniPath, "Option", "defaultmask", true));
+void MainWindow::prepareOptionsMenu() {
+    nameFontAction_->setEnabled(showNameAction_->isChecked());
+    nameColourAction_->setEnabled(showNameAction_->isChecked());
+    defaultMaskAction_->setEnabled(applyMaskAction_->isChecked());
+    chooseMaskAction_->setEnabled(applyMaskAction_->isChecked());
+    defaultMaskAction_->setChecked(IniReadBool(game_.IniPath, "Option", "defaultmask", true));
 }
 
-void TMainFrm::PopupMenu1Popup() {
-    const int row = SelectedRow();
+void MainWindow::prepareListMenu() {
+    const int row = selectedRow();
     if (row < 0) return;
-    const bool hasImages = RowIconIndex(row) != 0;
-    O2->menuAction()->setEnabled(hasImages);
-    C3->setEnabled(hasImages);
-    D1->setEnabled(hasImages);
-    E1->setEnabled(true);
-    N13->setEnabled(true);
-    const int enabled = ReadFlagBit(ProgramDir, GameDir, RowEntry(row), false);
-    U2->setVisible(enabled != -1);
+    const bool hasImages = rowIcon(row) != 0;
+    exportMenu_->menuAction()->setEnabled(hasImages);
+    swapToAction_->setEnabled(hasImages);
+    deleteAction_->setEnabled(hasImages);
+    listEditAction_->setEnabled(true);
+    renameAction_->setEnabled(true);
+    const int enabled = ReadFlagBit(game_.ProgramDir, game_.GameDir, rowEntry(row), false);
+    switchOnOffAction_->setVisible(enabled != -1);
     if (enabled == 1) {
-        U2->setText(QStringLiteral("不开启(&U)"));
-        U2->setData(0);
+        switchOnOffAction_->setText(QStringLiteral("不开启(&U)"));
+        switchOnOffAction_->setData(0);
     } else if (enabled == 0) {
-        U2->setText(QStringLiteral("开启(&U)"));
-        U2->setData(1);
+        switchOnOffAction_->setText(QStringLiteral("开启(&U)"));
+        switchOnOffAction_->setData(1);
     }
 }
 
-void TMainFrm::N3Click() {
-    tSave->setEnabled(false);
-    const int row = SelectedRow();
-    if (RowCount() == 0 || row < 0) return;
-    const int entry = RowEntry(row);
-    for (int type = 1; type <= 4; ++type) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%04d_%d.Bak", entry, type);
-        if (FileExists(ProgramDir + "Backup/" + name)) {
-            tSave->setEnabled(true);
-            return;
-        }
-    }
+void MainWindow::prepareEditMenu() {
+    const int row = selectedRow();
+    restoreAction_->setEnabled(row >= 0 && HasBackup(game_.ProgramDir, rowEntry(row)));
 }
 
 } // namespace visagist

@@ -10,11 +10,10 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QThread>
+#include <QThreadPool>
 #include <QTreeView>
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 namespace visagist {
 
@@ -46,35 +45,28 @@ QString ProgressText(const RebuildProgress& step) {
 
 } // namespace
 
-void TMainFrm::Rebuild1Click() {
-    if (Rebuilding || ResFilePath.empty()) return;
-    if (!Dialogs.Ask(this,
-                     QStringLiteral("重建资源文件可重新整理资源中的数据，使之符合正常的读写顺序，"
-                                    "并去除无效数据。但这可能需要花费几分钟的时间。\n\n"
-                                    "你确定要执行此项操作吗？"),
-                     true))
+void MainWindow::rebuildResourceFile() {
+    if (rebuilding_ || game_.ResFilePath.empty()) return;
+    if (!dialogs_.Ask(this,
+                      QStringLiteral("重建资源文件可重新整理资源中的数据，使之符合正常的读写顺序，"
+                                     "并去除无效数据。但这可能需要花费几分钟的时间。\n\n"
+                                     "你确定要执行此项操作吗？"),
+                      true))
         return;
 
-    const std::string path = ResolveCaseInsensitive(ResFilePath);
-    std::error_code error;
-    const std::filesystem::space_info space =
-        std::filesystem::space(std::filesystem::path(path).parent_path(), error);
-    const std::int64_t size = GetFileSize64(path);
-    if (!error && size >= 0 && space.available < std::uintmax_t(size)) {
-        Dialogs.ShowError(this, QStringLiteral("驱动器空间不足。重建资源失败。"));
-        return;
-    }
+    // The rebuild checks the free space itself before it writes anything.
+    const std::string path = ResolveCaseInsensitive(game_.ResFilePath);
 
     // The Options menu goes too: changing the game's place or resetting the data reloads the list.
-    const std::array<QAction*, 4> menus{nFile->menuAction(), N3->menuAction(), View1->menuAction(),
-                                        O1->menuAction()};
+    const std::array<QAction*, 4> menus{fileMenu_->menuAction(), editMenu_->menuAction(),
+                                        viewMenu_->menuAction(), optionsMenu_->menuAction()};
     std::array<bool, 4> wasEnabled{};
     for (std::size_t i = 0; i < menus.size(); ++i) {
         wasEnabled[i] = menus[i]->isEnabled();
         menus[i]->setEnabled(false);
     }
-    ListView1->setEnabled(false);
-    Rebuilding = true;
+    listView_->setEnabled(false);
+    rebuilding_ = true;
 
     RebuildResult result;
     QString failure;
@@ -87,8 +79,8 @@ void TMainFrm::Rebuild1Click() {
                     QMetaObject::invokeMethod(
                         this,
                         [this, text = ProgressText(step)] {
-                            SetStatusPanel(0, text);
-                            emit RebuildProgressShown(text);
+                            setStatusText(0, text);
+                            emit rebuildProgressShown(text);
                         },
                         Qt::QueuedConnection);
                     return true;
@@ -104,40 +96,43 @@ void TMainFrm::Rebuild1Click() {
         worker->wait();
     }
 
-    Rebuilding = false;
+    rebuilding_ = false;
     for (std::size_t i = 0; i < menus.size(); ++i)
         menus[i]->setEnabled(wasEnabled[i]);
-    ListView1->setEnabled(true);
+    listView_->setEnabled(true);
 
     if (!failure.isEmpty()) {
-        SetStatusPanel(0, QStringLiteral("处理失败"));
-        Dialogs.ShowError(this, failure);
+        setStatusText(0, QStringLiteral("处理失败"));
+        dialogs_.ShowError(this, failure);
         return;
     }
     switch (result.Error) {
     case RebuildError::None:
-        SetStatusPanel(0, QStringLiteral("处理完成。"));
-        Dialogs.Inform(this, QStringLiteral("已重建资源文件。\n\n原文件大小：%1 字节\n"
-                                            "新文件大小：%2 字节\n共减少 %3 字节。")
-                                 .arg(qint64(result.OldSize))
-                                 .arg(qint64(result.NewSize))
-                                 .arg(qint64(result.Reduction())));
-        N2Click();
+        setStatusText(0, QStringLiteral("处理完成。"));
+        dialogs_.Inform(this, QStringLiteral("已重建资源文件。\n\n原文件大小：%1 字节\n"
+                                             "新文件大小：%2 字节\n共减少 %3 字节。")
+                                  .arg(qint64(result.OldSize))
+                                  .arg(qint64(result.NewSize))
+                                  .arg(qint64(result.Reduction())));
+        // The old file's blocks are given up off the window's thread, behind the reload.
+        QThreadPool::globalInstance()->start(
+            [oldFile = result.OldFile]() mutable { oldFile.Release(); });
+        loadGame();
         return;
     case RebuildError::NoSpace:
-        SetStatusPanel(0, QStringLiteral("处理失败"));
-        Dialogs.ShowError(this, QStringLiteral("驱动器空间不足。重建资源失败。"));
+        setStatusText(0, QStringLiteral("处理失败"));
+        dialogs_.ShowError(this, QStringLiteral("驱动器空间不足。重建资源失败。"));
         return;
     case RebuildError::ReplaceFailed:
-        SetStatusPanel(0, QStringLiteral("处理失败"));
-        Dialogs.ShowError(this,
-                          QStringLiteral("处理失败。如果游戏正在运行，请关闭游戏后再试一下。"));
+        setStatusText(0, QStringLiteral("处理失败"));
+        dialogs_.ShowError(this,
+                           QStringLiteral("处理失败。如果游戏正在运行，请关闭游戏后再试一下。"));
         return;
     default:
         // The old file is unchanged; the reason names the file and what went wrong.
-        SetStatusPanel(0, QStringLiteral("处理失败"));
-        Dialogs.ShowError(this, QStringLiteral("处理失败。资源文件未被改动。\n\n%1")
-                                    .arg(QString::fromStdString(result.Reason)));
+        setStatusText(0, QStringLiteral("处理失败"));
+        dialogs_.ShowError(this, QStringLiteral("处理失败。资源文件未被改动。\n\n%1")
+                                     .arg(QString::fromStdString(result.Reason)));
         return;
     }
 }

@@ -8,14 +8,12 @@
 #include "game/Replace.h"
 #include "game/VersionInfo.h"
 #include "imaging/ImageFiles.h"
-#include "ui/MainWindowEditing.h"
-#include "ui/PortraitImage.h"
+#include "ui/MaskPreview.h"
+#include "ui/PortraitCaptions.h"
 #include "ui/PortraitListModel.h"
-#include "text/QtBitmap.h"
-#include "ui/View.h"
+#include "ui/PortraitView.h"
 
 #include <QAction>
-#include <QCheckBox>
 
 #include <exception>
 
@@ -29,132 +27,132 @@ QString ImageFilter() {
 
 } // namespace
 
-bool TMainFrm::PlacePictureFiles(const std::array<std::string, 4>& files) {
+bool MainWindow::placePictureFiles(const std::array<std::string, 4>& files) {
     // Every named file is read before any working image changes: a file that gives no picture
     // must not turn into a white texture at the next replace.
     std::array<Bitmap, 4> pictures;
     QStringList unreadable;
-    for (int type = 1; type <= 4; ++type) {
-        const std::string& path = files[std::size_t(type - 1)];
+    for (PortraitType type : PortraitTypes) {
+        const std::string& path = files[std::size_t(SlotOf(type))];
         if (path.empty()) continue;
-        pictures[std::size_t(type - 1)] = LoadImageFile(path, true, IniPath);
-        if (pictures[std::size_t(type - 1)].Empty()) unreadable << QString::fromStdString(path);
+        Bitmap& picture = pictures[std::size_t(SlotOf(type))];
+        picture = LoadImageFile(path, true, game_.IniPath);
+        if (picture.Empty()) unreadable << QString::fromStdString(path);
     }
     if (!unreadable.isEmpty()) {
-        Dialogs.ShowError(this,
-                          QStringLiteral("无法读取图像文件：\n%1").arg(unreadable.join('\n')));
+        dialogs_.ShowError(this,
+                           QStringLiteral("无法读取图像文件：\n%1").arg(unreadable.join('\n')));
         return false;
     }
-    for (int type = 1; type <= 4; ++type)
-        if (!files[std::size_t(type - 1)].empty())
-            WorkingImage(type - 1) = std::move(pictures[std::size_t(type - 1)]);
-    N5->setEnabled(true);
-    DoBlend(BlendedView());
-    NewImagePending = true;
+    for (PortraitType type : PortraitTypes)
+        if (!files[std::size_t(SlotOf(type))].empty())
+            game_.WorkingImage(type) = std::move(pictures[std::size_t(SlotOf(type))]);
+    replaceAction_->setEnabled(true);
+    redrawDisplayImages();
+    game_.ImagePending = true;
     return true;
 }
 
-void TMainFrm::Image1DblClick(TPortraitImage* sender) {
-    if (RowCount() == 0 || !sender) return;
-    const QString chosen = Dialogs.OpenFile(this, QStringLiteral("打开"), ImageFilter(),
-                                            QString::fromStdString(ProgramDir + "Faces"));
+void MainWindow::openPictureFor(PortraitView* view) {
+    if (game_.RowCount() == 0 || !view) return;
+    const QString chosen = dialogs_.OpenFile(this, QStringLiteral("打开"), ImageFilter(),
+                                             QString::fromStdString(game_.ProgramDir + "Faces"));
     if (chosen.isEmpty()) return;
-    PlacePictureFiles(SiblingPictureFiles(chosen.toStdString(), sender->Tag));
+    placePictureFiles(SiblingPictureFiles(chosen.toStdString(), int(view->type())));
 }
 
-void TMainFrm::N5Click() {
-    const int row = SelectedRow();
-    if (!NewImagePending || Rebuilding || row < 0) return;
-    if (NearContainerLimit(GetFileSize64(ResFilePath), RowIconIndex(row) == 0) &&
-        Dialogs.MessageBox(
+void MainWindow::replaceImages() {
+    const int row = selectedRow();
+    if (!game_.ImagePending || rebuilding_ || row < 0) return;
+    if (NearContainerLimit(GetFileSize64(game_.ResFilePath), rowIcon(row) == 0) &&
+        dialogs_.MessageBox(
             this,
             QStringLiteral(
                 "图像导入数目已达极限，新增加图像将可能不被游戏支持，你确定要继续添加吗？"),
             QStringLiteral("警告"), MsgIcon::Warning, MsgButtons::YesNo,
             MsgResult::No) != MsgResult::Yes)
         return;
-    const int entry = RowEntry(row);
+    const int entry = rowEntry(row);
 
     // Overwriting one of the game's own portraits without its backup would lose it for good.
-    const BackupReport backup = BackupEntry(ProgramDir, ResFilePath, entry);
+    const BackupReport backup = BackupEntry(game_.ProgramDir, game_.ResFilePath, entry);
     std::vector<int> unsaved;
     for (int slot = 0; slot < SlotCount; ++slot)
         if (backup.Slots[std::size_t(slot)] == BackupOutcome::WriteFailed) unsaved.push_back(slot);
     if (!unsaved.empty()) {
-        Dialogs.ShowError(
-            this, QStringLiteral("无法在 %1 中备份以下图像，替换已取消：\n%2")
-                      .arg(QString::fromStdString(ProgramDir + BackupFolder), SlotLines(unsaved)));
+        dialogs_.ShowError(this, QStringLiteral("无法在 %1 中备份以下图像，替换已取消：\n%2")
+                                     .arg(QString::fromStdString(game_.ProgramDir + BackupFolder),
+                                          SlotLines(unsaved)));
         return;
     }
 
     ReplaceRequest request;
-    request.ProgramDir = ProgramDir;
-    request.IniPath = IniPath;
-    request.ResFilePath = ResFilePath;
+    request.ProgramDir = game_.ProgramDir;
+    request.IniPath = game_.IniPath;
+    request.ResFilePath = game_.ResFilePath;
     request.Entry = entry;
-    for (int slot = 0; slot < SlotCount; ++slot)
-        request.Pictures[std::size_t(slot)] = WorkingImage(slot);
-    request.OpaqueHeads = AlphaA1->isChecked();
-    request.UseMask = mXuHua->isChecked();
-    request.MaskPath = MaskFilePath(IniPath, ProgramDir, lD1->isChecked());
+    for (PortraitType type : PortraitTypes)
+        request.Pictures[std::size_t(SlotOf(type))] = game_.WorkingImage(type);
+    request.OpaqueHeads = halfBodyAlphaOnlyAction_->isChecked();
+    request.UseMask = applyMaskAction_->isChecked();
+    request.MaskPath =
+        MaskFilePath(game_.IniPath, game_.ProgramDir, defaultMaskAction_->isChecked());
     request.ConfirmMask = [this] {
-        return Dialogs.MessageBox(this, QStringLiteral("您确定要对此图像套用蒙板吗？"),
-                                  QStringLiteral("警告"), MsgIcon::Warning, MsgButtons::YesNo,
-                                  MsgResult::Yes) == MsgResult::Yes;
+        return dialogs_.MessageBox(this, QStringLiteral("您确定要对此图像套用蒙板吗？"),
+                                   QStringLiteral("警告"), MsgIcon::Warning, MsgButtons::YesNo,
+                                   MsgResult::Yes) == MsgResult::Yes;
     };
     const ReplaceOutcome outcome = ReplaceEntryImages(request);
 
-    NewImagePending = false;
-    N5->setEnabled(false);
-    C1->setChecked(false);
-    CheckBox1->setChecked(false);
-    ListView1SelectItem(row, true);
-    UpdateFileHint();
-    const int icon = RowIconIndex(row);
-    if (icon != 0) {
-        ListModel->ReplaceIcon(icon, ToOpaqueImage(Image4->Picture()));
-    } else {
-        ListModel->SetIconIndex(row, ListModel->AddIcon(ToOpaqueImage(Image8)));
-    }
+    game_.ImagePending = false;
+    replaceAction_->setEnabled(false);
+    keepImagesAction_->setChecked(false);
+    showRow(row);
+    updateFileHint();
+    // The preview shows the entry as written now; a blank row gets an icon of its own.
+    setRowIcon(row, rowIcon(row) != 0 ? displayImage(PortraitType::MicroHead)->picture()
+                                      : game_.WorkingImage(PortraitType::MicroHead));
     if (!outcome.Succeeded())
-        Dialogs.ShowError(
-            this, QStringLiteral("以下图像未能写入资源文件 %1：\n%2")
-                      .arg(QString::fromStdString(ResFilePath), SlotLines(outcome.FailedSlots)));
+        dialogs_.ShowError(this, QStringLiteral("以下图像未能写入资源文件 %1：\n%2")
+                                     .arg(QString::fromStdString(game_.ResFilePath),
+                                          SlotLines(outcome.FailedSlots)));
 }
 
-void TMainFrm::mXuHuaClick() {
+void MainWindow::storeApplyMask() {
     try {
-        IniWriteBool(IniPath, "Option", "UseMask", mXuHua->isChecked());
+        IniWriteBool(game_.IniPath, "Option", "UseMask", applyMaskAction_->isChecked());
     } catch (const std::exception& error) {
-        Dialogs.ShowError(this, QString::fromUtf8(error.what()));
+        dialogs_.ShowError(this, QString::fromUtf8(error.what()));
     }
-    if (mXuHua->isChecked())
-        Dialogs.Warn(
+    if (applyMaskAction_->isChecked())
+        dialogs_.Warn(
             this, QStringLiteral("注意：请不要对游戏原有图像或已经应用过蒙板的图像使用此选项。"));
 }
 
-void TMainFrm::lD1Click() {
+void MainWindow::storeDefaultMask() {
     try {
-        IniWriteBool(IniPath, "Option", "DefaultMask", lD1->isChecked());
+        IniWriteBool(game_.IniPath, "Option", "DefaultMask", defaultMaskAction_->isChecked());
     } catch (const std::exception& error) {
-        Dialogs.ShowError(this, QString::fromUtf8(error.what()));
+        dialogs_.ShowError(this, QString::fromUtf8(error.what()));
     }
 }
 
-void TMainFrm::U1Click() {
-    const QString chosen = Dialogs.OpenFile(this, QStringLiteral("打开"), ImageFilter(),
-                                            QString::fromStdString(ProgramDir));
+void MainWindow::chooseMask() {
+    const QString chosen = dialogs_.OpenFile(this, QStringLiteral("打开"), ImageFilter(),
+                                             QString::fromStdString(game_.ProgramDir));
     if (chosen.isEmpty()) return;
     try {
-        IniWriteString(IniPath, "Option", "MaskBitmap", chosen.toStdString());
+        IniWriteString(game_.IniPath, "Option", "MaskBitmap", chosen.toStdString());
     } catch (const std::exception& error) {
-        Dialogs.ShowError(this, QString::fromUtf8(error.what()));
+        dialogs_.ShowError(this, QString::fromUtf8(error.what()));
     }
 }
 
-void TMainFrm::V1Click() {
-    TViewFrm view(this, MaskFilePath(IniPath, ProgramDir, lD1->isChecked()), IniPath);
-    view.exec();
+void MainWindow::viewMask() {
+    MaskPreview preview(
+        this, MaskFilePath(game_.IniPath, game_.ProgramDir, defaultMaskAction_->isChecked()),
+        game_.IniPath);
+    preview.exec();
 }
 
 } // namespace visagist

@@ -1,11 +1,17 @@
 #include "ui/PortraitListModel.h"
 
+#include "game/LoadedGame.h"
+#include "text/QtBitmap.h"
+
 #include <QBrush>
 
 namespace visagist {
 
+PortraitListModel::PortraitListModel(const LoadedGame& game, QObject* parent)
+    : QAbstractTableModel(parent), game_(game) {}
+
 int PortraitListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : game_.RowCount();
 }
 
 int PortraitListModel::columnCount(const QModelIndex& parent) const {
@@ -13,20 +19,20 @@ int PortraitListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant PortraitListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(rows_.size())) return {};
-    const ListRow& row = rows_[std::size_t(index.row())];
+    if (!index.isValid() || index.row() >= game_.RowCount()) return {};
+    const GameRow& row = game_.Row(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        if (index.column() == 1) return row.Number;
-        if (index.column() == 2) return row.Name;
+        if (index.column() == 1) return QString::number(row.Entry);
+        if (index.column() == 2) return QString::fromStdString(row.Name);
         return {};
     case Qt::DecorationRole:
-        if (index.column() == 0 && row.IconIndex >= 0 && row.IconIndex < int(pixmaps_.size()))
-            return pixmaps_[std::size_t(row.IconIndex)];
+        if (index.column() == 0 && row.IconIndex >= 0 && row.IconIndex < game_.IconCount())
+            return iconPixmap(row.IconIndex);
         return {};
     case Qt::ForegroundRole:
-        if (index.column() > 0 && TextColor) {
-            const QColor color = TextColor(index.row());
+        if (index.column() > 0 && textColor) {
+            const QColor color = textColor(index.row());
             if (color.isValid()) return QBrush(color);
         }
         return {};
@@ -47,46 +53,28 @@ Qt::ItemFlags PortraitListModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-void PortraitListModel::Clear() {
+void PortraitListModel::reload() {
     beginResetModel();
-    rows_.clear();
-    icons_.clear();
     pixmaps_.clear();
     endResetModel();
 }
 
-void PortraitListModel::SetRows(std::vector<ListRow> rows) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
-}
-
-void PortraitListModel::SetName(int row, const QString& name) {
-    rows_[std::size_t(row)].Name = name;
-    RowChanged(row);
-}
-
-void PortraitListModel::SetIconIndex(int row, int iconIndex) {
-    rows_[std::size_t(row)].IconIndex = iconIndex;
-    RowChanged(row);
-}
-
-int PortraitListModel::AddIcon(const QImage& icon) {
-    icons_.push_back(icon);
-    pixmaps_.push_back(QPixmap::fromImage(icon));
-    return int(icons_.size()) - 1;
-}
-
-void PortraitListModel::ReplaceIcon(int index, const QImage& icon) {
-    if (index < 0 || index >= int(icons_.size())) return;
-    icons_[std::size_t(index)] = icon;
-    pixmaps_[std::size_t(index)] = QPixmap::fromImage(icon);
-    for (int row = 0; row < int(rows_.size()); ++row)
-        if (rows_[std::size_t(row)].IconIndex == index) RowChanged(row);
-}
-
-void PortraitListModel::RowChanged(int row) {
+void PortraitListModel::rowChanged(int row) {
     emit dataChanged(index(row, 0), index(row, 2));
+}
+
+void PortraitListModel::iconChanged(int iconIndex) {
+    if (std::size_t(iconIndex) < pixmaps_.size()) pixmaps_[std::size_t(iconIndex)] = QPixmap();
+    for (int row = 0; row < game_.RowCount(); ++row)
+        if (game_.Row(row).IconIndex == iconIndex) rowChanged(row);
+}
+
+const QPixmap& PortraitListModel::iconPixmap(int index) const {
+    if (pixmaps_.size() < std::size_t(game_.IconCount()))
+        pixmaps_.resize(std::size_t(game_.IconCount()));
+    QPixmap& pixmap = pixmaps_[std::size_t(index)];
+    if (pixmap.isNull()) pixmap = QPixmap::fromImage(ToOpaqueImage(game_.Icon(index)));
+    return pixmap;
 }
 
 } // namespace visagist

@@ -2,7 +2,7 @@
 #include "UiFixture.h"
 #include "UiTest.h"
 
-#include "ui/About.h"
+#include "ui/AboutDialog.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -79,20 +79,20 @@ private slots:
         fx::WriteFileBytes(exe, fx::PeExecutableBytes(fx::VersionResourceBytes(record)));
 
         ScriptedDialogs dialogs;
-        TfAbout about(nullptr, dialogs, exe, folder.path().toStdString() + "/");
+        AboutDialog about(nullptr, dialogs, exe, folder.path().toStdString() + "/");
         QCOMPARE(about.windowTitle(), QStringLiteral("关于本程序"));
-        QCOMPARE(about.TabControl1->count(), tabs);
-        QCOMPARE(about.TabControl1->tabText(0), QStringLiteral("程序信息"));
-        const QStringList own = about.Memo1->toPlainText().split('\n');
+        QCOMPARE(about.tabs->count(), tabs);
+        QCOMPARE(about.tabs->tabText(0), QStringLiteral("程序信息"));
+        const QStringList own = about.details->toPlainText().split('\n');
         QCOMPARE(own.size(), 8);
         QCOMPARE(own[0], QStringLiteral("产品名称 : Visagist"));
         QVERIFY(own[4].startsWith(QStringLiteral("语    言 : ")));
         QVERIFY(own[4].endsWith(QStringLiteral(" / Unicode (UTF-8)")));
         if (tabs < 2) return;
 
-        about.TabControl1->setCurrentIndex(1);
-        QCOMPARE(about.TabControl1->tabText(1), QStringLiteral("游戏信息"));
-        const QStringList game = about.Memo1->toPlainText().split('\n');
+        about.tabs->setCurrentIndex(1);
+        QCOMPARE(about.tabs->tabText(1), QStringLiteral("游戏信息"));
+        const QStringList game = about.details->toPlainText().split('\n');
         QCOMPARE(game.size(), 8);
         QCOMPARE(game[0], QStringLiteral("产品名称 : 三國志12"));
         QCOMPARE(game[1], QStringLiteral("文件版本 : 1.0.0.2"));
@@ -108,13 +108,13 @@ private slots:
         QTemporaryDir folder;
         const std::string programDir = folder.path().toStdString() + "/";
         ScriptedDialogs dialogs;
-        TfAbout about(nullptr, dialogs, "", programDir);
-        QCOMPARE(about.TabControl1->count(), 1);
+        AboutDialog about(nullptr, dialogs, "", programDir);
+        QCOMPARE(about.tabs->count(), 1);
         fx::WriteFileBytes(programDir + "visagist.Txt", Bytes{'x'});
-        about.Button1->click();
+        about.helpButton->click();
         QCOMPARE(dialogs.Opened,
                  std::vector<QString>{QString::fromStdString(programDir) + "visagist.Txt"});
-        QVERIFY(about.Button2->isDefault());
+        QVERIFY(about.okButton->isDefault());
     }
 };
 

@@ -3,9 +3,9 @@
 #include "UiFixture.h"
 #include "UiTest.h"
 
-#include "ui/PortraitImage.h"
-#include "ui/PortraitListModel.h"
 #include "text/QtBitmap.h"
+#include "ui/PortraitListModel.h"
+#include "ui/PortraitView.h"
 
 #include <QAction>
 #include <QScrollBar>
@@ -18,38 +18,6 @@ using namespace visagist;
 using namespace visagist::testing;
 
 namespace {
-
-// Rows: 0 entry 0 (four images, one of the game's own), 1 entry 1 (small head only, icon 0,
-// extended), 2 entry 3, 3 entry 1200, 4 entry 1201 (extended).
-struct LoadedWindow {
-    StandardUiGame fixture;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TMainFrm> window;
-
-    LoadedWindow() {
-        window = fixture.game.Window(dialogs);
-        window->N2Click();
-    }
-    TMainFrm& operator*() { return *window; }
-
-    // Places a picture on every type and writes it into the selected entry.
-    void Replace(const QImage& picture) {
-        const std::string path =
-            SavePicture(fixture.game.homeDir + "pictures/", "new.png", picture);
-        for (TPortraitImage* image :
-             {window->Image1, window->Image2, window->Image3, window->Image4}) {
-            dialogs.Files.push_back(QString::fromStdString(path));
-            window->Image1DblClick(image);
-        }
-        window->N5Click();
-    }
-};
-
-std::string BackupPath(const std::string& home, int entry, int type) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Backup/%04d_%d.Bak", entry, type);
-    return home + name;
-}
 
 // The item rows of an entry in the four sets.
 std::array<Bytes, 4> ItemRows(const UiGame& game, int entry) {
@@ -64,8 +32,8 @@ std::array<Bytes, 4> ItemRows(const UiGame& game, int entry) {
     return rows;
 }
 
-QPoint RowPoint(const TMainFrm& window, int row) {
-    return window.ListView1->visualRect(window.ListModel->index(row, 1)).center();
+QPoint RowPoint(const MainWindow& window, int row) {
+    return window.listView()->visualRect(window.listView()->model()->index(row, 1)).center();
 }
 
 } // namespace
@@ -75,9 +43,9 @@ class EditingCommandsTest : public QObject {
 private slots:
     void deleteBlanksTheEntry() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded;
+        MainWindow& window = *loaded;
         const Bytes before = ReadBytes(loaded.fixture.game.resPath);
-        window.D1Click(); // answered No
+        Act(window, "deleteAction")->trigger(); // answered No
         const auto& question = loaded.dialogs.Messages.at(0);
         QCOMPARE(question.Text,
                  QStringLiteral("注意：图像删除后将不可恢复。你确定要执行此项操作吗？"));
@@ -87,12 +55,13 @@ private slots:
         QCOMPARE(ReadBytes(loaded.fixture.game.resPath), before);
 
         loaded.dialogs.Answers.push_back(MsgResult::Yes);
-        window.D1Click();
+        Act(window, "deleteAction")->trigger();
         for (int slot = 0; slot < 4; ++slot)
             QCOMPARE(ItemSizeOnDisk(loaded.fixture.game, slot, 0), 48u);
         QVERIFY(!loaded.fixture.game.EnableBit(0));
-        QCOMPARE(window.RowIconIndex(0), 0);
-        QCOMPARE(PixelAt(window.Image5, 100, 100), (std::array<int, 4>{0, 0, 0, 0}));
+        QCOMPARE(RowIcon(window, 0), 0);
+        QCOMPARE(PixelAt(window.game().WorkingImage(PortraitType::HalfBody), 100, 100),
+                 (std::array<int, 4>{0, 0, 0, 0}));
         QCOMPARE(int(loaded.dialogs.Messages.size()), 2);
     }
 
@@ -114,11 +83,11 @@ private slots:
         QFETCH(QVariant, answer);
         QFETCH(QString, message);
         LoadedWindow loaded;
-        TMainFrm& window = *loaded;
+        MainWindow& window = *loaded;
         const Bytes before = ReadBytes(loaded.fixture.game.resPath);
         loaded.dialogs.Texts.push_back(answer.isValid() ? std::optional(answer.toString())
                                                         : std::nullopt);
-        window.C3Click();
+        Act(window, "swapToAction")->trigger();
         QCOMPARE(loaded.dialogs.Queries.at(0).Caption, QStringLiteral("交换图像"));
         QCOMPARE(loaded.dialogs.Queries.at(0).Prompt, QStringLiteral("请输入要交换到的图像编号："));
         QCOMPARE(loaded.dialogs.Queries.at(0).Value, QString());
@@ -130,32 +99,33 @@ private slots:
             QCOMPARE(loaded.dialogs.Messages[0].Buttons, MsgButtons::Ok);
         }
         QCOMPARE(ReadBytes(loaded.fixture.game.resPath), before);
-        QCOMPARE(window.SelectedRow(), 0);
+        QCOMPARE(window.selectedRow(), 0);
     }
 
     void swapByNumberExchangesTheEntries() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded;
+        MainWindow& window = *loaded;
         const auto rows0 = ItemRows(loaded.fixture.game, 0),
                    rows3 = ItemRows(loaded.fixture.game, 3);
-        const int icon0 = window.RowIconIndex(0), icon3 = window.RowIconIndex(2);
+        const int icon0 = RowIcon(window, 0), icon3 = RowIcon(window, 2);
         loaded.dialogs.Texts.push_back(QStringLiteral("3"));
-        window.C3Click();
+        Act(window, "swapToAction")->trigger();
         QVERIFY(loaded.dialogs.Messages.empty());
         QCOMPARE(ItemRows(loaded.fixture.game, 0), rows3);
         QCOMPARE(ItemRows(loaded.fixture.game, 3), rows0);
-        QCOMPARE(window.RowIconIndex(0), icon3);
-        QCOMPARE(window.RowIconIndex(2), icon0);
-        QCOMPARE(window.SelectedRow(), 2);
-        QVERIFY2(window.Image5 == ExpectedTexture(2, 0), "entry 3 shows entry 0's half-body now");
-        QCOMPARE(window.RowName(2), QStringLiteral("AB")); // names stay with their numbers
+        QCOMPARE(RowIcon(window, 0), icon3);
+        QCOMPARE(RowIcon(window, 2), icon0);
+        QCOMPARE(window.selectedRow(), 2);
+        QVERIFY2(window.game().WorkingImage(PortraitType::HalfBody) == ExpectedTexture(2, 0),
+                 "entry 3 shows entry 0's half-body now");
+        QCOMPARE(RowName(window, 2), QStringLiteral("AB")); // names stay with their numbers
 
         // With its own number: the file stays and so does the selection.
         const Bytes before = ReadBytes(loaded.fixture.game.resPath);
         loaded.dialogs.Texts.push_back(QStringLiteral("3"));
-        window.C3Click();
+        Act(window, "swapToAction")->trigger();
         QCOMPARE(ReadBytes(loaded.fixture.game.resPath), before);
-        QCOMPARE(window.SelectedRow(), 2);
+        QCOMPARE(window.selectedRow(), 2);
     }
 
     // A blank row only onto a blank row, a row with images only onto one with images; nothing
@@ -181,36 +151,37 @@ private slots:
         QFETCH(int, target);
         QFETCH(bool, accepted);
         LoadedWindow loaded;
-        TMainFrm& window = *loaded;
+        MainWindow& window = *loaded;
         window.show();
-        window.SelectRow(source);
-        if (dragOn) window.T1->trigger();
-        window.NewImagePending = pending;
-        const QPoint point = target >= 0 ? RowPoint(window, target)
-                                         : RowPoint(window, window.RowCount() - 1) + QPoint(0, 100);
-        QCOMPARE(window.ListView1DragOver(point), accepted);
+        window.selectRow(source);
+        if (dragOn) Act(window, "dragSwapAction")->trigger();
+        window.game().ImagePending = pending;
+        const QPoint point = target >= 0
+                                 ? RowPoint(window, target)
+                                 : RowPoint(window, window.game().RowCount() - 1) + QPoint(0, 100);
+        QCOMPARE(window.rowDragOver(point), accepted);
     }
 
     void dropSwapsTheTwoEntries() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded;
+        MainWindow& window = *loaded;
         window.show();
-        window.T1->trigger();
+        Act(window, "dragSwapAction")->trigger();
         const auto rows0 = ItemRows(loaded.fixture.game, 0),
                    rows1201 = ItemRows(loaded.fixture.game, 1201);
-        const int icon0 = window.RowIconIndex(0), icon1201 = window.RowIconIndex(4);
-        window.ListView1DragDrop(RowPoint(window, 4));
+        const int icon0 = RowIcon(window, 0), icon1201 = RowIcon(window, 4);
+        window.rowDropped(RowPoint(window, 4));
         QCOMPARE(ItemRows(loaded.fixture.game, 0), rows1201);
         QCOMPARE(ItemRows(loaded.fixture.game, 1201), rows0);
-        QCOMPARE(window.RowIconIndex(0), icon1201);
-        QCOMPARE(window.RowIconIndex(4), icon0);
-        QCOMPARE(window.SelectedRow(), 4);
-        QVERIFY(window.Image5 == ExpectedTexture(2, 0));
+        QCOMPARE(RowIcon(window, 0), icon1201);
+        QCOMPARE(RowIcon(window, 4), icon0);
+        QCOMPARE(window.selectedRow(), 4);
+        QVERIFY(window.game().WorkingImage(PortraitType::HalfBody) == ExpectedTexture(2, 0));
 
         const Bytes before = ReadBytes(loaded.fixture.game.resPath);
-        window.ListView1DragDrop(RowPoint(window, 4) + QPoint(0, 200)); // on empty space
+        window.rowDropped(RowPoint(window, 4) + QPoint(0, 200)); // on empty space
         QCOMPARE(ReadBytes(loaded.fixture.game.resPath), before);
-        QCOMPARE(window.SelectedRow(), 4);
+        QCOMPARE(window.selectedRow(), 4);
         QVERIFY(loaded.dialogs.Messages.empty());
     }
 
@@ -218,53 +189,54 @@ private slots:
     // list's client pixels (its header included).
     void dragScrollsTheList() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded;
-        window.N7->trigger(); // every entry listed: a long list
+        MainWindow& window = *loaded;
+        Act(window, "showAllAction")->trigger(); // every entry listed: a long list
         window.show();
-        window.T1->trigger();
-        QScrollBar* bar = window.ListView1->verticalScrollBar();
+        Act(window, "dragSwapAction")->trigger();
+        QScrollBar* bar = window.listView()->verticalScrollBar();
         bar->setValue(bar->maximum() / 2);
-        const int header = window.ListView1->viewport()->y() - window.ListView1->frameWidth();
+        const int header = window.listView()->viewport()->y() - window.listView()->frameWidth();
         struct Case {
             int clientY, scrolled;
         };
         for (const Case& c : {Case{20, -12}, Case{24, -8}, Case{25, 0}, Case{500, 0}, Case{501, 16},
                               Case{510, 25}}) {
             const int start = bar->value();
-            window.ListView1DragOver(QPoint(60, c.clientY - header));
+            window.rowDragOver(QPoint(60, c.clientY - header));
             QVERIFY2(bar->value() - start == c.scrolled, qPrintable(QString::number(c.clientY)));
         }
     }
 
     void restoreWritesTheBackupsBack() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded;
+        MainWindow& window = *loaded;
         const UiGame& game = loaded.fixture.game;
-        loaded.Replace(PatternPicture(512, 512, 9, 255));
+        ReplaceAll(loaded, PatternPicture(512, 512, 9, 255));
         QVERIFY(TextureOnDisk(game, 2, 0) != ExpectedTexture(2, 0));
-        window.N3Click();
-        QVERIFY(window.tSave->isEnabled());
+        OpenMenu(MenuOf(window, "editMenu"));
+        QVERIFY(Act(window, "restoreAction")->isEnabled());
 
-        window.tSave->trigger();
+        Act(window, "restoreAction")->trigger();
         for (int slot = 0; slot < 4; ++slot) {
             QVERIFY(TextureOnDisk(game, slot, 0) == ExpectedTexture(slot, 0));
             QVERIFY(!std::filesystem::exists(BackupPath(game.homeDir, 0, slot + 1)));
         }
-        QVERIFY2(window.Image5 == ExpectedTexture(2, 0), "the preview shows the restored entry");
-        QVERIFY(window.ListModel->Icon(window.RowIconIndex(0)) ==
-                ToOpaqueImage(window.Image4->Picture()));
+        QVERIFY2(window.game().WorkingImage(PortraitType::HalfBody) == ExpectedTexture(2, 0),
+                 "the preview shows the restored entry");
+        QVERIFY(ListIcon(window, RowIcon(window, 0)) ==
+                ToOpaqueImage(window.displayImage(PortraitType::MicroHead)->picture()));
         QVERIFY(loaded.dialogs.Messages.empty());
-        window.N3Click();
-        QVERIFY(!window.tSave->isEnabled());
+        OpenMenu(MenuOf(window, "editMenu"));
+        QVERIFY(!Act(window, "restoreAction")->isEnabled());
     }
 
     void restoreStopsAtAnUnreadableBackup() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded;
+        MainWindow& window = *loaded;
         const UiGame& game = loaded.fixture.game;
-        loaded.Replace(PatternPicture(512, 512, 9, 255));
+        ReplaceAll(loaded, PatternPicture(512, 512, 9, 255));
         fx::WriteFileBytes(BackupPath(game.homeDir, 0, 2), Bytes{'B', 'M', 0});
-        window.tSaveClick();
+        Act(window, "restoreAction")->trigger();
 
         QVERIFY(TextureOnDisk(game, 0, 0) == ExpectedTexture(0, 0));
         QVERIFY(!std::filesystem::exists(BackupPath(game.homeDir, 0, 1)));
@@ -281,24 +253,24 @@ private slots:
 
     void restoreLeavesExtendedEntriesAlone() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded;
+        MainWindow& window = *loaded;
         const UiGame& game = loaded.fixture.game;
-        window.SelectRow(4); // entry 1201
-        loaded.Replace(PatternPicture(512, 512, 9, 255));
+        window.selectRow(4); // entry 1201
+        ReplaceAll(loaded, PatternPicture(512, 512, 9, 255));
         QVERIFY2(!std::filesystem::exists(BackupPath(game.homeDir, 1201, 1)), "no backup taken");
         const Bytes after = ReadBytes(game.resPath);
-        window.tSaveClick();
+        Act(window, "restoreAction")->trigger();
         QCOMPARE(ReadBytes(game.resPath), after);
     }
 
     // Writes that fail are listed in one message; nothing is claimed to have worked.
     void failedWritesAreReported() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded;
+        MainWindow& window = *loaded;
         const UiGame& game = loaded.fixture.game;
         const std::string moved = game.resPath + ".away";
         std::filesystem::rename(game.resPath, moved);
-        loaded.Replace(PatternPicture(64, 64, 1, 255));
+        ReplaceAll(loaded, PatternPicture(64, 64, 1, 255));
         QCOMPARE(int(loaded.dialogs.Messages.size()), 1);
         QCOMPARE(loaded.dialogs.Messages[0].Caption, QStringLiteral("错误"));
         for (const char* type : {"小头像（类型编号：1）", "微头像（类型编号：2）",
@@ -306,26 +278,27 @@ private slots:
             QVERIFY(loaded.dialogs.Messages[0].Text.contains(QString::fromUtf8(type)));
 
         loaded.dialogs.Answers.push_back(MsgResult::Yes);
-        window.D1Click();
+        Act(window, "deleteAction")->trigger();
         QCOMPARE(int(loaded.dialogs.Messages.size()), 3);
         QVERIFY(loaded.dialogs.Messages[2].Text.startsWith(QStringLiteral("以下图像未能删除")));
-        QVERIFY2(window.RowIconIndex(0) != 0, "the row keeps its icon");
+        QVERIFY2(RowIcon(window, 0) != 0, "the row keeps its icon");
         std::filesystem::rename(moved, game.resPath);
     }
 
     // Without its backup a game portrait is not overwritten.
     void replaceWaitsForTheBackup() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded;
+        MainWindow& window = *loaded;
         const UiGame& game = loaded.fixture.game;
         std::filesystem::remove_all(game.homeDir + "Backup");
         fx::WriteFileBytes(game.homeDir + "Backup", Bytes{1}); // a file where the folder was
         const Bytes before = ReadBytes(game.resPath);
-        loaded.Replace(PatternPicture(64, 64, 1, 255));
+        ReplaceAll(loaded, PatternPicture(64, 64, 1, 255));
         QCOMPARE(ReadBytes(game.resPath), before);
         QCOMPARE(int(loaded.dialogs.Messages.size()), 1);
         QVERIFY(loaded.dialogs.Messages[0].Text.contains(QStringLiteral("替换已取消")));
-        QVERIFY2(window.NewImagePending && window.N5->isEnabled(), "the picture stays");
+        QVERIFY2(window.game().ImagePending && Act(window, "replaceAction")->isEnabled(),
+                 "the picture stays");
     }
 };
 

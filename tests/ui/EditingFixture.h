@@ -79,4 +79,13 @@ inline Bitmap ExpectedSlotTexture(int slot, const QImage& picture, bool opaqueHe
     return texture;
 }
 
+// Places the picture on every type by double-clicks and writes it into the selected entry with
+// the replace command.
+inline void ReplaceAll(LoadedWindow& loaded, const QImage& picture) {
+    const std::string path = SavePicture(loaded.faces, "new.png", picture);
+    for (PortraitType type : PortraitTypes)
+        loaded.Place(loaded->displayImage(type), path);
+    Act(*loaded, "replaceAction")->trigger();
+}
+
 } // namespace visagist::testing

@@ -5,10 +5,10 @@
 #include "UiTest.h"
 
 #include "common/Settings.h"
-#include "ui/PortraitImage.h"
-#include "ui/PortraitListModel.h"
 #include "text/QtBitmap.h"
-#include "ui/View.h"
+#include "ui/MaskPreview.h"
+#include "ui/PortraitListModel.h"
+#include "ui/PortraitView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,37 +26,25 @@ using namespace visagist::testing;
 
 namespace {
 
-// Rows: 0 entry 0 (four images, one of the game's own), 1 entry 1 (small head only, icon 0,
-// extended), 2 entry 3, 3 entry 1200, 4 entry 1201.
-struct LoadedWindow {
-    StandardUiGame fixture;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TMainFrm> window;
-    std::string faces;
-
-    LoadedWindow() {
-        window = fixture.game.Window(dialogs);
-        window->N2Click();
-        faces = fixture.game.homeDir + "pictures/";
-    }
-    TMainFrm& operator*() { return *window; }
-    TMainFrm* operator->() { return window.get(); }
-
-    // Double-clicks the display image and chooses the file.
-    void Place(TPortraitImage* image, const std::string& path) {
-        dialogs.Files.push_back(QString::fromStdString(path));
-        window->Image1DblClick(image);
-    }
-};
-
-std::string BackupPath(const std::string& home, int entry, int type) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Backup/%04d_%d.Bak", entry, type);
-    return home + name;
-}
-
 std::int64_t FileSize(const std::string& path) {
     return std::int64_t(std::filesystem::file_size(path));
+}
+
+// Drops picture files on a display image as the file manager does; true when the drop was taken.
+bool DropFiles(MainWindow& window, PortraitType type, const std::vector<std::string>& paths) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const std::string& path : paths)
+        urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    mime.setUrls(urls);
+    PortraitView* view = window.displayImage(type);
+    const QPoint over = view->mapTo(&window, view->rect().center());
+    // The drag enters the window first: the drop goes where the entering drag was taken.
+    QDragEnterEvent enter(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QDropEvent drop(QPointF(over), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    return drop.isAccepted();
 }
 
 // The working image of a type after loading the picture file as 32 bits.
@@ -84,11 +72,11 @@ private slots:
         QFETCH(int, alpha);
         QFETCH(bool, opaqueHeads);
         LoadedWindow loaded;
-        TMainFrm& window = *loaded;
+        MainWindow& window = *loaded;
         const UiGame& game = loaded.fixture.game;
-        const int entry = window.RowEntry(row);
+        const int entry = window.game().Row(row).Entry;
         game.SetEnableTable([](int e) { return e != 1; });
-        window.SelectRow(row);
+        window.selectRow(row);
         const std::int64_t sizeBefore = FileSize(game.resPath);
 
         const std::array<QImage, 4> pictures{
@@ -100,35 +88,38 @@ private slots:
         for (int type = 1; type <= 4; ++type)
             SavePicture(loaded.faces, "face_" + std::to_string(type) + ".png",
                         pictures[std::size_t(type - 1)]);
-        loaded.Place(window.Image3, loaded.faces + "face_1.png");
-        QVERIFY(window.NewImagePending);
-        QVERIFY(window.N5->isEnabled());
+        loaded.Place(window.displayImage(PortraitType::SmallHead), loaded.faces + "face_1.png");
+        QVERIFY(window.game().ImagePending);
+        QVERIFY(Act(window, "replaceAction")->isEnabled());
 
-        window.AlphaA1->setChecked(opaqueHeads);
-        window.C1->trigger(); // keep right images: the replace turns it off
-        window.N5->trigger();
+        Act(window, "halfBodyAlphaOnlyAction")->setChecked(opaqueHeads);
+        Act(window, "keepImagesAction")->trigger(); // keep right images: the replace turns it off
+        Act(window, "replaceAction")->trigger();
 
         for (int slot = 0; slot < 4; ++slot)
             QVERIFY2(TextureOnDisk(game, slot, entry) ==
                          ExpectedSlotTexture(slot, pictures[std::size_t(slot)], opaqueHeads),
                      qPrintable(QStringLiteral("slot %1").arg(slot)));
         QVERIFY2(loaded.dialogs.Messages.empty(), "no question, no failure");
-        QVERIFY(!window.NewImagePending);
-        QVERIFY(!window.N5->isEnabled());
-        QVERIFY(!window.C1->isChecked() && !window.CheckBox1->isChecked());
-        QVERIFY2(window.Image5 == TextureOnDisk(game, 2, entry), "the preview shows the file");
-        QCOMPARE(window.Hint, QStringLiteral("文件：%1 ( %2 字节 )")
-                                  .arg(QString::fromStdString(game.resPath))
-                                  .arg(FileSize(game.resPath)));
+        QVERIFY(!window.game().ImagePending);
+        QVERIFY(!Act(window, "replaceAction")->isEnabled());
+        QVERIFY(!Act(window, "keepImagesAction")->isChecked() &&
+                !Act(window, "keepImagesAction")->isChecked());
+        QVERIFY2(window.game().WorkingImage(PortraitType::HalfBody) ==
+                     TextureOnDisk(game, 2, entry),
+                 "the preview shows the file");
+        QCOMPARE(window.fileHint(), QStringLiteral("文件：%1 ( %2 字节 )")
+                                        .arg(QString::fromStdString(game.resPath))
+                                        .arg(FileSize(game.resPath)));
 
-        const QImage icon = window.ListModel->Icon(window.RowIconIndex(row));
+        const QImage icon = ListIcon(window, RowIcon(window, row));
         if (row == 0) {
             // One of the game's own: backed up once; written in place; the icon is the micro
             // head as shown, its frame included.
             QCOMPARE(FileSize(game.resPath), sizeBefore);
             for (int type = 1; type <= 4; ++type)
                 QVERIFY(std::filesystem::exists(BackupPath(game.homeDir, entry, type)));
-            QVERIFY(icon == ToOpaqueImage(window.Image4->Picture()));
+            QVERIFY(icon == ToOpaqueImage(window.displayImage(PortraitType::MicroHead)->picture()));
             QCOMPARE(icon.pixel(0, 0), qRgb(127, 127, 127));
         } else {
             // Extended and blank: no backup, three new textures appended, the entry switched on,
@@ -137,17 +128,18 @@ private slots:
             QCOMPARE(FileSize(game.resPath),
                      sizeBefore + 3 * 44 + 4 * (32 * 32 + 512 * 512 + 128 * 128));
             QVERIFY(game.EnableBit(entry));
-            QCOMPARE(window.RowIconIndex(row), window.ListModel->IconCount() - 1);
-            QVERIFY(icon == ToOpaqueImage(window.Image8));
+            QCOMPARE(RowIcon(window, row), window.game().IconCount() - 1);
+            QVERIFY(icon == ToOpaqueImage(window.game().WorkingImage(PortraitType::MicroHead)));
         }
     }
 
     void largerPicturesAreCutNotScaled() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded;
+        MainWindow& window = *loaded;
         const QImage big = PatternPicture(700, 600, 5, 255);
-        loaded.Place(window.Image1, SavePicture(loaded.faces, "big.png", big));
-        window.N5Click();
+        loaded.Place(window.displayImage(PortraitType::HalfBody),
+                     SavePicture(loaded.faces, "big.png", big));
+        Act(window, "replaceAction")->trigger();
         const Bitmap written = TextureOnDisk(loaded.fixture.game, 2, 0);
         QVERIFY(written == ExpectedSlotTexture(2, big, true));
         QCOMPARE(PixelAt(written, 511, 511), ImagePixel(big, 511, 511));
@@ -167,15 +159,15 @@ private slots:
         QFETCH(int, row);
         QFETCH(bool, asks);
         LoadedWindow loaded;
-        TMainFrm& window = *loaded;
+        MainWindow& window = *loaded;
         const std::string& resPath = loaded.fixture.game.resPath;
         std::filesystem::resize_file(resPath, std::uintmax_t(size)); // sparse: nothing refers to it
-        window.SelectRow(row);
-        loaded.Place(window.Image3,
+        window.selectRow(row);
+        loaded.Place(window.displayImage(PortraitType::SmallHead),
                      SavePicture(loaded.faces, "head.png", PatternPicture(48, 60, 1, 255)));
 
         loaded.dialogs.Answers.push_back(MsgResult::No);
-        window.N5Click();
+        Act(window, "replaceAction")->trigger();
         if (asks) {
             QCOMPARE(int(loaded.dialogs.Messages.size()), 1);
             const auto& question = loaded.dialogs.Messages[0];
@@ -185,10 +177,11 @@ private slots:
             QCOMPARE(question.Icon, MsgIcon::Warning);
             QCOMPARE(question.DefaultButton, MsgResult::No);
             QCOMPARE(FileSize(resPath), size);
-            QVERIFY2(window.NewImagePending && window.N5->isEnabled(), "the picture stays");
+            QVERIFY2(window.game().ImagePending && Act(window, "replaceAction")->isEnabled(),
+                     "the picture stays");
         } else {
             QVERIFY(loaded.dialogs.Messages.empty());
-            QVERIFY(!window.NewImagePending);
+            QVERIFY(!window.game().ImagePending);
         }
     }
 
@@ -204,7 +197,7 @@ private slots:
         QFETCH(QString, mask);
         QFETCH(bool, answerYes);
         LoadedWindow loaded;
-        TMainFrm& window = *loaded;
+        MainWindow& window = *loaded;
         if (!mask.isEmpty()) {
             // Three bands of grey: 128, 255, 0.
             QImage grey(360, 512, QImage::Format_RGB32);
@@ -214,14 +207,15 @@ private slots:
                     grey.setPixel(x, y, qRgb(level, level, level));
             }
             SavePicture(loaded.fixture.game.homeDir, mask.toStdString(), grey);
-            IniWriteString(window.IniPath, "Option", "MaskBitmap", mask.toStdString());
-            window.lD1->setChecked(false);
+            IniWriteString(window.game().IniPath, "Option", "MaskBitmap", mask.toStdString());
+            Act(window, "defaultMaskAction")->setChecked(false);
         }
-        window.mXuHua->setChecked(true);
+        Act(window, "applyMaskAction")->setChecked(true);
         const QImage picture = PatternPicture(512, 512, 2, 200);
-        loaded.Place(window.Image1, SavePicture(loaded.faces, "body.png", picture));
+        loaded.Place(window.displayImage(PortraitType::HalfBody),
+                     SavePicture(loaded.faces, "body.png", picture));
         loaded.dialogs.Answers.push_back(answerYes ? MsgResult::Yes : MsgResult::No);
-        window.N5Click();
+        Act(window, "replaceAction")->trigger();
 
         QCOMPARE(int(loaded.dialogs.Messages.size()), 1);
         QCOMPARE(loaded.dialogs.Messages[0].Text, QStringLiteral("您确定要对此图像套用蒙板吗？"));
@@ -275,21 +269,24 @@ private slots:
         QFETCH(int, tag);
         QFETCH(QList<int>, types);
         LoadedWindow loaded;
-        TMainFrm& window = *loaded;
+        MainWindow& window = *loaded;
         // Each file's picture differs: its seed is its place in the list.
         std::map<QString, QImage> pictures;
         for (int i = 0; i < files.size(); ++i)
             pictures[files[i]] = PatternPicture(40 + i, 40, i + 1, 255);
         for (const auto& [name, picture] : pictures)
             SavePicture(loaded.faces, name.toStdString(), picture);
-        TPortraitImage* controls[] = {window.Image3, window.Image4, window.Image1, window.Image2};
+        PortraitView* controls[] = {window.displayImage(PortraitType::SmallHead),
+                                    window.displayImage(PortraitType::MicroHead),
+                                    window.displayImage(PortraitType::HalfBody),
+                                    window.displayImage(PortraitType::MediumHead)};
         loaded.Place(controls[tag - 1], loaded.faces + chosen.toStdString());
 
         const auto& request = loaded.dialogs.FileRequests.back();
         QVERIFY2(request.Filter.startsWith(QStringLiteral("所有支持的图像|")),
                  "the entry for every kind comes first");
         for (int type = 1; type <= 4; ++type) {
-            const Bitmap& working = window.WorkingImage(type - 1);
+            const Bitmap& working = window.game().WorkingImage(TypeOfSlot(type - 1));
             if (!types.contains(type)) {
                 QVERIFY2(working == ExpectedTexture(type - 1, 0), "left as it was");
                 continue;
@@ -299,22 +296,22 @@ private slots:
             if (types.size() == 4) name.replace(name.size() - 5, 1, QString::number(type));
             QVERIFY2(working == Loaded(pictures.at(name)), qPrintable(name));
         }
-        QVERIFY(window.NewImagePending);
+        QVERIFY(window.game().ImagePending);
     }
 
     void cancelledOrUnreadableFileChangesNothing() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded;
-        loaded.Place(window.Image1, "");
-        QVERIFY(!window.NewImagePending);
+        MainWindow& window = *loaded;
+        loaded.Place(window.displayImage(PortraitType::HalfBody), "");
+        QVERIFY(!window.game().ImagePending);
         QVERIFY(loaded.dialogs.Messages.empty());
 
         const std::string bad = loaded.faces + "bad_3.png";
         fx::WriteFileBytes(bad, Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
-        loaded.Place(window.Image1, bad);
-        QVERIFY(!window.NewImagePending);
-        QVERIFY(!window.N5->isEnabled());
-        QVERIFY(window.Image5 == ExpectedTexture(2, 0));
+        loaded.Place(window.displayImage(PortraitType::HalfBody), bad);
+        QVERIFY(!window.game().ImagePending);
+        QVERIFY(!Act(window, "replaceAction")->isEnabled());
+        QVERIFY(window.game().WorkingImage(PortraitType::HalfBody) == ExpectedTexture(2, 0));
         QCOMPARE(int(loaded.dialogs.Messages.size()), 1);
         QCOMPARE(loaded.dialogs.Messages[0].Caption, QStringLiteral("错误"));
         QVERIFY(loaded.dialogs.Messages[0].Text.contains(QString::fromStdString(bad)));
@@ -324,38 +321,34 @@ private slots:
     // without a digit to the image it was dropped on.
     void droppedFiles() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded;
+        MainWindow& window = *loaded;
         const QImage one = PatternPicture(30, 30, 1, 255), three = PatternPicture(50, 50, 3, 255),
                      plain = PatternPicture(60, 60, 6, 255);
         const std::string onePath = SavePicture(loaded.faces, "x_1.png", one);
         const std::string threePath = SavePicture(loaded.faces, "x_3.png", three);
         const std::string plainPath = SavePicture(loaded.faces, "plain.png", plain);
 
-        window.Image1DragDrop(window.Image2, {QString::fromStdString(plainPath)});
-        QVERIFY(window.Image6 == Loaded(plain));
-        QVERIFY(window.NewImagePending);
-
-        window.Image1DragDrop(window.Image4,
-                              {QString::fromStdString(onePath), QString::fromStdString(threePath),
-                               QString::fromStdString(plainPath)});
-        QVERIFY(window.Image7 == Loaded(one));
-        QVERIFY(window.Image5 == Loaded(three));
-        QVERIFY(window.Image8 == Loaded(plain));
-        QVERIFY(window.Image6 == Loaded(plain));
-
-        // Through the window's drop events, onto the medium head.
         window.show();
+        QVERIFY(DropFiles(window, PortraitType::MediumHead, {plainPath}));
+        QVERIFY(window.game().WorkingImage(PortraitType::MediumHead) == Loaded(plain));
+        QVERIFY(window.game().ImagePending);
+
+        QVERIFY(DropFiles(window, PortraitType::MicroHead, {onePath, threePath, plainPath}));
+        QVERIFY(window.game().WorkingImage(PortraitType::SmallHead) == Loaded(one));
+        QVERIFY(window.game().WorkingImage(PortraitType::HalfBody) == Loaded(three));
+        QVERIFY(window.game().WorkingImage(PortraitType::MicroHead) == Loaded(plain));
+        QVERIFY(window.game().WorkingImage(PortraitType::MediumHead) == Loaded(plain));
+
+        // A drag entering the window is taken; a drop beside the display images is not.
         auto* mime = new QMimeData;
         mime->setUrls({QUrl::fromLocalFile(QString::fromStdString(threePath))});
-        const QPoint over = window.Image2->mapTo(&window, window.Image2->rect().center());
+        const QPoint over =
+            window.displayImage(PortraitType::MediumHead)
+                ->mapTo(&window, window.displayImage(PortraitType::MediumHead)->rect().center());
         QDragEnterEvent enter(over, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&window, &enter);
         QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(over), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&window, &drop);
-        QVERIFY(drop.isAccepted());
-        QVERIFY(window.Image6 == Loaded(three));
-        const QPoint overList = window.ListView1->mapTo(&window, QPoint(50, 50));
+        const QPoint overList = window.listView()->mapTo(&window, QPoint(50, 50));
         QDropEvent missed(QPointF(overList), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&window, &missed);
         QVERIFY2(!missed.isAccepted(), "only the display images take pictures");
@@ -364,62 +357,62 @@ private slots:
 
     void maskOptionsAreStored() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded;
-        window.mXuHua->trigger();
-        QVERIFY(IniReadBool(window.IniPath, "Option", "UseMask", false));
+        MainWindow& window = *loaded;
+        Act(window, "applyMaskAction")->trigger();
+        QVERIFY(IniReadBool(window.game().IniPath, "Option", "UseMask", false));
         QCOMPARE(int(loaded.dialogs.Messages.size()), 1);
         QCOMPARE(loaded.dialogs.Messages[0].Text,
                  QStringLiteral("注意：请不要对游戏原有图像或已经应用过蒙板的图像使用此选项。"));
         QCOMPARE(loaded.dialogs.Messages[0].Caption, QStringLiteral("警告"));
-        window.mXuHua->trigger();
-        QVERIFY(!IniReadBool(window.IniPath, "Option", "UseMask", true));
+        Act(window, "applyMaskAction")->trigger();
+        QVERIFY(!IniReadBool(window.game().IniPath, "Option", "UseMask", true));
         QCOMPARE(int(loaded.dialogs.Messages.size()), 1);
 
-        window.lD1->trigger();
-        QVERIFY(!IniReadBool(window.IniPath, "Option", "DefaultMask", true));
+        Act(window, "defaultMaskAction")->trigger();
+        QVERIFY(!IniReadBool(window.game().IniPath, "Option", "DefaultMask", true));
 
         loaded.dialogs.Files.push_back(QStringLiteral("/masks/soft.png"));
-        window.U1Click();
-        QCOMPARE(IniReadString(window.IniPath, "Option", "MaskBitmap", ""),
+        Act(window, "chooseMaskAction")->trigger();
+        QCOMPARE(IniReadString(window.game().IniPath, "Option", "MaskBitmap", ""),
                  std::string("/masks/soft.png"));
         loaded.dialogs.Files.push_back(QString());
-        window.U1Click();
-        QCOMPARE(IniReadString(window.IniPath, "Option", "MaskBitmap", ""),
+        Act(window, "chooseMaskAction")->trigger();
+        QCOMPARE(IniReadString(window.game().IniPath, "Option", "MaskBitmap", ""),
                  std::string("/masks/soft.png"));
     }
 
     // The preview shows the mask as grey levels under the mask's path.
     void maskPreview() {
-        const TViewFrm builtIn(nullptr, "", "");
+        const MaskPreview builtIn(nullptr, "", "");
         QCOMPARE(builtIn.windowTitle(), QStringLiteral("程序默认蒙板"));
         QCOMPARE(builtIn.size(), QSize(360, 512));
-        QCOMPARE(PixelAt(builtIn.Picture(), 0, 0)[0], 0);
-        QCOMPARE(PixelAt(builtIn.Picture(), 180, 256)[0], 255);
-        QCOMPARE(PixelAt(builtIn.Picture(), 180, 511)[0], 0);
+        QCOMPARE(PixelAt(builtIn.picture(), 0, 0)[0], 0);
+        QCOMPARE(PixelAt(builtIn.picture(), 180, 256)[0], 255);
+        QCOMPARE(PixelAt(builtIn.picture(), 180, 511)[0], 0);
 
         // A configured file that does not exist: the built-in mask under the file's name.
-        const TViewFrm missing(nullptr, "/nowhere/mask.bmp", "");
+        const MaskPreview missing(nullptr, "/nowhere/mask.bmp", "");
         QCOMPARE(missing.windowTitle(), QStringLiteral("/nowhere/mask.bmp"));
-        QVERIFY(missing.Picture() == builtIn.Picture());
+        QVERIFY(missing.picture() == builtIn.picture());
 
         LoadedWindow loaded;
-        TMainFrm& window = *loaded;
+        MainWindow& window = *loaded;
         QImage grey(10, 10, QImage::Format_RGB32);
         grey.fill(qRgb(128, 128, 128));
-        SavePicture(window.ProgramDir, "mask.png", grey);
-        IniWriteString(window.IniPath, "Option", "MaskBitmap", "mask.png");
-        window.lD1->setChecked(false);
+        SavePicture(window.game().ProgramDir, "mask.png", grey);
+        IniWriteString(window.game().IniPath, "Option", "MaskBitmap", "mask.png");
+        Act(window, "defaultMaskAction")->setChecked(false);
         QString caption;
         Bitmap shown;
         QTimer::singleShot(0, &window, [&] {
-            auto* view = qobject_cast<TViewFrm*>(QApplication::activeModalWidget());
+            auto* view = qobject_cast<MaskPreview*>(QApplication::activeModalWidget());
             QVERIFY(view);
             caption = view->windowTitle();
-            shown = view->Picture();
+            shown = view->picture();
             view->close();
         });
-        window.V1->trigger();
-        QCOMPARE(caption, QString::fromStdString(window.ProgramDir + "mask.png"));
+        Act(window, "viewMaskAction")->trigger();
+        QCOMPARE(caption, QString::fromStdString(window.game().ProgramDir + "mask.png"));
         QCOMPARE(PixelAt(shown, 5, 5)[0], 128);
         QCOMPARE(PixelAt(shown, 100, 100)[0], 255); // padded with white
     }

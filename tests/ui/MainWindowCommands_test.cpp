@@ -35,22 +35,22 @@ private slots:
         StandardUiGame fixture;
         ScriptedDialogs dialogs;
         auto window = fixture.game.Window(dialogs);
-        window->N2Click();
-        window->SelectRow(selected);
+        Act(*window, "loadAction")->trigger();
+        window->selectRow(selected);
         dialogs.Texts.push_back(text);
-        window->S1Click();
+        Act(*window, "findAction")->trigger();
         QCOMPARE(dialogs.Queries.back().Caption, QStringLiteral("Visagist"));
         QCOMPARE(dialogs.Queries.back().Prompt, QStringLiteral("请输入图像的编号或所有者姓名："));
-        QCOMPARE(window->SearchText, text);
+        QCOMPARE(window->searchText(), text);
         if (found < 0) {
             QCOMPARE(dialogs.Messages.back().Text, QStringLiteral("未找到指定项目。"));
             QCOMPARE(dialogs.Messages.back().Caption, QStringLiteral("提示"));
-            QCOMPARE(window->SelectedRow(), selected);
-            QVERIFY(!window->R1->isEnabled());
+            QCOMPARE(window->selectedRow(), selected);
+            QVERIFY(!Act(*window, "findNextAction")->isEnabled());
         } else {
             QVERIFY(dialogs.Messages.empty());
-            QCOMPARE(window->SelectedRow(), found);
-            QVERIFY(window->R1->isEnabled());
+            QCOMPARE(window->selectedRow(), found);
+            QVERIFY(Act(*window, "findNextAction")->isEnabled());
         }
     }
 
@@ -58,39 +58,39 @@ private slots:
         StandardUiGame fixture;
         ScriptedDialogs dialogs;
         auto window = fixture.game.Window(dialogs);
-        window->N2Click();
+        Act(*window, "loadAction")->trigger();
         dialogs.Texts.push_back(QStringLiteral("新武将"));
-        window->S1Click();
-        QCOMPARE(window->SelectedRow(), 3);
-        window->R1->trigger();
-        QCOMPARE(window->SelectedRow(), 4);
-        window->R1->trigger();
-        QCOMPARE(window->SelectedRow(), 3);
+        Act(*window, "findAction")->trigger();
+        QCOMPARE(window->selectedRow(), 3);
+        Act(*window, "findNextAction")->trigger();
+        QCOMPARE(window->selectedRow(), 4);
+        Act(*window, "findNextAction")->trigger();
+        QCOMPARE(window->selectedRow(), 3);
         dialogs.Texts.push_back(std::nullopt); // cancelled: the text stays
-        window->S1Click();
+        Act(*window, "findAction")->trigger();
         QCOMPARE(dialogs.Queries.back().Value, QStringLiteral("新武将"));
-        QCOMPARE(window->SearchText, QStringLiteral("新武将"));
+        QCOMPARE(window->searchText(), QStringLiteral("新武将"));
     }
 
     void nameFontAndColourAreStored() {
         StandardUiGame fixture;
         ScriptedDialogs dialogs;
         auto window = fixture.game.Window(dialogs);
-        window->N2Click();
+        Act(*window, "loadAction")->trigger();
         dialogs.Fonts.push_back(FontChoice{QStringLiteral("微软雅黑"), 11, QColor(1, 2, 3)});
-        window->F2Click();
+        Act(*window, "nameFontAction")->trigger();
         QCOMPARE(dialogs.FontRequests.back().Family, QStringLiteral("宋体"));
         QCOMPARE(dialogs.FontRequests.back().PointSize, 18);
         QCOMPARE(dialogs.FontRequests.back().Color, QColor(255, 255, 225));
-        const NameStyle style = ReadNameStyle(window->IniPath);
+        const NameStyle style = ReadNameStyle(window->game().IniPath);
         QCOMPARE(style.FontName, QStringLiteral("微软雅黑"));
         QCOMPARE(style.FontSize, 11);
         QCOMPARE(style.Main, MakeRgb(1, 2, 3));
 
         dialogs.Colors.push_back(QColor(200, 100, 50));
-        window->C2Click();
+        Act(*window, "nameColourAction")->trigger();
         QCOMPARE(dialogs.ColorRequests.back(), QColor(1, 2, 3));
-        QCOMPARE(IniReadInteger(window->IniPath, "Option", "FontColor1", 0),
+        QCOMPARE(IniReadInteger(window->game().IniPath, "Option", "FontColor1", 0),
                  std::int32_t(MakeRgb(200, 100, 50)));
     }
 };

@@ -4,8 +4,8 @@
 
 #include "game/OwnerNames.h"
 #include "game/PortraitList.h"
-#include "ui/PortraitListModel.h"
 #include "text/QtBitmap.h"
+#include "ui/PortraitListModel.h"
 
 #include <QAction>
 #include <QMenu>
@@ -16,30 +16,37 @@ using namespace visagist::testing;
 
 namespace {
 
-QStringList Column(const TMainFrm& window, int column) {
+QStringList Column(const MainWindow& window, int column) {
     QStringList values;
-    for (int row = 0; row < window.RowCount(); ++row)
-        values << (column == 1 ? window.ListModel->Row(row).Number : window.RowName(row));
+    for (int row = 0; row < window.game().RowCount(); ++row)
+        values << (column == 1 ? QString::number(window.game().Row(row).Entry)
+                               : RowName(window, row));
     return values;
 }
 
-std::vector<int> IconIndexes(const TMainFrm& window) {
+std::vector<int> IconIndexes(const MainWindow& window) {
     std::vector<int> icons;
-    for (int row = 0; row < window.RowCount(); ++row)
-        icons.push_back(window.RowIconIndex(row));
+    for (int row = 0; row < window.game().RowCount(); ++row)
+        icons.push_back(RowIcon(window, row));
     return icons;
 }
 
-bool LoadedMenusEnabled(const TMainFrm& window) {
-    return window.N3->menuAction()->isEnabled() && window.View1->menuAction()->isEnabled() &&
-           window.O1->menuAction()->isEnabled() && window.Build1->isEnabled() &&
-           window.N10->isEnabled() && window.Rebuild1->isEnabled() && window.tSave->isEnabled();
+bool LoadedMenusEnabled(const MainWindow& window) {
+    return MenuOf(window, "editMenu")->menuAction()->isEnabled() &&
+           MenuOf(window, "viewMenu")->menuAction()->isEnabled() &&
+           MenuOf(window, "optionsMenu")->menuAction()->isEnabled() &&
+           Act(window, "exportAllAction")->isEnabled() &&
+           Act(window, "importAllAction")->isEnabled() &&
+           Act(window, "rebuildAction")->isEnabled() && Act(window, "restoreAction")->isEnabled();
 }
 
-bool AnyLoadedMenuEnabled(const TMainFrm& window) {
-    return window.N3->menuAction()->isEnabled() || window.View1->menuAction()->isEnabled() ||
-           window.O1->menuAction()->isEnabled() || window.Build1->isEnabled() ||
-           window.N10->isEnabled() || window.Rebuild1->isEnabled() || window.tSave->isEnabled();
+bool AnyLoadedMenuEnabled(const MainWindow& window) {
+    return MenuOf(window, "editMenu")->menuAction()->isEnabled() ||
+           MenuOf(window, "viewMenu")->menuAction()->isEnabled() ||
+           MenuOf(window, "optionsMenu")->menuAction()->isEnabled() ||
+           Act(window, "exportAllAction")->isEnabled() ||
+           Act(window, "importAllAction")->isEnabled() ||
+           Act(window, "rebuildAction")->isEnabled() || Act(window, "restoreAction")->isEnabled();
 }
 
 // The eight name bytes of an entry in data.bin.
@@ -67,32 +74,32 @@ private slots:
         ScriptedDialogs dialogs;
         auto window = fixture.game.Window(dialogs);
         QVERIFY(!AnyLoadedMenuEnabled(*window));
-        QVERIFY(!window->PopupEnabled);
+        QVERIFY(!window->listMenuEnabled());
 
-        window->N2Click();
+        Act(*window, "loadAction")->trigger();
         QCOMPARE(Column(*window, 1), QStringList({"0", "1", "3", "1200", "1201"}));
         QCOMPARE(Column(*window, 2), QStringList({"曹操", "1", "AB", "新武将1", "新武将2"}));
         QCOMPARE(IconIndexes(*window), std::vector<int>({1, 0, 2, 3, 4}));
-        QCOMPARE(window->ListModel->IconCount(), 5);
-        QCOMPARE(window->ListModel->Icon(0).pixel(5, 5), qRgb(0, 0, 0));
+        QCOMPARE(window->game().IconCount(), 5);
+        QCOMPARE(ListIcon(*window, 0).pixel(5, 5), qRgb(0, 0, 0));
         const auto micro = PatternPixel(1, 3, 7, 9);
-        QCOMPARE(window->ListModel->Icon(2).pixel(7, 9), qRgb(micro[2], micro[1], micro[0]));
+        QCOMPARE(ListIcon(*window, 2).pixel(7, 9), qRgb(micro[2], micro[1], micro[0]));
 
-        QCOMPARE(int(window->EntryCount), 1202);
-        QCOMPARE(window->EntryRow[3], std::uint16_t(2));
-        QCOMPARE(window->EntryRow[2], std::uint16_t(0xFFFF));
-        QCOMPARE(window->GameLanguage, 2052);
-        QCOMPARE(window->GameExeName, std::string("San12.exe"));
+        QCOMPARE(int(window->game().EntryCount), 1202);
+        QCOMPARE(window->game().RowOfEntry(3), 2);
+        QCOMPARE(window->game().RowOfEntry(2), -1);
+        QCOMPARE(window->game().GameLanguage, 2052);
+        QCOMPARE(window->game().GameExeName, std::string("San12.exe"));
         const QString hint = QStringLiteral("文件：%1 ( %2 字节 )")
                                  .arg(QString::fromStdString(fixture.game.resPath))
                                  .arg(fixture.game.layout.fileSize);
-        QCOMPARE(window->Hint, hint);
-        QCOMPARE(window->StatusPanel(0), hint);
+        QCOMPARE(window->fileHint(), hint);
+        QCOMPARE(window->statusText(0), hint);
 
         QVERIFY(LoadedMenusEnabled(*window));
-        QVERIFY(window->PopupEnabled);
-        QCOMPARE(window->SelectedRow(), 0);
-        QCOMPARE(window->StatusPanel(1), QStringLiteral("1 / 5"));
+        QVERIFY(window->listMenuEnabled());
+        QCOMPARE(window->selectedRow(), 0);
+        QCOMPARE(window->statusText(1), QStringLiteral("1 / 5"));
         // Blank entries are switched off by every load; listed ones keep their flag.
         for (int entry : {2, 4, 1199})
             QVERIFY(!fixture.game.EnableBit(entry));
@@ -107,12 +114,12 @@ private slots:
         fixture.game.SetEnableTable([](int) { return false; });
         ScriptedDialogs dialogs;
         auto window = fixture.game.Window(dialogs);
-        window->N2Click();
+        Act(*window, "loadAction")->trigger();
         for (int entry : {0, 3, 1200, 1201})
             QVERIFY(!fixture.game.EnableBit(entry));
 
-        window->U3->setChecked(true);
-        window->N2Click();
+        Act(*window, "autoEnableAction")->setChecked(true);
+        Act(*window, "loadAction")->trigger();
         for (int entry : {0, 3, 1200, 1201})
             QVERIFY(fixture.game.EnableBit(entry));
         QVERIFY2(!fixture.game.EnableBit(1), "listed, but without a micro head");
@@ -123,19 +130,19 @@ private slots:
         StandardUiGame fixture;
         ScriptedDialogs dialogs;
         auto window = fixture.game.Window(dialogs);
-        window->N2Click();
+        Act(*window, "loadAction")->trigger();
         fixture.game.SetEnableTable([](int) { return true; });
 
-        window->N7->trigger();
-        QVERIFY(window->ShowAllImages);
-        QCOMPARE(window->RowCount(), 1202);
-        QCOMPARE(window->RowIconIndex(2), 0);
-        QCOMPARE(window->EntryRow[2], std::uint16_t(2));
+        Act(*window, "showAllAction")->trigger();
+        QVERIFY(Act(*window, "showAllAction")->isChecked());
+        QCOMPARE(window->game().RowCount(), 1202);
+        QCOMPARE(RowIcon(*window, 2), 0);
+        QCOMPARE(window->game().RowOfEntry(2), 2);
         QVERIFY(fixture.game.EnableBit(2));
 
-        window->N7->trigger();
-        QVERIFY(!window->ShowAllImages);
-        QCOMPARE(window->RowCount(), 5);
+        Act(*window, "showAllAction")->trigger();
+        QVERIFY(!Act(*window, "showAllAction")->isChecked());
+        QCOMPARE(window->game().RowCount(), 5);
         QVERIFY(!fixture.game.EnableBit(2));
     }
 
@@ -177,18 +184,18 @@ private slots:
             dialogs.Folders.push_back(QString::fromStdString(folder));
         }
         auto window = game.Window(dialogs);
-        window->N2Click();
+        Act(*window, "loadAction")->trigger();
 
         QCOMPARE(int(dialogs.GamePickers.size()), pickerCalls);
         if (pickerCalls > 0) {
             QCOMPARE(dialogs.GamePickers[0].Title, QStringLiteral("请选择游戏所在目录:"));
             QCOMPARE(dialogs.GamePickers[0].InitialFolder, QString());
         }
-        QCOMPARE(window->RowCount(), rows);
+        QCOMPARE(window->game().RowCount(), rows);
         const std::string expected = loadedFrom == "home"   ? game.homeDir
                                      : loadedFrom == "game" ? game.gameDir
                                                             : "";
-        QCOMPARE(window->GameDir, expected);
+        QCOMPARE(window->game().GameDir, expected);
         if (pickerCalls > 0 && !pickerAnswer.isEmpty())
             QCOMPARE(IniReadString(game.iniPath, "Option", "GamePath", ""), game.gameDir);
         QCOMPARE(LoadedMenusEnabled(*window), rows > 0);
@@ -199,47 +206,47 @@ private slots:
         UiGame other(fx::StandardContainer(4));
         ScriptedDialogs dialogs;
         auto window = fixture.game.Window(dialogs);
-        window->N2Click();
+        Act(*window, "loadAction")->trigger();
 
         dialogs.Folders.push_back(QString::fromStdString(other.gameDir));
-        window->C4Click();
+        Act(*window, "changeGameFolderAction")->trigger();
         QCOMPARE(dialogs.GamePickers.back().InitialFolder,
                  QString::fromStdString(fixture.game.gameDir));
-        QCOMPARE(window->GameDir, other.gameDir);
-        QCOMPARE(window->RowCount(), 4);
+        QCOMPARE(window->game().GameDir, other.gameDir);
+        QCOMPARE(window->game().RowCount(), 4);
         QCOMPARE(IniReadString(fixture.game.iniPath, "Option", "GamePath", ""), other.gameDir);
 
         dialogs.Folders.push_back(QString()); // cancelled: nothing changes
-        window->C4Click();
-        QCOMPARE(window->GameDir, other.gameDir);
+        Act(*window, "changeGameFolderAction")->trigger();
+        QCOMPARE(window->game().GameDir, other.gameDir);
 
         // A container beside the program is still what loads.
         fx::WriteFileBytes(fixture.game.homeDir + "resfiles_01.bin",
                            fx::BuildContainer(fx::StandardContainer(2)));
         dialogs.Folders.push_back(QString::fromStdString(fixture.game.gameDir));
-        window->C4Click();
-        QCOMPARE(window->GameDir, fixture.game.homeDir);
-        QCOMPARE(window->RowCount(), 2);
+        Act(*window, "changeGameFolderAction")->trigger();
+        QCOMPARE(window->game().GameDir, fixture.game.homeDir);
+        QCOMPARE(window->game().RowCount(), 2);
     }
 
     void resetProgramData() {
         StandardUiGame fixture;
         ScriptedDialogs dialogs;
         auto window = fixture.game.Window(dialogs);
-        window->N2Click();
-        QCOMPARE(window->RowName(0), QStringLiteral("曹操"));
+        Act(*window, "loadAction")->trigger();
+        QCOMPARE(RowName(*window, 0), QStringLiteral("曹操"));
 
-        window->R2Click();
+        Act(*window, "resetDataAction")->trigger();
         const Bytes shipped = ReadBytes(VISAGIST_SOURCE_DIR "/data/data.bin");
         QCOMPARE(ReadBytes(fixture.game.homeDir + "data.bin"), shipped);
-        QCOMPARE(window->RowName(0).toStdString(), DefaultOwnerName(fixture.game.homeDir, 0, 0));
+        QCOMPARE(RowName(*window, 0).toStdString(), DefaultOwnerName(fixture.game.homeDir, 0, 0));
 
         // Without data.bin nothing happens, not even a reload.
         std::filesystem::remove(fixture.game.homeDir + "data.bin");
-        window->ListModel->SetName(0, QStringLiteral("edited"));
-        window->R2Click();
+        window->game().SetName(0, QStringLiteral("edited").toStdString());
+        Act(*window, "resetDataAction")->trigger();
         QVERIFY(!std::filesystem::exists(fixture.game.homeDir + "data.bin"));
-        QCOMPARE(window->RowName(0), QStringLiteral("edited"));
+        QCOMPARE(RowName(*window, 0), QStringLiteral("edited"));
     }
 
     void startCreatesTheProgramsFiles() {
@@ -253,10 +260,10 @@ private slots:
                  ReadBytes(VISAGIST_SOURCE_DIR "/data/data.bin"));
         QVERIFY(std::filesystem::is_directory(fixture.game.homeDir + "Faces"));
         QVERIFY(std::filesystem::is_directory(fixture.game.homeDir + "Backup"));
-        QCOMPARE(window->DocumentsDir, fixture.game.documentsDir);
-        QVERIFY(!window->W1->isChecked());
-        QVERIFY(window->mXuHua->isChecked());
-        QCOMPARE(window->IniPath, fixture.game.homeDir + "visagist.Ini");
+        QCOMPARE(window->game().DocumentsDir, fixture.game.documentsDir);
+        QVERIFY(!Act(*window, "showNameAction")->isChecked());
+        QVERIFY(Act(*window, "applyMaskAction")->isChecked());
+        QCOMPARE(window->game().IniPath, fixture.game.homeDir + "visagist.Ini");
     }
 
     void closeSavesEditedNames_data() {
@@ -288,14 +295,14 @@ private slots:
             fx::DataBinBytes({{0, u"曹操"}, {3, u"关羽"}}, [](int) { return true; }));
         ScriptedDialogs dialogs;
         auto window = fixture.game.Window(dialogs);
-        window->N2Click();
-        window->SelectRow(row);
+        Act(*window, "loadAction")->trigger();
+        window->selectRow(row);
         dialogs.Texts.push_back(newName);
-        window->N13Click();
+        Act(*window, "renameAction")->trigger();
         QCOMPARE(dialogs.Queries.back().Caption, QStringLiteral("更改姓名"));
         QCOMPARE(dialogs.Queries.back().Prompt, QStringLiteral("请输入图像所有者姓名："));
-        QCOMPARE(window->RowName(row), newName);
-        QVERIFY(window->NamesChanged);
+        QCOMPARE(RowName(*window, row), newName);
+        QVERIFY(window->game().NamesChanged());
 
         dialogs.Answers.push_back(answerYes ? MsgResult::Yes : MsgResult::No);
         window->show();
@@ -317,11 +324,11 @@ private slots:
         StandardUiGame fixture;
         ScriptedDialogs dialogs;
         auto window = fixture.game.Window(dialogs);
-        window->N2Click();
+        Act(*window, "loadAction")->trigger();
         dialogs.Texts.push_back(answer);
-        window->N13Click();
-        QCOMPARE(window->RowName(0), QStringLiteral("曹操"));
-        QVERIFY(!window->NamesChanged);
+        Act(*window, "renameAction")->trigger();
+        QCOMPARE(RowName(*window, 0), QStringLiteral("曹操"));
+        QVERIFY(!window->game().NamesChanged());
         window->show();
         window->close();
         QVERIFY2(dialogs.Messages.empty(), "no question without edited names");
@@ -331,8 +338,8 @@ private slots:
         StandardUiGame fixture;
         ScriptedDialogs dialogs;
         auto window = fixture.game.Window(dialogs);
-        QVERIFY(window->W1->isChecked());
-        window->W1->setChecked(false);
+        QVERIFY(Act(*window, "showNameAction")->isChecked());
+        Act(*window, "showNameAction")->setChecked(false);
         window->show();
         window->close();
         QVERIFY(!IniReadBool(fixture.game.iniPath, "Option", "ShowWord", true));

@@ -5,8 +5,8 @@
 
 #include "imaging/ImgFun.h"
 #include "text/NameOverlay.h"
-#include "ui/PortraitImage.h"
 #include "ui/PortraitListModel.h"
+#include "ui/PortraitView.h"
 
 #include <QAction>
 #include <QBrush>
@@ -49,13 +49,6 @@ int CountColour(const Bitmap& picture, std::array<int, 3> rgb, int top, int bott
     return count;
 }
 
-struct LoadedWindow {
-    StandardUiGame fixture;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TMainFrm> window = fixture.game.Window(dialogs);
-    LoadedWindow() { window->N2Click(); }
-};
-
 } // namespace
 
 class MainWindowPreviewTest : public QObject {
@@ -63,19 +56,23 @@ class MainWindowPreviewTest : public QObject {
 private slots:
     void selectionReadsTheFourImages() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded.window;
+        MainWindow& window = *loaded.window;
         for (int slot = 0; slot < 4; ++slot)
-            QVERIFY2(window.WorkingImage(slot) == ExpectedTexture(slot, 0), "entry 0 as stored");
-        QVERIFY(!window.NewImagePending);
+            QVERIFY2(window.game().WorkingImage(TypeOfSlot(slot)) == ExpectedTexture(slot, 0),
+                     "entry 0 as stored");
+        QVERIFY(!window.game().ImagePending);
 
-        window.SelectRow(1); // entry 1: a small head only
-        QCOMPARE(window.StatusPanel(1), QStringLiteral("2 / 5"));
-        QVERIFY(window.Image7 == ExpectedTexture(0, 1));
-        QVERIFY2(IsBlack(window.Image8, 32), "blank images show black");
-        QVERIFY(IsBlack(window.Image5, 512));
-        QVERIFY(IsBlack(window.Image6, 128));
-        QCOMPARE(window.Image1->Tag, 3);
-        QCOMPARE(window.Image3->Tag, 1);
+        window.selectRow(1); // entry 1: a small head only
+        QCOMPARE(window.statusText(1), QStringLiteral("2 / 5"));
+        QVERIFY(window.game().WorkingImage(PortraitType::SmallHead) == ExpectedTexture(0, 1));
+        QVERIFY2(IsBlack(window.game().WorkingImage(PortraitType::MicroHead), 32),
+                 "blank images show black");
+        QVERIFY(IsBlack(window.game().WorkingImage(PortraitType::HalfBody), 512));
+        QVERIFY(IsBlack(window.game().WorkingImage(PortraitType::MediumHead), 128));
+        QCOMPARE(window.displayImage(PortraitType::HalfBody)->statusTip(),
+                 QStringLiteral("半身像（类型编号：3）  双击直接导入"));
+        QCOMPARE(window.displayImage(PortraitType::SmallHead)->statusTip(),
+                 QStringLiteral("小头像（类型编号：1）  双击直接导入"));
     }
 
     void statusPanelShowsKindAndState_data() {
@@ -96,20 +93,21 @@ private slots:
         loaded.fixture.game.SetEnableTable([](int entry) { return entry != 1201; });
         if (!withDataBin) std::filesystem::remove(loaded.fixture.game.homeDir + "data.bin");
         if (!withTable) std::filesystem::remove(loaded.fixture.game.tablePath);
-        loaded.window->ListView1SelectItem(row, true);
-        QCOMPARE(loaded.window->StatusPanel(2), panel);
+        loaded.window->selectRow(row == 0 ? 1 : 0);
+        loaded.window->selectRow(row);
+        QCOMPARE(loaded.window->statusText(2), panel);
     }
 
     void pendingPictureIsKeptWhenTheUserSaysNo() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded.window;
+        MainWindow& window = *loaded.window;
         const Bitmap picture = MakeSolidImage(360, 512, MakeRgb(9, 8, 7));
-        window.Image5 = picture;
-        window.NewImagePending = true;
-        const QString panel = window.StatusPanel(2);
+        window.game().WorkingImage(PortraitType::HalfBody) = picture;
+        window.game().ImagePending = true;
+        const QString panel = window.statusText(2);
 
         loaded.dialogs.Answers.push_back(MsgResult::No);
-        window.SelectRow(1);
+        window.selectRow(1);
         QCOMPARE(int(loaded.dialogs.Messages.size()), 1);
         const auto& question = loaded.dialogs.Messages[0];
         QCOMPARE(question.Text,
@@ -117,28 +115,28 @@ private slots:
         QCOMPARE(question.Caption, QStringLiteral("询问"));
         QCOMPARE(question.Buttons, MsgButtons::YesNo);
         QCOMPARE(question.DefaultButton, MsgResult::No);
-        QVERIFY(window.Image5 == picture);
-        QVERIFY(window.NewImagePending);
-        QCOMPARE(window.SelectedRow(), 1);
-        QCOMPARE(window.StatusPanel(2), panel);
+        QVERIFY(window.game().WorkingImage(PortraitType::HalfBody) == picture);
+        QVERIFY(window.game().ImagePending);
+        QCOMPARE(window.selectedRow(), 1);
+        QCOMPARE(window.statusText(2), panel);
 
         loaded.dialogs.Answers.push_back(MsgResult::Yes);
-        window.SelectRow(2);
-        QVERIFY(IsBlack(window.Image5, 512));
-        QVERIFY(!window.NewImagePending);
+        window.selectRow(2);
+        QVERIFY(IsBlack(window.game().WorkingImage(PortraitType::HalfBody), 512));
+        QVERIFY(!window.game().ImagePending);
     }
 
     void keepRightImagesOnlyMovesTheName() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded.window;
-        window.C1->trigger();
-        QVERIFY(window.CheckBox1->isChecked());
-        const Bitmap before = window.Image1->Picture();
-        window.SelectRow(2); // entry 3, named AB, without a half-body
+        MainWindow& window = *loaded.window;
+        Act(window, "keepImagesAction")->trigger();
+        QVERIFY(Act(window, "keepImagesAction")->isChecked());
+        const Bitmap before = window.displayImage(PortraitType::HalfBody)->picture();
+        window.selectRow(2); // entry 3, named AB, without a half-body
         for (int slot = 0; slot < 4; ++slot)
-            QVERIFY(window.WorkingImage(slot) == ExpectedTexture(slot, 0));
-        const Bitmap after = window.Image1->Picture();
-        QCOMPARE(window.StatusPanel(1), QStringLiteral("3 / 5"));
+            QVERIFY(window.game().WorkingImage(TypeOfSlot(slot)) == ExpectedTexture(slot, 0));
+        const Bitmap after = window.displayImage(PortraitType::HalfBody)->picture();
+        QCOMPARE(window.statusText(1), QStringLiteral("3 / 5"));
         bool nameChanged = false, restSame = true;
         for (int y = 0; y < 512; ++y)
             for (int x = 0; x < 512; ++x) {
@@ -154,62 +152,70 @@ private slots:
 
     void unreadableContainerKeepsThePreview() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded.window;
+        MainWindow& window = *loaded.window;
         Bytes container = ReadBytes(loaded.fixture.game.resPath);
         container[0] = 'X';
         fx::WriteFileBytes(loaded.fixture.game.resPath, container);
-        window.SelectRow(1);
-        QCOMPARE(window.StatusPanel(2), QStringLiteral("扩展图像 (已开启)"));
-        QVERIFY(window.Image5 == ExpectedTexture(2, 0));
+        window.selectRow(1);
+        QCOMPARE(window.statusText(2), QStringLiteral("扩展图像 (已开启)"));
+        QVERIFY(window.game().WorkingImage(PortraitType::HalfBody) == ExpectedTexture(2, 0));
     }
 
     void normalViewShowsColoursWithAFrame() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded.window;
-        window.W1->setChecked(false);
-        window.W1Click();
-        const Bitmap& shown = window.Image1->Picture();
+        MainWindow& window = *loaded.window;
+        Act(window, "showNameAction")->trigger(); // off
+        const Bitmap& shown = window.displayImage(PortraitType::HalfBody)->picture();
         const Bitmap stored = ExpectedTexture(2, 0);
         QVERIFY(SameColours(shown, stored, 100, 100));
         QVERIFY2(SameColours(shown, stored, 360, 5), "right of the visible part: no frame");
         for (auto [x, y] : {std::pair{0, 0}, {359, 0}, {0, 511}, {359, 511}, {180, 0}, {359, 300}})
             QCOMPARE(Rgb(shown, x, y), (std::array<int, 3>{127, 127, 127}));
-        QCOMPARE(Rgb(window.Image2->Picture(), 89, 127), (std::array<int, 3>{127, 127, 127}));
-        QCOMPARE(Rgb(window.Image3->Picture(), 47, 59), (std::array<int, 3>{127, 127, 127}));
-        QVERIFY(SameColours(window.Image3->Picture(), ExpectedTexture(0, 0), 48, 10));
-        QCOMPARE(Rgb(window.Image4->Picture(), 31, 0), (std::array<int, 3>{127, 127, 127}));
-        QVERIFY2(window.Image5 == stored, "the working image is not drawn on");
+        QCOMPARE(Rgb(window.displayImage(PortraitType::MediumHead)->picture(), 89, 127),
+                 (std::array<int, 3>{127, 127, 127}));
+        QCOMPARE(Rgb(window.displayImage(PortraitType::SmallHead)->picture(), 47, 59),
+                 (std::array<int, 3>{127, 127, 127}));
+        QVERIFY(SameColours(window.displayImage(PortraitType::SmallHead)->picture(),
+                            ExpectedTexture(0, 0), 48, 10));
+        QCOMPARE(Rgb(window.displayImage(PortraitType::MicroHead)->picture(), 31, 0),
+                 (std::array<int, 3>{127, 127, 127}));
+        QVERIFY2(window.game().WorkingImage(PortraitType::HalfBody) == stored,
+                 "the working image is not drawn on");
     }
 
     void blendedViewWeighsByAlpha() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded.window;
-        window.W1->setChecked(false);
-        window.Alpha1->trigger();
-        QVERIFY(window.Alpha1->isChecked() && !window.Normal1->isChecked());
+        MainWindow& window = *loaded.window;
+        Act(window, "showNameAction")->setChecked(false);
+        Act(window, "blendedViewAction")->trigger();
+        QVERIFY(Act(window, "blendedViewAction")->isChecked() &&
+                !Act(window, "normalViewAction")->isChecked());
         const auto stored = PixelAt(ExpectedTexture(2, 0), 100, 100);
         QCOMPARE(
-            Rgb(window.Image1->Picture(), 100, 100),
+            Rgb(window.displayImage(PortraitType::HalfBody)->picture(), 100, 100),
             (std::array<int, 3>{Blend(240, stored[2], stored[3]), Blend(240, stored[1], stored[3]),
                                 Blend(240, stored[0], stored[3])}));
 
         // A new window colour: the background of the blend and, exclusive-or 0x8F, the frame.
         loaded.dialogs.Colors.push_back(QColor(0x10, 0x20, 0x30));
-        window.FormDblClick();
+        QTest::mouseDClick(window.centralWidget(), Qt::LeftButton, {}, QPoint(580, 450));
         QCOMPARE(loaded.dialogs.ColorRequests.back(), QColor(240, 240, 240));
-        QCOMPARE(window.Color, QColor(0x10, 0x20, 0x30));
-        QCOMPARE(Rgb(window.Image1->Picture(), 0, 0), (std::array<int, 3>{0x9F, 0xAF, 0xBF}));
-        QCOMPARE(Rgb(window.Image1->Picture(), 100, 100),
+        QCOMPARE(window.backgroundColour(), QColor(0x10, 0x20, 0x30));
+        QCOMPARE(Rgb(window.displayImage(PortraitType::HalfBody)->picture(), 0, 0),
+                 (std::array<int, 3>{0x9F, 0xAF, 0xBF}));
+        QCOMPARE(Rgb(window.displayImage(PortraitType::HalfBody)->picture(), 100, 100),
                  (std::array<int, 3>{Blend(0x10, stored[2], stored[3]),
                                      Blend(0x20, stored[1], stored[3]),
                                      Blend(0x30, stored[0], stored[3])}));
 
         // Black placeholders are transparent: a flat field of the window colour.
-        window.SelectRow(1);
-        QCOMPARE(Rgb(window.Image2->Picture(), 40, 60), (std::array<int, 3>{0x10, 0x20, 0x30}));
+        window.selectRow(1);
+        QCOMPARE(Rgb(window.displayImage(PortraitType::MediumHead)->picture(), 40, 60),
+                 (std::array<int, 3>{0x10, 0x20, 0x30}));
 
-        window.Normal1->trigger();
-        QCOMPARE(Rgb(window.Image2->Picture(), 40, 60), (std::array<int, 3>{0, 0, 0}));
+        Act(window, "normalViewAction")->trigger();
+        QCOMPARE(Rgb(window.displayImage(PortraitType::MediumHead)->picture(), 40, 60),
+                 (std::array<int, 3>{0, 0, 0}));
     }
 
     void nameIsWrittenInItsColours_data() {
@@ -230,24 +236,27 @@ private slots:
         QFETCH(QColor, main);
         QFETCH(QColor, outline);
         LoadedWindow loaded;
-        TMainFrm& window = *loaded.window;
+        MainWindow& window = *loaded.window;
         if (fontColor1 >= 0)
-            IniWriteInteger(window.IniPath, "Option", "FontColor1", std::int32_t(fontColor1));
+            IniWriteInteger(window.game().IniPath, "Option", "FontColor1",
+                            std::int32_t(fontColor1));
         if (fontColor2 >= 0)
-            IniWriteInteger(window.IniPath, "Option", "FontColor2", std::int32_t(fontColor2));
-        window.SelectRow(1); // a black half-body
-        window.ListModel->SetName(1, QStringLiteral("曹操孟德"));
-        window.DoBlend(false);
-        const Bitmap& shown = window.Image1->Picture();
+            IniWriteInteger(window.game().IniPath, "Option", "FontColor2",
+                            std::int32_t(fontColor2));
+        window.selectRow(1); // a black half-body
+        loaded.dialogs.Texts.push_back(QStringLiteral("曹操孟德"));
+        Act(window, "renameAction")->trigger();
+        const Bitmap& shown = window.displayImage(PortraitType::HalfBody)->picture();
         const std::array<int, 3> mainRgb{main.red(), main.green(), main.blue()};
         const std::array<int, 3> outlineRgb{outline.red(), outline.green(), outline.blue()};
         QVERIFY(CountColour(shown, mainRgb, 440, 511) > 20);
         QVERIFY(CountColour(shown, outlineRgb, 440, 511) > 20);
         QCOMPARE(CountColour(shown, mainRgb, 1, 440), 0);
 
-        window.W1->setChecked(false);
-        window.W1Click();
-        QCOMPARE(CountColour(window.Image1->Picture(), mainRgb, 1, 511), 0);
+        Act(window, "showNameAction")->trigger(); // off
+        QCOMPARE(
+            CountColour(window.displayImage(PortraitType::HalfBody)->picture(), mainRgb, 1, 511),
+            0);
     }
 
     void namePlacement_data() {
@@ -268,7 +277,7 @@ private slots:
 
     void rowColours() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded.window;
+        MainWindow& window = *loaded.window;
         // Entry 3's medium head and entry 1201's half-body moved beyond 2 GiB by their item rows.
         Bytes container = ReadBytes(loaded.fixture.game.resPath);
         const auto& layout = loaded.fixture.game.layout;
@@ -279,11 +288,12 @@ private slots:
 
         const QColor normal, blue(0, 0, 255), red(255, 0, 0);
         const QColor expected[] = {normal, blue, red, normal, red}; // 0, 1, 3, 1200, 1201
-        for (int row = 0; row < window.RowCount(); ++row) {
-            QCOMPARE(window.ListView1CustomDrawSubItem(row), expected[row]);
-            const QVariant brush =
-                window.ListModel->data(window.ListModel->index(row, 2), Qt::ForegroundRole);
-            QCOMPARE(brush.isValid(), expected[row].isValid());
+        for (int row = 0; row < window.game().RowCount(); ++row) {
+            const QAbstractItemModel* list = window.listView()->model();
+            for (int column : {1, 2}) {
+                const QVariant brush = list->data(list->index(row, column), Qt::ForegroundRole);
+                QCOMPARE(brush.isValid() ? brush.value<QBrush>().color() : QColor(), expected[row]);
+            }
         }
     }
 
@@ -305,67 +315,72 @@ private slots:
         QFETCH(QString, u2Caption);
         QFETCH(int, u2Tag);
         LoadedWindow loaded;
-        TMainFrm& window = *loaded.window;
-        window.SelectRow(row);
+        MainWindow& window = *loaded.window;
+        window.selectRow(row);
         if (table < 0)
             std::filesystem::remove(loaded.fixture.game.tablePath);
         else
             loaded.fixture.game.SetEnableTable([table](int) { return table == 1; });
-        window.PopupMenu1Popup();
-        QCOMPARE(window.O2->menuAction()->isEnabled(), withImages);
-        QCOMPARE(window.C3->isEnabled(), withImages);
-        QCOMPARE(window.D1->isEnabled(), withImages);
-        QVERIFY(window.E1->isEnabled() && window.N13->isEnabled());
-        QCOMPARE(window.U2->isVisible(), !u2Caption.isEmpty());
+        OpenMenu(MenuOf(window, "listMenu"));
+        QCOMPARE(MenuOf(window, "exportMenu")->menuAction()->isEnabled(), withImages);
+        QCOMPARE(Act(window, "swapToAction")->isEnabled(), withImages);
+        QCOMPARE(Act(window, "deleteAction")->isEnabled(), withImages);
+        QVERIFY(Act(window, "listEditAction")->isEnabled() &&
+                Act(window, "renameAction")->isEnabled());
+        QCOMPARE(Act(window, "switchOnOffAction")->isVisible(), !u2Caption.isEmpty());
         if (!u2Caption.isEmpty()) {
-            QCOMPARE(window.U2->text(), u2Caption);
-            QCOMPARE(window.U2->data().toInt(), u2Tag);
+            QCOMPARE(Act(window, "switchOnOffAction")->text(), u2Caption);
+            QCOMPARE(Act(window, "switchOnOffAction")->data().toInt(), u2Tag);
         }
     }
 
     void switchingOnAndOff() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded.window;
-        window.PopupMenu1Popup();
-        window.U2->trigger();
+        MainWindow& window = *loaded.window;
+        OpenMenu(MenuOf(window, "listMenu"));
+        Act(window, "switchOnOffAction")->trigger();
         QVERIFY(!loaded.fixture.game.EnableBit(0));
-        QCOMPARE(window.StatusPanel(2), QStringLiteral("原有图像 (未开启)"));
-        window.PopupMenu1Popup();
-        QCOMPARE(window.U2->text(), QStringLiteral("开启(&U)"));
-        window.U2->trigger();
+        QCOMPARE(window.statusText(2), QStringLiteral("原有图像 (未开启)"));
+        OpenMenu(MenuOf(window, "listMenu"));
+        QCOMPARE(Act(window, "switchOnOffAction")->text(), QStringLiteral("开启(&U)"));
+        Act(window, "switchOnOffAction")->trigger();
         QVERIFY(loaded.fixture.game.EnableBit(0));
-        QVERIFY(window.Image5 == ExpectedTexture(2, 0));
+        QVERIFY(window.game().WorkingImage(PortraitType::HalfBody) == ExpectedTexture(2, 0));
     }
 
     void optionsMenuEnabling() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded.window;
-        window.W1->setChecked(false);
-        window.mXuHua->setChecked(true);
-        IniWriteBool(window.IniPath, "Option", "DefaultMask", false);
-        window.O1Click();
-        QVERIFY(!window.F2->isEnabled() && !window.C2->isEnabled());
-        QVERIFY(window.lD1->isEnabled() && window.U1->isEnabled());
-        QVERIFY(!window.lD1->isChecked());
+        MainWindow& window = *loaded.window;
+        Act(window, "showNameAction")->setChecked(false);
+        Act(window, "applyMaskAction")->setChecked(true);
+        IniWriteBool(window.game().IniPath, "Option", "DefaultMask", false);
+        OpenMenu(MenuOf(window, "optionsMenu"));
+        QVERIFY(!Act(window, "nameFontAction")->isEnabled() &&
+                !Act(window, "nameColourAction")->isEnabled());
+        QVERIFY(Act(window, "defaultMaskAction")->isEnabled() &&
+                Act(window, "chooseMaskAction")->isEnabled());
+        QVERIFY(!Act(window, "defaultMaskAction")->isChecked());
 
-        window.W1->setChecked(true);
-        window.mXuHua->setChecked(false);
-        window.O1Click();
-        QVERIFY(window.F2->isEnabled() && window.C2->isEnabled());
-        QVERIFY(!window.lD1->isEnabled() && !window.U1->isEnabled());
+        Act(window, "showNameAction")->setChecked(true);
+        Act(window, "applyMaskAction")->setChecked(false);
+        OpenMenu(MenuOf(window, "optionsMenu"));
+        QVERIFY(Act(window, "nameFontAction")->isEnabled() &&
+                Act(window, "nameColourAction")->isEnabled());
+        QVERIFY(!Act(window, "defaultMaskAction")->isEnabled() &&
+                !Act(window, "chooseMaskAction")->isEnabled());
     }
 
     void restoreFollowsTheBackups() {
         LoadedWindow loaded;
-        TMainFrm& window = *loaded.window;
-        window.N3Click();
-        QVERIFY(!window.tSave->isEnabled());
+        MainWindow& window = *loaded.window;
+        OpenMenu(MenuOf(window, "editMenu"));
+        QVERIFY(!Act(window, "restoreAction")->isEnabled());
         fx::WriteFileBytes(loaded.fixture.game.homeDir + "Backup/0000_4.Bak", Bytes{1});
-        window.N3Click();
-        QVERIFY(window.tSave->isEnabled());
-        window.SelectRow(1);
-        window.N3Click();
-        QVERIFY(!window.tSave->isEnabled());
+        OpenMenu(MenuOf(window, "editMenu"));
+        QVERIFY(Act(window, "restoreAction")->isEnabled());
+        window.selectRow(1);
+        OpenMenu(MenuOf(window, "editMenu"));
+        QVERIFY(!Act(window, "restoreAction")->isEnabled());
     }
 };
 

@@ -38,11 +38,11 @@ struct RebuildGame {
 // Records the first status panel whenever a message is shown.
 class PanelDialogs : public ScriptedDialogs {
 public:
-    TMainFrm* Window = nullptr;
+    MainWindow* Window = nullptr;
     std::vector<QString> Panels;
     MsgResult MessageBox(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon,
                          MsgButtons buttons, MsgResult defaultButton) override {
-        Panels.push_back(Window ? Window->StatusPanel(0) : QString());
+        Panels.push_back(Window ? Window->statusText(0) : QString());
         return ScriptedDialogs::MessageBox(owner, text, caption, icon, buttons, defaultButton);
     }
 };
@@ -61,24 +61,24 @@ private slots:
         PanelDialogs dialogs;
         auto window = fixture.game.Window(dialogs);
         dialogs.Window = window.get();
-        window->N2Click();
-        window->SelectRow(1);
+        Act(*window, "loadAction")->trigger();
+        window->selectRow(1);
         const qint64 oldSize = qint64(std::filesystem::file_size(fixture.game.resPath));
 
         QStringList progress;
         bool lockedMeanwhile = true, closedMeanwhile = false;
-        connect(window.get(), &TMainFrm::RebuildProgressShown, window.get(),
+        connect(window.get(), &MainWindow::rebuildProgressShown, window.get(),
                 [&](const QString& text) {
                     progress << text;
-                    lockedMeanwhile &= !window->nFile->menuAction()->isEnabled() &&
-                                       !window->N3->menuAction()->isEnabled() &&
-                                       !window->View1->menuAction()->isEnabled() &&
-                                       !window->ListView1->isEnabled() &&
-                                       window->StatusPanel(0) == text;
+                    lockedMeanwhile &= !MenuOf(*window, "fileMenu")->menuAction()->isEnabled() &&
+                                       !MenuOf(*window, "editMenu")->menuAction()->isEnabled() &&
+                                       !MenuOf(*window, "viewMenu")->menuAction()->isEnabled() &&
+                                       !window->listView()->isEnabled() &&
+                                       window->statusText(0) == text;
                     if (progress.size() == 1) closedMeanwhile = window->close();
                 });
         dialogs.Answers.push_back(MsgResult::Yes);
-        window->Rebuild1->trigger();
+        Act(*window, "rebuildAction")->trigger();
 
         QCOMPARE(dialogs.Messages.at(0).Text, Question);
         QCOMPARE(dialogs.Messages.at(0).Caption, QStringLiteral("询问"));
@@ -103,22 +103,23 @@ private slots:
         QCOMPARE(dialogs.Panels[1], QStringLiteral("处理完成。"));
 
         // Reloaded: the list from the top, the hint with the new size, the menus back.
-        QCOMPARE(window->SelectedRow(), 0);
-        QCOMPARE(window->Hint, QStringLiteral("文件：%1 ( %2 字节 )")
-                                   .arg(QString::fromStdString(fixture.game.resPath))
-                                   .arg(newSize));
-        QVERIFY(window->nFile->menuAction()->isEnabled() && window->N3->menuAction()->isEnabled());
-        QVERIFY(window->ListView1->isEnabled());
-        QVERIFY(window->Image5 == ExpectedTexture(2, 0));
+        QCOMPARE(window->selectedRow(), 0);
+        QCOMPARE(window->fileHint(), QStringLiteral("文件：%1 ( %2 字节 )")
+                                         .arg(QString::fromStdString(fixture.game.resPath))
+                                         .arg(newSize));
+        QVERIFY(MenuOf(*window, "fileMenu")->menuAction()->isEnabled() &&
+                MenuOf(*window, "editMenu")->menuAction()->isEnabled());
+        QVERIFY(window->listView()->isEnabled());
+        QVERIFY(window->game().WorkingImage(PortraitType::HalfBody) == ExpectedTexture(2, 0));
     }
 
     void answeringNoChangesNothing() {
         RebuildGame fixture;
         ScriptedDialogs dialogs;
         auto window = fixture.game.Window(dialogs);
-        window->N2Click();
+        Act(*window, "loadAction")->trigger();
         const Bytes before = ReadBytes(fixture.game.resPath);
-        window->Rebuild1Click();
+        Act(*window, "rebuildAction")->trigger();
         QCOMPARE(int(dialogs.Messages.size()), 1);
         QCOMPARE(ReadBytes(fixture.game.resPath), before);
     }
@@ -129,20 +130,21 @@ private slots:
         PanelDialogs dialogs;
         auto window = fixture.game.Window(dialogs);
         dialogs.Window = window.get();
-        window->N2Click();
+        Act(*window, "loadAction")->trigger();
         Bytes file = ReadBytes(fixture.game.resPath);
         fx::SetU32(file, std::size_t(fixture.game.layout.itemRowOffsets[2][5]), 0x7FFFFFF0);
         fx::WriteFileBytes(fixture.game.resPath, file);
 
         dialogs.Answers.push_back(MsgResult::Yes);
-        window->Rebuild1Click();
+        Act(*window, "rebuildAction")->trigger();
         QCOMPARE(ReadBytes(fixture.game.resPath), file);
         QVERIFY(!std::filesystem::exists(fixture.game.resPath + ".New"));
         QCOMPARE(int(dialogs.Messages.size()), 2);
         QCOMPARE(dialogs.Messages[1].Caption, QStringLiteral("错误"));
         QVERIFY(dialogs.Messages[1].Text.startsWith(QStringLiteral("处理失败")));
-        QCOMPARE(window->StatusPanel(0), QStringLiteral("处理失败"));
-        QVERIFY(window->nFile->menuAction()->isEnabled() && window->ListView1->isEnabled());
+        QCOMPARE(window->statusText(0), QStringLiteral("处理失败"));
+        QVERIFY(MenuOf(*window, "fileMenu")->menuAction()->isEnabled() &&
+                window->listView()->isEnabled());
     }
 };
 

@@ -7,11 +7,18 @@
 #include "imaging/Bitmap.h"
 #include "support/ContainerWriter.h"
 #include "support/PeWriter.h"
+#include "text/QtBitmap.h"
 #include "ui/MainWindow.h"
+#include "ui/PortraitView.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -83,9 +90,9 @@ public:
     }
 
     // The main window on the program folder, as the program starts it.
-    std::unique_ptr<TMainFrm> Window(ScriptedDialogs& dialogs) const {
+    std::unique_ptr<MainWindow> Window(ScriptedDialogs& dialogs) const {
         qputenv("VISAGIST_DOCUMENTS", QByteArray::fromStdString(documentsDir));
-        return std::make_unique<TMainFrm>(dialogs, QString::fromStdString(homeDir));
+        return std::make_unique<MainWindow>(dialogs, QString::fromStdString(homeDir));
     }
 
     bool EnableBit(int entry) const {
@@ -137,5 +144,69 @@ inline std::array<int, 4> PixelAt(const Bitmap& bitmap, int x, int y) {
     const std::uint8_t* pixel = bitmap.Row(y) + 4 * x;
     return {pixel[0], pixel[1], pixel[2], pixel[3]};
 }
+
+// A command of the window by its object name ("replaceAction"), as its menu shows it.
+inline QAction* Act(const MainWindow& window, const char* name) {
+    auto* action = window.findChild<QAction*>(QString::fromUtf8(name));
+    if (!action) qFatal("the window has no action %s", name);
+    return action;
+}
+
+// A menu of the window by its object name ("editMenu").
+inline QMenu* MenuOf(const MainWindow& window, const char* name) {
+    auto* menu = window.findChild<QMenu*>(QString::fromUtf8(name));
+    if (!menu) qFatal("the window has no menu %s", name);
+    return menu;
+}
+
+// What a menu announces as it opens for the user: it updates its items.
+inline void OpenMenu(QMenu* menu) {
+    emit menu->aboutToShow();
+}
+
+// Double-clicks the middle of a control with the left button.
+inline void DoubleClick(QWidget* widget) {
+    QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+inline QString RowName(const MainWindow& window, int row) {
+    return QString::fromStdString(window.game().Row(row).Name);
+}
+
+inline int RowIcon(const MainWindow& window, int row) {
+    return window.game().Row(row).IconIndex;
+}
+
+// The list's icon of an icon index, as shown.
+inline QImage ListIcon(const MainWindow& window, int index) {
+    return ToOpaqueImage(window.game().Icon(index));
+}
+
+// Where the backup of an entry's type lies in the program's folder: "Backup/0003_2.Bak".
+inline std::string BackupPath(const std::string& home, int entry, int type) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Backup/%04d_%d.Bak", entry, type);
+    return home + name;
+}
+
+// The usual game, its main window with scripted dialogs, and the game loaded from the File menu.
+// Rows: 0 entry 0 (four images, one of the game's own), 1 entry 1 (small head only, icon 0,
+// extended), 2 entry 3, 3 entry 1200, 4 entry 1201 (extended).
+struct LoadedWindow {
+    StandardUiGame fixture;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<MainWindow> window = fixture.game.Window(dialogs);
+    std::string faces = fixture.game.homeDir + "pictures/"; // where tests put their pictures
+
+    LoadedWindow() { Act(*window, "loadAction")->trigger(); }
+    MainWindow& operator*() { return *window; }
+    MainWindow* operator->() { return window.get(); }
+
+    // Double-clicks the display image and chooses the file in the open dialog.
+    void Place(PortraitView* image, const std::string& path) {
+        dialogs.Files.push_back(QString::fromStdString(path));
+        DoubleClick(image);
+    }
+};
 
 } // namespace visagist::testing

@@ -1,4 +1,4 @@
-#include "ui/View.h"
+#include "ui/MaskPreview.h"
 
 #include "imaging/ImgFun.h"
 #include "text/QtBitmap.h"
@@ -14,14 +14,14 @@ Bitmap MaskPreviewPicture(const std::string& maskPath, const std::string& iniPat
     return picture;
 }
 
-TViewFrm::TViewFrm(QWidget* owner, const std::string& maskPath, const std::string& iniPath)
+MaskPreview::MaskPreview(QWidget* owner, const std::string& maskPath, const std::string& iniPath)
     : QDialog(owner, Qt::Tool), picture_(MaskPreviewPicture(maskPath, iniPath)) {
     setWindowTitle(maskPath.empty() ? QStringLiteral("程序默认蒙板")
                                     : QString::fromStdString(maskPath));
     setModal(true);
-    Image1 = new QLabel(this);
-    Image1->setPixmap(QPixmap::fromImage(ToOpaqueImage(picture_)));
-    Image1->setGeometry(0, 0, picture_.Width(), picture_.Height());
+    pictureLabel = new QLabel(this);
+    pictureLabel->setPixmap(QPixmap::fromImage(ToOpaqueImage(picture_)));
+    pictureLabel->setGeometry(0, 0, picture_.Width(), picture_.Height());
     setFixedSize(picture_.Width(), picture_.Height());
     if (owner) move(owner->frameGeometry().center() - rect().center());
 }

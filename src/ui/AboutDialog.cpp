@@ -1,9 +1,9 @@
-#include "ui/About.h"
+#include "ui/AboutDialog.h"
 
 #include "common/FileUtil.h"
 #include "game/ProgramPaths.h"
-#include "ui/DialogService.h"
 #include "text/NameOverlay.h"
+#include "ui/DialogService.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -189,8 +189,8 @@ QImage ProgramIcon() {
     return QImage::fromData(ProgramIconPng, int(ProgramIconPng_size), "PNG");
 }
 
-TfAbout::TfAbout(QWidget* owner, DialogService& dialogs, std::string gameExePath,
-                 std::string programDir)
+AboutDialog::AboutDialog(QWidget* owner, DialogService& dialogs, std::string gameExePath,
+                         std::string programDir)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), dialogs_(dialogs),
       gameExePath_(std::move(gameExePath)), programDir_(std::move(programDir)) {
     InstallFontSubstitutions();
@@ -198,67 +198,67 @@ TfAbout::TfAbout(QWidget* owner, DialogService& dialogs, std::string gameExePath
     setFont(PixelFont("新宋体", 12));
     setFixedSize(471, 241);
 
-    Image1 = new QLabel(this);
-    Image1->setGeometry(8, 36, 128, 128);
-    Image1->setPixmap(QPixmap::fromImage(
+    iconLabel = new QLabel(this);
+    iconLabel->setGeometry(8, 36, 128, 128);
+    iconLabel->setPixmap(QPixmap::fromImage(
         ProgramIcon().scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    Label1 = new QLabel(QStringLiteral("Visagist"), this);
-    Label1->setFont(PixelFont("微软雅黑", 16, true));
-    Label1->move(214, 8);
-    Label1->adjustSize();
+    nameLabel = new QLabel(QStringLiteral("Visagist"), this);
+    nameLabel->setFont(PixelFont("微软雅黑", 16, true));
+    nameLabel->move(214, 8);
+    nameLabel->adjustSize();
 
-    TabControl1 = new QTabBar(this);
-    TabControl1->setGeometry(142, 36, 321, 28);
-    TabControl1->setDrawBase(false);
-    TabControl1->setExpanding(false);
-    TabControl1->setDocumentMode(true);
-    TabControl1->addTab(QStringLiteral("程序信息"));
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setGeometry(142, 36 + 30, 318, 132);
-    Memo1->setReadOnly(true);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    QPalette palette = Memo1->palette();
+    tabs = new QTabBar(this);
+    tabs->setGeometry(142, 36, 321, 28);
+    tabs->setDrawBase(false);
+    tabs->setExpanding(false);
+    tabs->setDocumentMode(true);
+    tabs->addTab(QStringLiteral("程序信息"));
+    details = new QPlainTextEdit(this);
+    details->setGeometry(142, 36 + 30, 318, 132);
+    details->setReadOnly(true);
+    details->setFrameShape(QFrame::NoFrame);
+    QPalette palette = details->palette();
     palette.setColor(QPalette::Base, this->palette().color(QPalette::Window));
-    Memo1->setPalette(palette);
+    details->setPalette(palette);
 
-    Button1 = new QPushButton(QStringLiteral("帮助(&H)"), this);
-    Button1->setGeometry(8, 207, 81, 25);
-    Button1->setAutoDefault(false);
-    Button2 = new QPushButton(QStringLiteral("确定(&O)"), this);
-    Button2->setGeometry(379, 207, 81, 25);
-    Button2->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &TfAbout::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
+    helpButton = new QPushButton(QStringLiteral("帮助(&H)"), this);
+    helpButton->setGeometry(8, 207, 81, 25);
+    helpButton->setAutoDefault(false);
+    okButton = new QPushButton(QStringLiteral("确定(&O)"), this);
+    okButton->setGeometry(379, 207, 81, 25);
+    okButton->setDefault(true);
+    connect(helpButton, &QPushButton::clicked, this, &AboutDialog::showHelp);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
     TFileVersionInfo game;
     if (!gameExePath_.empty() && ReadVersionInfo(gameExePath_, game))
-        TabControl1->addTab(QStringLiteral("游戏信息"));
-    connect(TabControl1, &QTabBar::currentChanged, this, [this] { TabControl1Change(); });
-    TabControl1Change();
+        tabs->addTab(QStringLiteral("游戏信息"));
+    connect(tabs, &QTabBar::currentChanged, this, [this] { showTabDetails(); });
+    showTabDetails();
 }
 
-void TfAbout::TabControl1Change() {
-    Memo1->clear();
+void AboutDialog::showTabDetails() {
+    details->clear();
     TFileVersionInfo info;
     QString path;
-    if (TabControl1->currentIndex() == 0) {
+    if (tabs->currentIndex() == 0) {
         path = QCoreApplication::applicationFilePath();
         info = ProgramVersionInfo();
     } else {
         path = QString::fromStdString(ResolveCaseInsensitive(gameExePath_));
         if (gameExePath_.empty() || !ReadVersionInfo(gameExePath_, info)) return;
     }
-    Memo1->setPlainText(VersionLines(info, path, UserLocaleName()).join('\n'));
+    details->setPlainText(VersionLines(info, path, UserLocaleName()).join('\n'));
 }
 
-QString TfAbout::HelpPath() const {
+QString AboutDialog::helpPath() const {
     const std::string own = programDir_ + "visagist.Txt";
     if (FileExists(own)) return QString::fromStdString(ResolveCaseInsensitive(own));
     return QString::fromStdString(ExecutableDir() + "visagist.Txt");
 }
 
-void TfAbout::Button1Click() {
-    dialogs_.OpenDocument(HelpPath());
+void AboutDialog::showHelp() {
+    dialogs_.OpenDocument(helpPath());
 }
 
 } // namespace visagist

@@ -1,4 +1,4 @@
-// The mask preview TViewFrm: the half-body mask as grey levels on a small tool window, opened
+// The mask preview: the half-body mask as grey levels on a small tool window, opened
 // from "查看当前蒙板(&V)" and destroyed when it closes.
 #pragma once
 
@@ -17,14 +17,14 @@ namespace visagist {
 // mask as grey levels.
 Bitmap MaskPreviewPicture(const std::string& maskPath, const std::string& iniPath);
 
-class TViewFrm : public QDialog {
+class MaskPreview : public QDialog {
     Q_OBJECT
 public:
     // Centred on the owner; the caption is the mask path, or "程序默认蒙板" for the built-in one.
-    TViewFrm(QWidget* owner, const std::string& maskPath, const std::string& iniPath);
+    MaskPreview(QWidget* owner, const std::string& maskPath, const std::string& iniPath);
 
-    QLabel* Image1; // the picture, at (0, 0)
-    const Bitmap& Picture() const { return picture_; }
+    QLabel* pictureLabel; // the picture, at (0, 0)
+    const Bitmap& picture() const { return picture_; }
 
 private:
     Bitmap picture_;

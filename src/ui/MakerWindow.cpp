@@ -1,10 +1,10 @@
-#include "ui/FacEdit.h"
+#include "ui/MakerWindow.h"
 
-#include "ui/MainWindow.h"
+#include "game/LoadedGame.h"
 
 namespace visagist {
 
-TMakeFrm::TMakeFrm(TMainFrm& mainFrm) : QWidget(nullptr, Qt::Window), mainFrm_(mainFrm) {
+MakerWindow::MakerWindow(LoadedGame& game) : QWidget(nullptr, Qt::Window), game_(game) {
     setWindowTitle(QStringLiteral("图像编辑器"));
     resize(800, 600);
     setAttribute(Qt::WA_QuitOnClose, false); // closing the main window ends the program

@@ -40,24 +40,24 @@ QStringList VersionLines(const TFileVersionInfo& info, const QString& path,
 // The program's icon (data/visagist.png, built into the program).
 QImage ProgramIcon();
 
-class TfAbout : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
     // gameExePath: GameDir + GameExeName, or "" before a game was loaded.
-    TfAbout(QWidget* owner, DialogService& dialogs, std::string gameExePath,
-            std::string programDir);
+    AboutDialog(QWidget* owner, DialogService& dialogs, std::string gameExePath,
+                std::string programDir);
 
-    QLabel* Image1;
-    QLabel* Label1;
-    QTabBar* TabControl1;
-    QPlainTextEdit* Memo1;
-    QPushButton* Button1; // "帮助(&H)"
-    QPushButton* Button2; // "确定(&O)"
+    QLabel* iconLabel;
+    QLabel* nameLabel;
+    QTabBar* tabs;
+    QPlainTextEdit* details;
+    QPushButton* helpButton; // "帮助(&H)"
+    QPushButton* okButton;   // "确定(&O)"
 
-    void TabControl1Change();
-    void Button1Click();
+    void showTabDetails();
+    void showHelp();
     // The help text: visagist.Txt in the program's folder, else the one beside the executable.
-    QString HelpPath() const;
+    QString helpPath() const;
 
 private:
     DialogService& dialogs_;

@@ -1,0 +1,58 @@
+#include "game/EntryRules.h"
+
+#include "common/FileUtil.h"
+#include "game/Backup.h"
+#include "game/OwnerNames.h"
+#include "imaging/ImgFun.h"
+
+namespace visagist {
+
+namespace {
+
+// The game addresses its images with signed 32-bit positions.
+constexpr std::int64_t kTwoGiB = std::int64_t(1) << 31;
+
+} // namespace
+
+std::optional<std::array<Bitmap, SlotCount>> ReadEntryImages(const std::string& resPath,
+                                                             int entry) {
+    PortraitSlot record;
+    if (LocateSlot(resPath, 0, entry, record) == 0) return std::nullopt;
+    std::array<Bitmap, SlotCount> images;
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        Bitmap picture;
+        if (LocateSlot(resPath, slot, entry, record) != 0)
+            picture = ReadSlotBitmap(resPath, record.ImageOffset);
+        if (picture.Empty()) {
+            const int edge = TextureEdge[std::size_t(slot)];
+            picture = MakeSolidImage(edge, edge, MakeRgb(0, 0, 0));
+        }
+        images[std::size_t(slot)] = std::move(picture);
+    }
+    return images;
+}
+
+Bitmap ReadMicroHead(const std::string& resPath, int entry) {
+    PortraitSlot record;
+    if (LocateSlot(resPath, SlotOf(PortraitType::MicroHead), entry, record) == 0) return {};
+    return ReadSlotBitmap(resPath, record.ImageOffset);
+}
+
+RowColour RowColourOf(const std::string& programDir, const std::string& gameDir,
+                      const std::string& resPath, int entry) {
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        PortraitSlot record;
+        if (LocateSlot(resPath, slot, entry, record) != 0 && record.ImageOffset >= kTwoGiB)
+            return RowColour::BeyondLimit;
+    }
+    return ReadFlagBit(programDir, gameDir, entry, true) == 0 ? RowColour::Extended
+                                                              : RowColour::Plain;
+}
+
+bool HasBackup(const std::string& programDir, int entry) {
+    for (PortraitType type : PortraitTypes)
+        if (FileExists(BackupFilePath(programDir, entry, int(type)))) return true;
+    return false;
+}
+
+} // namespace visagist

@@ -1,0 +1,36 @@
+// The portraits as the main window's messages name them.
+#pragma once
+
+#include "game/LoadedGame.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace visagist {
+
+// "半身像（类型编号：3）" and its siblings, as the display images' hints name them.
+inline QString TypeCaption(PortraitType type) {
+    switch (type) {
+    case PortraitType::SmallHead:
+        return QStringLiteral("小头像（类型编号：1）");
+    case PortraitType::MicroHead:
+        return QStringLiteral("微头像（类型编号：2）");
+    case PortraitType::HalfBody:
+        return QStringLiteral("半身像（类型编号：3）");
+    case PortraitType::MediumHead:
+        return QStringLiteral("中头像（类型编号：4）");
+    }
+    return QString::number(int(type));
+}
+
+// One line per slot the container reported, for the messages that list what was not written.
+inline QString SlotLines(const std::vector<int>& slotNumbers) {
+    QStringList lines;
+    for (int slot : slotNumbers)
+        lines << TypeCaption(TypeOfSlot(slot));
+    return lines.join('\n');
+}
+
+} // namespace visagist

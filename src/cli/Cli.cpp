@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "common/FileUtil.h"
+#include "common/ProgramSettings.h"
 #include "game/Container.h"
 #include "game/ProgramPaths.h"
 
@@ -13,9 +14,21 @@ static std::vector<CliCommand>& Registry() {
     return commands;
 }
 
-CommandRegistrar::CommandRegistrar(const CliCommand& command) { Registry().push_back(command); }
+CommandRegistrar::CommandRegistrar(const CliCommand& command) {
+    Registry().push_back(command);
+}
 
-const std::vector<CliCommand>& RegisteredCommands() { return Registry(); }
+const std::vector<CliCommand>& RegisteredCommands() {
+    return Registry();
+}
+
+PictureOptions ToolPictureOptions(const CliContext& context) {
+    PictureOptions options;
+    options.MaxPixels = context.MaxPixels;
+    options.AlphaExtension = ReadSetting(context.IniPath, settings::JpgAlphaExtName);
+    options.TgaPreview = false;
+    return options;
+}
 
 int Fail(const std::string& what) {
     std::fprintf(stderr, "visagist-cli: %s\n", what.c_str());
@@ -48,7 +61,8 @@ int CheckGameDir(const std::string& argument, std::string& gameDir, std::string&
     gameDir = ResolveCaseInsensitive(argument);
     if (!DirectoryExists(gameDir)) return Fail(argument + ": no such folder");
     if (gameDir.back() != '/') gameDir += '/';
-    if (!HoldsResourceFile(gameDir)) return Fail(argument + ": the folder holds no resfiles_01.bin");
+    if (!HoldsResourceFile(gameDir))
+        return Fail(argument + ": the folder holds no resfiles_01.bin");
     resPath = ResolveCaseInsensitive(gameDir + "resfiles_01.bin");
     return ExitOk;
 }
@@ -56,7 +70,8 @@ int CheckGameDir(const std::string& argument, std::string& gameDir, std::string&
 int CheckEntry(const char* commandName, const std::string& argument, const std::string& resPath,
                int& entry) {
     long long number = 0;
-    if (!ParseNumber(argument, number)) return UsageError(commandName, "not an entry number: " + argument);
+    if (!ParseNumber(argument, number))
+        return UsageError(commandName, "not an entry number: " + argument);
     PortraitSlot located;
     const int count = LocateSlot(resPath, 0, 0, located);
     if (count == 0) return Fail(resPath + ": not a readable portrait container");

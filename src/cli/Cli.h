@@ -2,6 +2,9 @@
 // the registration of commands.
 #pragma once
 
+#include "imaging/ImageFiles.h"
+
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,7 +17,12 @@ struct CliContext {
     std::string ProgramDir;   // ends with '/'; from --home, VISAGIST_HOME or the default place
     std::string IniPath;      // ProgramDir + "visagist.Ini"
     std::string DocumentsDir; // from --documents or VISAGIST_DOCUMENTS; "" when not given
+    std::uint64_t MaxPixels = DefaultMaxPixels; // from --max-pixels, else the MaxPixels setting
 };
+
+// The options every picture read and write of the tool uses: the pixel budget, the alpha side
+// file's ending from the settings, and never a TGA preview (reading writes nothing here).
+PictureOptions ToolPictureOptions(const CliContext& context);
 
 using CommandRun = int (*)(const CliContext& context, const std::vector<std::string>& args);
 
@@ -49,6 +57,9 @@ int CheckEntry(const char* commandName, const std::string& argument, const std::
 
 } // namespace visagist::cli
 
-#define VISAGIST_CLI_COMMAND(ident, ...)                                                          \
-    static const ::visagist::cli::CommandRegistrar ident##Registrar{                             \
-        ::visagist::cli::CliCommand{__VA_ARGS__}}
+#define VISAGIST_CLI_COMMAND(ident, ...)                                                           \
+    static const ::visagist::cli::CommandRegistrar ident##Registrar {                              \
+        ::visagist::cli::CliCommand {                                                              \
+            __VA_ARGS__                                                                            \
+        }                                                                                          \
+    }

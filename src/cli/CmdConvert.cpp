@@ -1,8 +1,7 @@
 // convert IN OUT: reads any picture file the program reads as a 32-bit picture and writes it in
 // the kind OUT's extension names (.BMP, .PNG, .JPG with its alpha side file, .TGA).
 #include "cli/Cli.h"
-#include "common/ProgramSettings.h"
-#include "common/Settings.h"
+#include "cli/ErrorText.h"
 #include "imaging/ImageFiles.h"
 
 namespace visagist::cli {
@@ -21,50 +20,16 @@ bool HasPictureExtension(const std::string& path) {
     return false;
 }
 
-// Why a picture file gave no picture, in the tool's words.
-std::string PictureFailureText(const PictureResult& result) {
-    std::string text;
-    switch (result.Error) {
-    case PictureError::None:
-        return {};
-    case PictureError::NotFound:
-        text = "no such file";
-        break;
-    case PictureError::Unreadable:
-        text = "cannot be read";
-        break;
-    case PictureError::NotAPicture:
-        text = "is not a picture (or its data is damaged)";
-        break;
-    case PictureError::UnsupportedKind:
-        text = "is a kind of picture this program does not read";
-        break;
-    case PictureError::Truncated:
-        text = "is cut short";
-        break;
-    case PictureError::TooLarge:
-        text = "is too large";
-        if (result.Width && result.Height)
-            text += " (" + std::to_string(result.Width) + " x " + std::to_string(result.Height) +
-                    " pixels)";
-        break;
-    }
-    if (!result.Reason.empty()) text += ": " + result.Reason;
-    return text;
-}
-
 int RunConvert(const CliContext& context, const std::vector<std::string>& args) {
     if (args.size() != 2) return UsageError("convert", "expects IN and OUT");
     const std::string& in = args[0];
     const std::string& out = args[1];
     if (!HasPictureExtension(out))
         return Fail("convert: " + out + ": the name must end in .bmp, .png, .jpg or .tga");
-    // Reading writes nothing here: no TGA preview, whatever the settings say.
-    PictureOptions options;
-    options.AlphaExtension =
-        ReadSetting(context.IniPath, settings::JpgAlphaExtName);
+    const PictureOptions options = ToolPictureOptions(context);
     const PictureResult read = LoadImageFile(in, true, options);
-    if (!read.Ok()) return Fail("convert: " + in + " " + PictureFailureText(read));
+    if (!read.Ok())
+        return Fail("convert: " + in + " " + PictureFailureText(read, options.MaxPixels));
     if (!SaveImageFile(out, read.Picture, options)) return Fail("convert: cannot write " + out);
     return ExitOk;
 }

@@ -1,7 +1,7 @@
 // import GAMEDIR DIR: writes the picture files of a folder named "DDDD_*_T.EEE" into the images
 // they name (entry DDDD, type T).
-#include "cli/ChangeText.h"
 #include "cli/Cli.h"
+#include "cli/ErrorText.h"
 #include "common/FileUtil.h"
 #include "game/Import.h"
 
@@ -74,58 +74,6 @@ const char* TargetText(TargetState state) {
     return "";
 }
 
-std::string PictureErrorText(PictureError error) {
-    switch (error) {
-    case PictureError::None:
-        return "no error";
-    case PictureError::NotFound:
-        return "the file does not exist";
-    case PictureError::Unreadable:
-        return "the file cannot be read";
-    case PictureError::NotAPicture:
-        return "not a picture";
-    case PictureError::UnsupportedKind:
-        return "a kind of picture this program does not read";
-    case PictureError::Truncated:
-        return "the picture is truncated";
-    case PictureError::TooLarge:
-        return "the picture is too large";
-    }
-    return "unknown error";
-}
-
-std::string RowFailureText(const ImportRowResult& row, const ImportRow& request) {
-    switch (row.Error) {
-    case ImportError::PictureUnreadable: {
-        std::string text = PictureErrorText(row.Picture);
-        if (!row.Detail.empty()) text += " (" + row.Detail + ")";
-        return text;
-    }
-    case ImportError::OutsideContainer:
-        return "the container has no entry " + std::to_string(request.Entry);
-    case ImportError::NotLocated:
-        return "image " + std::to_string(request.Type) + " of entry " +
-               std::to_string(request.Entry) + " cannot be located in the container";
-    case ImportError::BackupFailed:
-        return "its backup could not be written; the image was left as it is";
-    case ImportError::WriteRefused: {
-        EntryChangeResult refused;
-        refused.Error = row.Entry;
-        refused.Slot = row.Slot;
-        return EntryFailureText(refused, request.Entry);
-    }
-    case ImportError::CommitFailed:
-        return "its group of writes could not be committed and was rolled back";
-    case ImportError::FileMissing:
-        return "the file is gone";
-    case ImportError::None:
-    case ImportError::Unticked:
-    case ImportError::Stopped:
-        break;
-    }
-    return "not imported";
-}
-
 // A line redrawn in place on a terminal; nothing otherwise, where the summary suffices.
 class ProgressLine {
 public:
@@ -183,6 +131,7 @@ int RunImport(const CliContext& context, const std::vector<std::string>& args) {
     request.Rows = rows;
     request.Backup = parsed.Backup;
     request.Jobs = parsed.Jobs;
+    request.Pictures = ToolPictureOptions(context);
     ProgressLine progress;
     request.Progress = [&progress](const ImportProgress& step) {
         progress.Show(step);
@@ -199,11 +148,11 @@ int RunImport(const CliContext& context, const std::vector<std::string>& args) {
         const ImportRowResult& row = result.Rows[i];
         if (row.Status == ImportStatus::Failed)
             std::fprintf(stderr, "visagist-cli: %s: %s\n", rows[i].FileName.c_str(),
-                         RowFailureText(row, rows[i]).c_str());
+                         ImportRowFailureText(row, rows[i], request.Pictures.MaxPixels).c_str());
         if (row.Error == ImportError::FileMissing) {
             ++missing;
             std::fprintf(stderr, "visagist-cli: %s: %s, not imported\n", rows[i].FileName.c_str(),
-                         RowFailureText(row, rows[i]).c_str());
+                         ImportRowFailureText(row, rows[i], request.Pictures.MaxPixels).c_str());
         }
     }
     if (result.Error == ImportRunError::NotAContainer)

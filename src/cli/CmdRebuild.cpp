@@ -1,5 +1,6 @@
 // rebuild GAMEDIR: rewrites the container without the data that replaced images left behind.
 #include "cli/Cli.h"
+#include "cli/ErrorText.h"
 #include "game/Rebuild.h"
 
 #include <cstdio>
@@ -59,7 +60,7 @@ int RunRebuild(const CliContext&, const std::vector<std::string>& args) {
     const RebuildResult result =
         RebuildResFile(resPath, [&printer](const RebuildProgress& step) { return printer(step); });
     printer.Finish(result.Ok());
-    if (!result.Ok()) return Fail(result.Reason);
+    if (!result.Ok()) return Fail(RebuildFailureText(result));
 
     std::printf("rebuilt %s\nold size: %lld bytes\nnew size: %lld bytes\nreduction: %lld bytes\n",
                 resPath.c_str(), static_cast<long long>(result.OldSize),

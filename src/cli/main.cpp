@@ -1,5 +1,6 @@
-// visagist-cli [--home DIR] [--documents DIR] COMMAND ...
+// visagist-cli [--home DIR] [--documents DIR] [--max-pixels N] COMMAND ...
 #include "cli/Cli.h"
+#include "common/ProgramSettings.h"
 #include "game/ProgramPaths.h"
 
 #include <cstdio>
@@ -11,7 +12,10 @@ using namespace visagist;
 using namespace visagist::cli;
 
 static void PrintUsage(std::FILE* out) {
-    std::fprintf(out, "usage: visagist-cli [--home DIR] [--documents DIR] COMMAND ...\n\n"
+    std::fprintf(out, "usage: visagist-cli [--home DIR] [--documents DIR] [--max-pixels N] "
+                      "COMMAND ...\n\n"
+                      "  --max-pixels N  refuse pictures of more than N pixels (width x height);\n"
+                      "                  default: the MaxPixels setting, else 67108864\n\n"
                       "commands:\n");
     for (const CliCommand& command : RegisteredCommands())
         std::fprintf(out, "  %-10s %-28s %s\n", command.Name, command.Usage, command.Summary);
@@ -19,11 +23,18 @@ static void PrintUsage(std::FILE* out) {
 
 int main(int argc, char** argv) {
     std::string home, documents;
+    long long maxPixels = 0; // 0: from the settings
     int i = 1;
     for (; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--home" || arg == "--documents") && i + 1 < argc) {
             (arg == "--home" ? home : documents) = argv[++i];
+        } else if (arg == "--max-pixels" && i + 1 < argc) {
+            if (!ParseNumber(argv[++i], maxPixels) || maxPixels < 1) {
+                std::fprintf(stderr, "visagist-cli: --max-pixels takes a number of pixels: %s\n",
+                             argv[i]);
+                return ExitUsage;
+            }
         } else if (arg == "-h" || arg == "--help") {
             PrintUsage(stdout);
             return ExitOk;
@@ -48,6 +59,8 @@ int main(int argc, char** argv) {
         context.ProgramDir = ResolveProgramDir(home);
         context.IniPath = context.ProgramDir + "visagist.Ini";
         context.DocumentsDir = documents.empty() ? DocumentsOverride() : documents;
+        context.MaxPixels =
+            maxPixels > 0 ? std::uint64_t(maxPixels) : ReadPixelBudget(context.IniPath);
         if (!context.DocumentsDir.empty() && context.DocumentsDir.back() != '/')
             context.DocumentsDir += '/';
         return command.Run(context, args);

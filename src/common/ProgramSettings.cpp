@@ -15,6 +15,11 @@ std::int32_t ReadSetting(const std::string& iniPath, const IntegerSetting& setti
     return IniReadInteger(iniPath, SettingsSection, setting.Key, setting.Default);
 }
 
+std::uint64_t ReadPixelBudget(const std::string& iniPath) {
+    const std::int32_t pixels = ReadSetting(iniPath, settings::MaxPixels);
+    return std::uint64_t(pixels >= 1 ? pixels : settings::MaxPixels.Default);
+}
+
 bool ReadSetting(const std::string& iniPath, const BoolSetting& setting) {
     return IniReadBool(iniPath, SettingsSection, setting.Key, setting.Default);
 }

@@ -57,6 +57,10 @@ inline constexpr ColorSetting FontColor2{"FontColor2", std::int32_t(0xFF00000Fu)
 // it; the ending of the side file holding a JPEG's alpha channel.
 inline constexpr IntegerSetting TGAView{"TGAView", 0};
 inline constexpr TextSetting JpgAlphaExtName{"JpgAlphaExtName", ".Alpha.jpg"};
+// The largest picture read, in pixels (width × height; the default is 64 megapixels, 8192 ×
+// 8192): a larger one is refused before any pixel memory is allocated. Read it through
+// ReadPixelBudget, which gives the default for a value below 1.
+inline constexpr IntegerSetting MaxPixels{"MaxPixels", 64 << 20};
 
 // The maker window: head frame size, window size.
 inline constexpr IntegerSetting SelSize{"SelSize", 120};
@@ -79,6 +83,9 @@ std::string ReadSetting(const std::string& iniPath, const TextSetting& setting,
 std::int32_t ReadSetting(const std::string& iniPath, const IntegerSetting& setting);
 bool ReadSetting(const std::string& iniPath, const BoolSetting& setting);
 std::int32_t ReadSetting(const std::string& iniPath, const ColorSetting& setting);
+
+// The MaxPixels setting as a pixel count, its default for a missing value or one below 1.
+std::uint64_t ReadPixelBudget(const std::string& iniPath);
 
 SettingsResult WriteSetting(const std::string& iniPath, const TextSetting& setting,
                             const std::string& value);

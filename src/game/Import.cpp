@@ -113,6 +113,8 @@ private:
             ImportRowResult failed = Outcome(ImportStatus::Failed, ImportError::PictureUnreadable);
             failed.Picture = picture.Error;
             failed.Detail = picture.Reason;
+            failed.Width = picture.Width;
+            failed.Height = picture.Height;
             return failed;
         }
         // Located through the queued writes: an image appended by an earlier row of the group

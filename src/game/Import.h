@@ -73,6 +73,7 @@ struct ImportRowResult {
     ImportError Error = ImportError::None;
     PictureError Picture = PictureError::None; // for PictureUnreadable
     std::string Detail;                        // the decoder's words, where it has them
+    std::uint64_t Width = 0, Height = 0;       // the picture's stated size, for TooLarge
     EntryError Entry = EntryError::None;       // for WriteRefused
     int Slot = -1;                             // the image set WriteRefused concerns
 };

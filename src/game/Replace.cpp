@@ -37,6 +37,7 @@ void ApplyHalfBodyMask(Bitmap& halfBody, const std::string& maskPath, const std:
     Bitmap grey = AlphaToGrey(halfBody);
     PictureOptions options; // a mask read never writes a preview
     options.AlphaExtension = ReadSetting(iniPath, settings::JpgAlphaExtName);
+    options.MaxPixels = ReadPixelBudget(iniPath);
     ApplyMask(grey, maskPath, options);
     halfBody = CompositeLayers(halfBody, halfBody, grey);
 }

@@ -6,6 +6,8 @@
 
 namespace visagist {
 
+static_assert(std::uint64_t(settings::MaxPixels.Default) == DefaultMaxPixels);
+
 namespace {
 
 PictureOptions OptionsFromSettings(const std::string& iniPath, bool tgaPreview) {
@@ -13,6 +15,7 @@ PictureOptions OptionsFromSettings(const std::string& iniPath, bool tgaPreview) 
     if (iniPath.empty()) return options;
     options.AlphaExtension = ReadSetting(iniPath, settings::JpgAlphaExtName);
     options.TgaPreview = tgaPreview && ReadSetting(iniPath, settings::TGAView) == 1;
+    options.MaxPixels = ReadPixelBudget(iniPath);
     return options;
 }
 

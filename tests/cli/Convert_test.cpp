@@ -1,6 +1,7 @@
 // Runs "visagist-cli convert" on small picture files written byte by byte here and checks the
 // files it writes.
 
+#include "support/PictureBombs.h"
 #include "support/PictureBytes.h"
 #include "support/TestFiles.h"
 
@@ -52,9 +53,10 @@ protected:
         out << text;
     }
 
-    int Run(const std::string& arguments) {
-        const ToolResult result = RunTool(std::string("'") + VISAGIST_CLI + "' --home '" +
-                                          (folder_ / "home") + "' convert " + arguments);
+    int Run(const std::string& arguments, const std::string& options = "") {
+        const ToolResult result =
+            RunTool(std::string("'") + VISAGIST_CLI + "' --home '" + (folder_ / "home") + "' " +
+                    options + " convert " + arguments);
         err_ = result.err;
         return result.status;
     }
@@ -131,6 +133,37 @@ TEST_F(ConvertCommand, FailuresSayWhyAndWriteNothing) {
         EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
         if (!c.output.empty()) {
             EXPECT_FALSE(fs::exists(Path(c.output)));
+        }
+    }
+}
+
+TEST_F(ConvertCommand, PicturesBeyondThePixelBudgetAreRefusedWithTheirSize) {
+    const std::string small = Put("small.tga", Tga24(40, 30)); // 1200 pixels
+    const std::string bomb = Put("bomb.bmp", visagist::fixtures::RleBmpBomb(32768, 32768));
+    const struct {
+        std::string settings, options, in;
+        int status;
+        std::string message; // on stderr; "" for a picture written
+    } cases[] = {
+        {"", "--max-pixels 1199", small, 1, "too large (40 x 30 pixels"},
+        {"", "--max-pixels 1200", small, 0, ""},
+        {"[Option]\nMaxPixels=1199\n", "", small, 1, "more than the budget of 1199"},
+        {"[Option]\nMaxPixels=1199\n", "--max-pixels 1200", small, 0, ""},
+        {"[Option]\nMaxPixels=0\n", "", small, 0, ""}, // no usable value: the default
+        {"", "", bomb, 1, "too large (32768 x 32768 pixels, more than the budget of 67108864"},
+        {"", "--max-pixels 0", small, 2, "--max-pixels takes a number"},
+        {"", "--max-pixels many", small, 2, "--max-pixels takes a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings + " " + c.options + " " + c.in);
+        Settings(c.settings);
+        fs::remove(Path("out.png"));
+        EXPECT_EQ(Run("'" + c.in + "' '" + Path("out.png") + "'", c.options), c.status);
+        if (c.message.empty()) {
+            EXPECT_TRUE(fs::exists(Path("out.png"))) << err_;
+        } else {
+            EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
+            EXPECT_FALSE(fs::exists(Path("out.png")));
         }
     }
 }

@@ -1,0 +1,36 @@
+// English text of every failure reason the layers below return, one function per family, so
+// that each reason reads the same whichever command meets it. The write lock's, the journal's
+// and the entry changes' texts are in ChangeText.h.
+#pragma once
+
+#include "cli/ChangeText.h"
+#include "common/FileIo.h"
+#include "common/Settings.h"
+#include "game/Import.h"
+#include "game/Rebuild.h"
+#include "imaging/ImageFiles.h"
+
+#include <cstdint>
+#include <string>
+
+namespace visagist::cli {
+
+// "<what> <path>: <the system's reason>".
+std::string IoFailureText(const IoResult& result, const std::string& what);
+std::string SettingsFailureText(const SettingsResult& result);
+
+// Why a picture file gave no picture, e.g. "is too large (9000 x 9000 pixels, more than the
+// budget of 67108864; see --max-pixels)"; written to follow the file's name. detail is the
+// decoder's own words, added after a colon; width and height are the stated size of TooLarge.
+std::string PictureFailureText(PictureError error, const std::string& detail = {},
+                               std::uint64_t width = 0, std::uint64_t height = 0,
+                               std::uint64_t budget = 0);
+std::string PictureFailureText(const PictureResult& result, std::uint64_t budget = 0);
+
+std::string RebuildFailureText(const RebuildResult& result);
+
+// Why one row of an import wrote nothing; the row names the entry and type.
+std::string ImportRowFailureText(const ImportRowResult& result, const ImportRow& row,
+                                 std::uint64_t budget = 0);
+
+} // namespace visagist::cli

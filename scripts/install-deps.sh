@@ -8,11 +8,12 @@ PACKAGES=(
     zlib1g-dev libpng-dev libjpeg62-turbo-dev
     libopencc-dev opencc
     qt6-base-dev qt6-base-dev-tools libgl-dev libicu-dev
+    qt6-translations-l10n
     fonts-noto-cjk
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     python3 python3-pil imagemagick
-    xvfb xauth x11-utils
+    xvfb xauth x11-utils desktop-file-utils
 )
 
 missing=()

@@ -99,6 +99,16 @@ std::string ExecutableDir() {
     return WithSeparator(exe.parent_path().string());
 }
 
+std::string FindHelpFile(const std::string& programDir, const std::string& executableDir) {
+    const std::string name = "visagist.Txt";
+    const std::string exeDir = WithSeparator(executableDir);
+    for (const std::string& candidate :
+         {WithSeparator(programDir) + name, exeDir + name, exeDir + "../share/visagist/" + name}) {
+        if (FileExists(candidate)) return std::filesystem::path(candidate).lexically_normal();
+    }
+    return WithSeparator(programDir) + name;
+}
+
 std::string ResolveProgramDir(const std::string& homeOverride) {
     std::string folder = homeOverride;
     if (folder.empty()) folder = EnvironmentValue("VISAGIST_HOME");

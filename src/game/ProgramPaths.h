@@ -14,6 +14,11 @@ namespace visagist {
 std::string ResolveProgramDir(const std::string& homeOverride = "");
 std::string ExecutableDir(); // the running executable's folder, ending with '/'
 
+// The help text visagist.Txt: in the program's folder, else beside the executable, else where
+// cmake --install puts it (share/visagist/ beside the executable's bin/). When none exists, the
+// path in the program's folder.
+std::string FindHelpFile(const std::string& programDir, const std::string& executableDir);
+
 // VISAGIST_DOCUMENTS when set (ending with '/'), else "".
 std::string DocumentsOverride();
 

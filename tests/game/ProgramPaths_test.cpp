@@ -93,3 +93,33 @@ TEST(ExtractSideFile, WritesTheTemplate) {
     EXPECT_TRUE(std::all_of(bytes.begin(), bytes.begin() + 16000, [](auto b) { return b == 0; }));
     EXPECT_TRUE(std::all_of(bytes.begin() + 16000, bytes.end(), [](auto b) { return b == 0xFF; }));
 }
+
+TEST(FindHelpFile, ProgramFolderThenBesideTheExecutableThenTheInstalledShareFolder) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> present; // help files that exist, relative to the root
+        std::string expected;             // relative to the root
+    };
+    const std::vector<Case> cases = {
+        {"nothing anywhere: the program folder's path", {}, "home/visagist.Txt"},
+        {"installed under a prefix",
+         {"usr/share/visagist/visagist.Txt"},
+         "usr/share/visagist/visagist.Txt"},
+        {"beside the executable before the share folder",
+         {"usr/bin/visagist.Txt", "usr/share/visagist/visagist.Txt"},
+         "usr/bin/visagist.Txt"},
+        {"the program folder first",
+         {"home/visagist.Txt", "usr/bin/visagist.Txt", "usr/share/visagist/visagist.Txt"},
+         "home/visagist.Txt"},
+    };
+    for (const Case& c : cases) {
+        TempFolder root;
+        std::filesystem::create_directories(root.Path() + "home");
+        std::filesystem::create_directories(root.Path() + "usr/bin");
+        for (const std::string& file : c.present)
+            fx::WriteFileBytes(root.Path() + file, Bytes(4, 'h'));
+        EXPECT_EQ(FindHelpFile(root.Path() + "home/", root.Path() + "usr/bin/"),
+                  root.Path() + c.expected)
+            << c.what;
+    }
+}

@@ -5,6 +5,7 @@
 #include "game/OwnerNames.h"
 #include "game/PortraitList.h"
 #include "game/ProgramPaths.h"
+#include "game/SideFileTables.h"
 
 #include <cstdio>
 
@@ -29,16 +30,18 @@ int RunList(const CliContext& context, const std::vector<std::string>& args) {
     options.GameDir = gameDir;
     options.ShowAllImages = all;
     options.ApplyEnableChanges = false; // listing never changes a file
-    const PortraitList list = LoadPortraitList(options);
-    if (list.EntryCount == 0) return Fail(resPath + ": not a readable portrait container");
-
-    for (const PortraitRow& row : list.Rows) {
-        std::printf("%d\t%s\t%d\t%d", row.Entry, row.Name.c_str(),
-                    ReadFlagBit(context.ProgramDir, gameDir, row.Entry, false),
-                    ReadFlagBit(context.ProgramDir, gameDir, row.Entry, true));
+    options.ReadMicroHeads = false;     // the lines show no icons
+    // Each flag file is read once for the whole list; each row is printed as it is made.
+    const FlagTable enabled(context.ProgramDir, gameDir, false);
+    const FlagTable builtIn(context.ProgramDir, gameDir, true);
+    options.TakeRow = [&](PortraitRow&& row) {
+        std::printf("%d\t%s\t%d\t%d", row.Entry, row.Name.c_str(), enabled.Bit(row.Entry),
+                    builtIn.Bit(row.Entry));
         for (std::int64_t size : row.SlotSizes) std::printf("\t%lld", static_cast<long long>(size));
         std::printf("\n");
-    }
+    };
+    const PortraitList list = LoadPortraitList(options);
+    if (list.EntryCount == 0) return Fail(resPath + ": not a readable portrait container");
     return std::fflush(stdout) == 0 ? ExitOk : Fail("cannot write the list");
 }
 

@@ -57,7 +57,7 @@ int RunRebuild(const CliContext&, const std::vector<std::string>& args) {
     if (int status = CheckGameDir(args[0], gameDir, resPath)) return status;
 
     ProgressPrinter printer;
-    const RebuildResult result =
+    RebuildResult result =
         RebuildResFile(resPath, [&printer](const RebuildProgress& step) { return printer(step); });
     printer.Finish(result.Ok());
     if (!result.Ok()) return Fail(RebuildFailureText(result));
@@ -65,7 +65,10 @@ int RunRebuild(const CliContext&, const std::vector<std::string>& args) {
     std::printf("rebuilt %s\nold size: %lld bytes\nnew size: %lld bytes\nreduction: %lld bytes\n",
                 resPath.c_str(), static_cast<long long>(result.OldSize),
                 static_cast<long long>(result.NewSize), static_cast<long long>(result.Reduction()));
-    return std::fflush(stdout) == 0 ? ExitOk : ExitFailed;
+    const bool reported = std::fflush(stdout) == 0;
+    // The old file's blocks are given up only once the success has been reported.
+    result.OldFile.Release();
+    return reported ? ExitOk : ExitFailed;
 }
 
 } // namespace

@@ -74,11 +74,15 @@ std::string ReadOwnerName(const std::string& programDir, int entry,
 
 std::string ReadOwnerName(const FileHandle& file, int entry, const std::string& defaultName) {
     if (entry < 0 || entry >= NamedEntryCount || !file.IsOpen()) return defaultName;
-    std::uint8_t bytes[8] = {}; // a short file leaves the rest zero
-    file.ReadUpTo(8 * std::int64_t(entry), bytes, sizeof bytes);
+    std::uint8_t bytes[OwnerNameRecordSize] = {}; // a short file leaves the rest zero
+    file.ReadUpTo(OwnerNameRecordSize * std::int64_t(entry), bytes, sizeof bytes);
+    return OwnerNameFromRecord(bytes, defaultName);
+}
+
+std::string OwnerNameFromRecord(const std::uint8_t* record, const std::string& defaultName) {
     std::u16string name;
-    for (int unit = 0; unit < 4; ++unit) {
-        const char16_t c = char16_t(LoadLE16(bytes + 2 * unit));
+    for (int unit = 0; unit < OwnerNameRecordSize / 2; ++unit) {
+        const char16_t c = char16_t(LoadLE16(record + 2 * unit));
         if (c == 0) break;
         name += c;
     }

@@ -4,10 +4,14 @@
 #include "common/ProgramSettings.h"
 #include "common/Settings.h"
 #include "game/Container.h"
+#include "game/ContainerTables.h"
 #include "game/FileHandle.h"
 #include "game/OwnerNames.h"
+#include "game/SideFileTables.h"
 #include "game/UniConv.h"
 #include "game/VersionInfo.h"
+
+#include <map>
 
 namespace visagist {
 
@@ -23,9 +27,9 @@ std::string NewOfficerName(int entry) {
     return "新武将" + std::to_string(entry - (FirstNewOfficer - 1));
 }
 
-std::string ShownName(const FileHandle& dataBin, int entry, int systemLocale) {
+std::string ShownName(const OwnerNameTable& names, int entry, int systemLocale) {
     if (IsNewOfficerEntry(entry)) return NewOfficerName(entry);
-    std::string name = ReadOwnerName(dataBin, entry, std::to_string(entry));
+    std::string name = names.Name(entry, std::to_string(entry));
     if (systemLocale == LangTraditionalChinese) name = ToTraditionalChinese(name);
     return name;
 }
@@ -33,8 +37,8 @@ std::string ShownName(const FileHandle& dataBin, int entry, int systemLocale) {
 } // namespace
 
 std::string DefaultOwnerName(const std::string& programDir, int entry, int systemLocale) {
-    FileHandle dataBin(DataBinPath(programDir), ModeRead);
-    return ShownName(dataBin, entry, systemLocale ? systemLocale : SystemDefaultLocale());
+    return ShownName(OwnerNameTable(programDir), entry,
+                     systemLocale ? systemLocale : SystemDefaultLocale());
 }
 
 PortraitList LoadPortraitList(const PortraitListOptions& options) {
@@ -48,48 +52,59 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
         list.GameLanguage = version.LocaleLNG;
     list.ResFileSize = GetFileSize64(list.ResFilePath);
 
-    // One routine, one opening of each file: the container, data.bin and the enable table.
+    // One routine, one opening and one read of each file: the container's tables, data.bin's
+    // names and the enable table.
     FileHandle container(list.ResFilePath, ModeRead);
-    FileHandle dataBin(DataBinPath(options.ProgramDir), ModeRead);
+    const OwnerNameTable names(options.ProgramDir);
     FileHandle enableTable;
     if (options.ApplyEnableChanges && FileExists(EnableTablePath(list.GameDir)))
         enableTable = FileHandle(EnableTablePath(list.GameDir), ModeReadWrite);
 
+    // Every table is read once; the lookups below then cost no reads.
+    const ContainerTables tables(container);
     PortraitSlot located;
-    list.EntryCount = LocateSlot(container, 0, 0, located);
+    list.EntryCount = tables.Locate(0, 0, located);
     list.EntryRow.assign(list.EntryCount, NotListed);
+    if (!options.TakeRow) list.Rows.reserve(list.EntryCount);
+
+    // The game's edit data names its user-made officers' entries; a later record wins.
+    std::map<int, std::string> officerNames;
+    for (OfficerName& officer :
+         ReadOfficerNames(options.DocumentsDir, options.IniPath, list.GameLanguage, systemLocale))
+        officerNames[officer.Portrait] = std::move(officer.Name);
+
     int nextIcon = 1;
+    std::uint16_t rowCount = 0;
     for (int entry = 0; entry < list.EntryCount; ++entry) {
         if (options.Progress) options.Progress(entry, list.EntryCount);
         const bool hasSmallHead =
-            LocateSlot(container, 0, entry, located) != 0 && located.ImageSize > BlankImageSize;
+            tables.Locate(0, entry, located) != 0 && located.ImageSize > BlankImageSize;
         if (!hasSmallHead && !options.ShowAllImages) {
             if (enableTable.IsOpen()) SetEnableBit(enableTable, entry, false);
             continue;
         }
         PortraitRow row;
         row.Entry = entry;
-        row.Name = ShownName(dataBin, entry, systemLocale);
+        const auto officer = officerNames.find(entry);
+        row.Name =
+            officer != officerNames.end() ? officer->second : ShownName(names, entry, systemLocale);
         for (int slot = 0; slot < SlotCount; ++slot) {
             PortraitSlot image;
-            const bool found = LocateSlot(container, slot, entry, image) != 0;
+            const bool found = tables.Locate(slot, entry, image) != 0;
             row.SlotSizes[slot] = found ? image.ImageSize : -1;
             row.ImageOffsets[slot] = found ? image.ImageOffset : -1;
-            if (slot == 1 && found && image.ImageSize != BlankImageSize)
-                row.MicroHead = ReadSlotBitmap(container, image.ImageOffset);
+            if (slot == 1 && found && image.ImageSize != BlankImageSize && options.ReadMicroHeads)
+                row.MicroHead = tables.ReadTexture(image.ImageOffset);
         }
         if (!row.MicroHead.Empty()) {
             row.IconIndex = nextIcon++;
             if (options.AutoEnable && enableTable.IsOpen()) SetEnableBit(enableTable, entry, true);
         }
-        list.EntryRow[entry] = std::uint16_t(list.Rows.size());
-        list.Rows.push_back(std::move(row));
-    }
-
-    for (const OfficerName& officer :
-         ReadOfficerNames(options.DocumentsDir, options.IniPath, list.GameLanguage, systemLocale)) {
-        if (officer.Portrait < list.EntryCount && list.EntryRow[officer.Portrait] != NotListed)
-            list.Rows[list.EntryRow[officer.Portrait]].Name = officer.Name;
+        list.EntryRow[entry] = rowCount++;
+        if (options.TakeRow)
+            options.TakeRow(std::move(row));
+        else
+            list.Rows.push_back(std::move(row));
     }
     return list;
 }

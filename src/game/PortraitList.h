@@ -32,8 +32,13 @@ struct PortraitListOptions {
     bool ShowAllImages = false;    // list entries whose small head is blank too
     bool AutoEnable = false;       // switch on listed entries that have a micro head
     bool ApplyEnableChanges = true; // false: read only (the command-line list)
+    bool ReadMicroHeads = true;     // false: rows without icons (IconIndex 0, MicroHead empty)
     int SystemLocale = 0;           // 0: the system's own
     std::function<void(int entry, int entryCount)> Progress;
+    // When set, each row is handed over as soon as it is complete, in list order, instead of
+    // being kept in PortraitList::Rows (which then stays empty): a caller that only prints the
+    // rows keeps none of them in memory.
+    std::function<void(PortraitRow&& row)> TakeRow;
 };
 
 struct PortraitList {

@@ -164,3 +164,27 @@ TEST(SaveOwnerNames, StoresOnlyEditedNamesOfNamedEntries) {
     EXPECT_TRUE(std::all_of(bytes.begin() + 8 * 1200, bytes.begin() + 8 * 1201,
                             [](auto b) { return b == 0; }));
 }
+
+// Rows handed over one by one, without icons, are the rows a load that keeps them lists.
+TEST(LoadPortraitList, RowsHandedOverAsTheyAreMade) {
+    LoadFixture fixture;
+    const PortraitList kept = LoadPortraitList(fixture.Options());
+    PortraitListOptions options = fixture.Options();
+    options.ReadMicroHeads = false;
+    std::vector<PortraitRow> handed;
+    options.TakeRow = [&](PortraitRow&& row) { handed.push_back(std::move(row)); };
+    const PortraitList streamed = LoadPortraitList(options);
+
+    EXPECT_TRUE(streamed.Rows.empty());
+    EXPECT_EQ(streamed.EntryRow, kept.EntryRow);
+    ASSERT_EQ(handed.size(), kept.Rows.size());
+    for (std::size_t i = 0; i < handed.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        EXPECT_EQ(handed[i].Entry, kept.Rows[i].Entry);
+        EXPECT_EQ(handed[i].Name, kept.Rows[i].Name);
+        EXPECT_EQ(handed[i].SlotSizes, kept.Rows[i].SlotSizes);
+        EXPECT_EQ(handed[i].ImageOffsets, kept.Rows[i].ImageOffsets);
+        EXPECT_EQ(handed[i].IconIndex, 0);
+        EXPECT_TRUE(handed[i].MicroHead.Empty());
+    }
+}

@@ -1,0 +1,111 @@
+#include "game/ContainerTables.h"
+
+#include "common/ByteOrder.h"
+#include "game/FileHandle.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace visagist {
+
+namespace {
+
+constexpr std::int64_t FileHeaderSize = 16;
+constexpr std::int64_t BlockRowSize = 8;
+constexpr std::int64_t SetHeaderRead = 20; // up to the info-table position
+constexpr std::int64_t ItemRowSize = 8;
+constexpr std::int64_t InfoRowSize = 12;
+// The list numbers its entries in 16 bits: more rows than that are never held.
+constexpr std::size_t MaxRowsHeld = 65536;
+
+// The item rows from position, as many whole rows as the file holds, up to count.
+std::vector<std::uint8_t> ReadItemRows(const FileHandle& file, std::int64_t position,
+                                       std::size_t count, std::int64_t fileSize) {
+    const std::int64_t wanted = std::int64_t(count) * ItemRowSize;
+    const std::int64_t present = std::clamp<std::int64_t>(fileSize - position, 0, wanted);
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(present));
+    rows.resize(file.ReadUpTo(position, rows.data(), rows.size()) / ItemRowSize * ItemRowSize);
+    return rows;
+}
+
+// Bytes 4 to 7 (shown width and height) of the info rows from position, for every row whose
+// bytes up to these the file holds, up to count rows.
+std::vector<std::uint8_t> ReadShownSizes(const FileHandle& file, std::int64_t position,
+                                         std::size_t count) {
+    constexpr std::size_t rowsPerRead = 1024;
+    std::uint8_t chunk[rowsPerRead * InfoRowSize];
+    std::vector<std::uint8_t> shown;
+    shown.reserve(4 * count);
+    for (std::size_t first = 0; first < count; first += rowsPerRead) {
+        const std::size_t rows = std::min(rowsPerRead, count - first);
+        const std::size_t got =
+            file.ReadUpTo(position + std::int64_t(first) * InfoRowSize, chunk, rows * InfoRowSize);
+        for (std::size_t row = 0; row < rows && row * InfoRowSize + 8 <= got; ++row)
+            shown.insert(shown.end(), chunk + row * InfoRowSize + 4, chunk + row * InfoRowSize + 8);
+        if (got < rows * InfoRowSize) break;
+    }
+    return shown;
+}
+
+} // namespace
+
+ContainerTables::ContainerTables(const FileHandle& file) : file_(file) {
+    if (!file.IsOpen()) return;
+    const std::int64_t fileSize = file.Size();
+    std::uint8_t head[FileHeaderSize + BlockRowSize * SlotCount];
+    const std::size_t got = file.ReadUpTo(0, head, sizeof head);
+    if (got < 8 || std::memcmp(head, "LINK", 4) != 0) return;
+    const std::uint32_t blocks = LoadLE32(head + 4);
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        ImageSet& set = sets_[std::size_t(slot)];
+        if (std::uint32_t(slot) >= blocks ||
+            got < std::size_t(FileHeaderSize + BlockRowSize * (slot + 1)))
+            continue;
+        set.offset = LoadLE32(head + FileHeaderSize + BlockRowSize * slot);
+        std::uint8_t setHead[SetHeaderRead];
+        if (!file.ReadAt(set.offset, setHead, sizeof setHead)) continue;
+        set.usable = true;
+        set.entries = LoadLE32(setHead + 4);
+        set.itemTable = set.offset + LoadLE32(setHead + 8);
+        set.infoTable = set.offset + LoadLE32(setHead + 16);
+        set.rowsHeld = std::min<std::size_t>(set.entries, MaxRowsHeld);
+        set.items = ReadItemRows(file, set.itemTable, set.rowsHeld, fileSize);
+        set.shown = ReadShownSizes(file, set.infoTable, set.rowsHeld);
+    }
+}
+
+std::uint16_t ContainerTables::Locate(int slot, int entry, PortraitSlot& record) const {
+    if (slot < 0 || slot >= SlotCount || entry < 0) return 0;
+    const ImageSet& set = sets_[std::size_t(slot)];
+    if (!set.usable || std::uint32_t(entry) >= set.entries) return 0;
+    if (std::size_t(entry) >= set.rowsHeld) return LocateSlot(file_, slot, entry, record);
+
+    const std::size_t item = std::size_t(entry) * ItemRowSize;
+    const std::size_t shown = std::size_t(entry) * 4;
+    // LocateSlot reads the item row whole and the info row's bytes 4 to 7.
+    if (item + ItemRowSize > set.items.size() || shown + 4 > set.shown.size()) return 0;
+    record.SetOffset = set.offset;
+    record.ItemRowOffset = set.itemTable + std::int64_t(item);
+    record.InfoRowOffset = set.infoTable + std::int64_t(entry) * InfoRowSize;
+    record.ShownWidth = LoadLE16(&set.shown[shown]);
+    record.ShownHeight = LoadLE16(&set.shown[shown + 2]);
+    record.ImageOffset = set.offset + LoadLE32(&set.items[item]);
+    record.ImageSize = LoadLE32(&set.items[item + 4]);
+    return std::uint16_t(set.entries);
+}
+
+Bitmap ContainerTables::ReadTexture(std::int64_t imageOffset) const {
+    // Header and pixels of a micro head in one read; anything else, or a texture the read
+    // does not hold whole, is read as ReadSlotBitmap reads it.
+    constexpr std::size_t microBytes = std::size_t(TextureByteSize(32));
+    std::uint8_t bytes[microBytes];
+    const std::size_t got = imageOffset >= 0 ? file_.ReadUpTo(imageOffset, bytes, microBytes) : 0;
+    if (got == microBytes && bytes[38] == 0x55) {
+        Bitmap bitmap = Bitmap::Uninitialized(32, 32, PixelFormat::Bgra32);
+        std::memcpy(bitmap.Bits(), bytes + TextureHeaderSize, microBytes - TextureHeaderSize);
+        return bitmap;
+    }
+    return ReadSlotBitmap(file_, imageOffset);
+}
+
+} // namespace visagist

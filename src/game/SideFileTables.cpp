@@ -1,0 +1,56 @@
+#include "game/SideFileTables.h"
+
+#include "common/FileUtil.h"
+#include "game/Container.h"
+#include "game/FileHandle.h"
+#include "game/OwnerNames.h"
+
+#include <algorithm>
+
+namespace visagist {
+
+namespace {
+
+constexpr int HeldEntries = 65536;
+
+} // namespace
+
+FlagTable::FlagTable(const std::string& programDir, const std::string& gameDir, bool fromSideFile)
+    : programDir_(programDir), gameDir_(gameDir), fromSideFile_(fromSideFile) {
+    const std::string path = fromSideFile ? DataBinPath(programDir) : EnableTablePath(gameDir);
+    const std::int64_t base = fromSideFile ? BuiltInTableOffset : EnableTableOffset;
+    if (!FileExists(path)) return;
+    FileHandle file(path, ModeRead);
+    if (!file.IsOpen()) return;
+    present_ = true;
+    bytes_.resize(HeldEntries / 8);
+    bytes_.resize(file.ReadUpTo(base, bytes_.data(), bytes_.size()));
+}
+
+int FlagTable::Bit(int entry) const {
+    if (entry < 0 || !present_) return -1;
+    if (entry >= HeldEntries) return ReadFlagBit(programDir_, gameDir_, entry, fromSideFile_);
+    const std::size_t at = std::size_t(entry) / 8;
+    const std::uint8_t byte = at < bytes_.size() ? bytes_[at] : 0;
+    return (byte >> (7 - entry % 8)) & 1;
+}
+
+OwnerNameTable::OwnerNameTable(const std::string& programDir) {
+    FileHandle file(DataBinPath(programDir), ModeRead);
+    if (!file.IsOpen()) return;
+    present_ = true;
+    bytes_.resize(std::size_t(NamedEntryCount) * OwnerNameRecordSize);
+    bytes_.resize(file.ReadUpTo(0, bytes_.data(), bytes_.size()));
+}
+
+std::string OwnerNameTable::Name(int entry, const std::string& defaultName) const {
+    if (entry < 0 || entry >= NamedEntryCount || !present_) return defaultName;
+    std::uint8_t record[OwnerNameRecordSize] = {}; // a short file leaves the rest zero
+    const std::size_t at = std::size_t(entry) * OwnerNameRecordSize;
+    if (at < bytes_.size())
+        std::copy_n(bytes_.begin() + std::ptrdiff_t(at),
+                    std::min<std::size_t>(OwnerNameRecordSize, bytes_.size() - at), record);
+    return OwnerNameFromRecord(record, defaultName);
+}
+
+} // namespace visagist

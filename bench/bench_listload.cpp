@@ -1,8 +1,10 @@
 // The entry list of a game folder beside a peer that performs the same reads with pread, in one
 // run, alternating:
 //   process: `visagist-cli list GAMEDIR`, the whole process, beside this program started again
-//            as the peer (--peer), which reads and prints the same list;
-//   load:    the window's load (LoadPortraitList) in this process beside the peer's reads.
+//            as the peer (--peer), which reads and prints the same list (no icons: the lines
+//            show none, so neither side reads the micro heads' pixels);
+//   load:    the window's load (LoadPortraitList, icons included) in this process beside the
+//            peer's reads with the micro heads.
 // Prints both medians, the ratios beside their goals and the peak memory of each side.
 //
 //   bench_listload CLI GAMEDIR [ROUNDS]   (GAMEDIR: e.g. a 2000-entry demo game)
@@ -39,6 +41,26 @@ bool ReadAll(int fd, void* data, std::size_t n, std::int64_t pos) {
     return fd >= 0 && ::pread(fd, data, n, pos) == ssize_t(n);
 }
 
+// The owner name of data.bin (four UTF-16 units) in UTF-8, or the entry number.
+std::string Name(const std::vector<std::uint8_t>& names, int entry) {
+    std::string name;
+    for (int unit = 0; entry < 2000 && unit < 4; ++unit) {
+        const unsigned c = names[8 * entry + 2 * unit] | names[8 * entry + 2 * unit + 1] << 8;
+        if (c == 0) break;
+        if (c < 0x80) {
+            name += char(c);
+        } else if (c < 0x800) {
+            name += char(0xC0 | c >> 6);
+            name += char(0x80 | (c & 0x3F));
+        } else {
+            name += char(0xE0 | c >> 12);
+            name += char(0x80 | (c >> 6 & 0x3F));
+            name += char(0x80 | (c & 0x3F));
+        }
+    }
+    return name.empty() ? std::to_string(entry) : name;
+}
+
 // One image set's item table, read once.
 struct ImageSet {
     std::int64_t base = 0;
@@ -52,11 +74,12 @@ struct ImageSet {
 };
 
 // The reads the list needs, each done once: the file header and block table, every set's header
-// and item table, data.bin and the enable table whole; then for every listed entry (small head
-// larger than the 48-byte blank) its micro head's texture header and pixels in one read. Prints
-// one line per listed entry as the command does: entry, name, enable flag, built-in flag, the
-// four sizes. Returns the number of listed entries.
-std::size_t PeerList(const std::string& gameDir, const std::string& programDir, FILE* out) {
+// and item table, data.bin and the enable table whole; then, withIcons, for every listed entry
+// (small head larger than the 48-byte blank) its micro head's texture header and pixels in one
+// read. Prints one line per listed entry as the command does: entry, name, enable flag,
+// built-in flag, the four sizes. Returns the number of listed entries.
+std::size_t PeerList(const std::string& gameDir, const std::string& programDir, bool withIcons,
+                     FILE* out) {
     const int fd = ::open((gameDir + "resfiles_01.bin").c_str(), O_RDONLY | O_CLOEXEC);
     std::uint8_t head[16];
     if (!ReadAll(fd, head, sizeof head, 0)) return 0;
@@ -85,14 +108,16 @@ std::size_t PeerList(const std::string& gameDir, const std::string& programDir, 
     const int count = sets.empty() ? 0 : int(sets[0].entries);
     for (int entry = 0; entry < count; ++entry) {
         if (sets[0].Size(entry) <= 48) continue;
-        if (sets.size() > 1 && sets[1].Size(entry) > 48 &&
+        if (withIcons && sets.size() > 1 && sets[1].Size(entry) > 48 &&
             !ReadAll(fd, micro.data(), micro.size(), sets[1].Position(entry)))
             return 0;
         const std::size_t byte = 12 + std::size_t(entry) / 8;
-        const int enabled = enableBytes > ssize_t(byte) ? (enable[byte] >> (entry % 8)) & 1 : -1;
+        // Flags are stored highest bit first.
+        const int enabled =
+            enableBytes > ssize_t(byte) ? (enable[byte] >> (7 - entry % 8)) & 1 : -1;
         const int builtIn =
-            haveNames && entry < 2000 ? (names[16000 + entry / 8] >> (entry % 8)) & 1 : -1;
-        std::fprintf(out, "%d\t%d\t%d\t%d", entry, entry, enabled, builtIn);
+            haveNames && entry < 2000 ? (names[16000 + entry / 8] >> (7 - entry % 8)) & 1 : -1;
+        std::fprintf(out, "%d\t%s\t%d\t%d", entry, Name(names, entry).c_str(), enabled, builtIn);
         for (const ImageSet& set : sets)
             std::fprintf(out, "\t%lld", static_cast<long long>(set.Size(entry)));
         std::fputc('\n', out);
@@ -163,7 +188,7 @@ void PrintRow(const char* what, const std::vector<double>& seconds) {
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--peer") == 0)
-        return PeerList(argv[2], argv[3], stdout) > 0 && std::fflush(stdout) == 0 ? 0 : 1;
+        return PeerList(argv[2], argv[3], false, stdout) > 0 && std::fflush(stdout) == 0 ? 0 : 1;
     if (argc < 3) {
         std::fprintf(stderr, "usage: bench_listload CLI GAMEDIR [ROUNDS]\n");
         return 2;
@@ -207,7 +232,7 @@ int main(int argc, char** argv) {
         };
         auto runPeer = [&] {
             peer = RunProcess({self, "--peer", gameDir, programDir});
-            peerLoad = Seconds([&] { peerRows = PeerList(gameDir, programDir, devNull); });
+            peerLoad = Seconds([&] { peerRows = PeerList(gameDir, programDir, true, devNull); });
         };
         if (round % 2) {
             runOurs();

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 
@@ -123,6 +124,11 @@ int RunImport(const CliContext& context, const std::vector<std::string>& args) {
                     rows.size(), counts[0], counts[1], counts[2]);
         return std::fflush(stdout) == 0 ? ExitOk : ExitFailed;
     }
+
+    // Freed picture and journal buffers stay with the process for the next group instead of going
+    // back to the system, which would fault every page of them in again.
+    ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
 
     ImportRequest request;
     request.Folder = folder;

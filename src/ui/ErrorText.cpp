@@ -1,0 +1,279 @@
+#include "ui/ErrorText.h"
+
+#include "game/LoadedGame.h"
+
+namespace visagist {
+
+namespace {
+
+QString Text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+// "<text>（<reason>）", or the text alone when there is no reason to add.
+QString WithReason(const QString& text, const QString& reason) {
+    return reason.isEmpty() ? text : QStringLiteral("%1（%2）").arg(text, reason);
+}
+
+// The reason of a failure that carries only the system's error number.
+QString ErrnoReasonText(int error, const std::string& path) {
+    if (error == 0) return {};
+    return IoReasonText(IoResult::FromErrno(error, path));
+}
+
+// Names an image of an entry; a slot below 0 names the entry alone.
+QString ImageText(int slot, int entry) {
+    if (slot < 0) return QStringLiteral("第 %1 号头像").arg(entry);
+    return QStringLiteral("第 %1 号头像的第 %2 类图像").arg(entry).arg(int(TypeOfSlot(slot)));
+}
+
+} // namespace
+
+QString IoReasonText(const IoResult& result) {
+    switch (result.Error) {
+    case IoError::None:
+        return {};
+    case IoError::NotFound:
+        return QStringLiteral("文件或文件夹不存在");
+    case IoError::NoPermission:
+        return QStringLiteral("没有访问权限");
+    case IoError::ReadOnly:
+        return QStringLiteral("磁盘是只读的");
+    case IoError::NoSpace:
+        return QStringLiteral("磁盘空间不足");
+    case IoError::NotAFile:
+        return QStringLiteral("不是普通文件");
+    case IoError::TooLarge:
+        return QStringLiteral("文件太大");
+    case IoError::Truncated:
+        return QStringLiteral("文件不完整");
+    case IoError::Exists:
+        return QStringLiteral("文件已存在");
+    case IoError::Other:
+        break;
+    }
+    return QStringLiteral("系统错误，错误号 %1").arg(result.Errno);
+}
+
+QString IoFailureText(const IoResult& result, const QString& what) {
+    if (result) return {};
+    return WithReason(QStringLiteral("%1 %2").arg(what, Text(result.Path)), IoReasonText(result));
+}
+
+QString SettingsFailureText(const SettingsResult& result) {
+    const QString file = QStringLiteral("无法保存设置：%1").arg(Text(result.Io.Path));
+    switch (result.Error) {
+    case SettingsError::None:
+        return {};
+    case SettingsError::BadName:
+        return QStringLiteral("%1（设置名“%2”无效）").arg(file, Text(result.Detail));
+    case SettingsError::BadValue:
+        return QStringLiteral("%1（“%2”的值含有换行）").arg(file, Text(result.Detail));
+    case SettingsError::Unreadable:
+        return WithReason(file + QStringLiteral("（设置文件无法读取，未作改动）"),
+                          IoReasonText(result.Io));
+    case SettingsError::WriteFailed:
+        return WithReason(file, IoReasonText(result.Io));
+    }
+    return file;
+}
+
+QString PictureFailureText(PictureError error, std::uint64_t width, std::uint64_t height,
+                           std::uint64_t budget) {
+    switch (error) {
+    case PictureError::None:
+        return {};
+    case PictureError::NotFound:
+        return QStringLiteral("文件不存在");
+    case PictureError::Unreadable:
+        return QStringLiteral("文件无法读取");
+    case PictureError::NotAPicture:
+        return QStringLiteral("不是图像文件，或图像数据已损坏");
+    case PictureError::UnsupportedKind:
+        return QStringLiteral("不支持这种图像格式");
+    case PictureError::Truncated:
+        return QStringLiteral("图像文件不完整");
+    case PictureError::TooLarge:
+        if (width == 0 || height == 0) return QStringLiteral("图像太大");
+        if (budget == 0) return QStringLiteral("图像太大（%1 × %2 像素）").arg(width).arg(height);
+        return QStringLiteral("图像太大（%1 × %2 像素，超过 %3 像素的上限）")
+            .arg(width)
+            .arg(height)
+            .arg(budget);
+    }
+    return QStringLiteral("图像无法读取");
+}
+
+QString PictureFailureText(const PictureResult& result, std::uint64_t budget) {
+    return PictureFailureText(result.Error, result.Width, result.Height, budget);
+}
+
+QString RebuildFailureText(const RebuildResult& result, const std::string& containerPath) {
+    const QString unchanged = QStringLiteral("处理失败。资源文件未被改动。\n\n");
+    const QString path = Text(containerPath);
+    switch (result.Error) {
+    case RebuildError::None:
+        return {};
+    case RebuildError::NoSpace:
+        return QStringLiteral("驱动器空间不足。重建资源失败。");
+    case RebuildError::ReplaceFailed:
+        return QStringLiteral("处理失败。如果游戏正在运行，请关闭游戏后再试一下。");
+    case RebuildError::Cancelled:
+        return QStringLiteral("重建已取消。资源文件未被改动。");
+    case RebuildError::Busy:
+        return unchanged + QStringLiteral("另一个 Visagist 正在修改这个游戏的文件。");
+    case RebuildError::Interrupted:
+        return unchanged + QStringLiteral("上次中断的修改无法还原。");
+    case RebuildError::CannotOpen:
+        return unchanged + QStringLiteral("无法打开资源文件 %1").arg(path);
+    case RebuildError::NotContainer:
+        return unchanged + QStringLiteral("%1 不是头像资源文件").arg(path);
+    case RebuildError::Damaged:
+        return unchanged + QStringLiteral("资源文件 %1 已损坏").arg(path);
+    case RebuildError::TempFile:
+        return unchanged + QStringLiteral("无法在 %1 旁创建临时文件").arg(path);
+    case RebuildError::WriteFailed:
+        return unchanged + QStringLiteral("无法写入重建的资源文件 %1").arg(path);
+    }
+    return unchanged + path;
+}
+
+QString LockFailureText(LockError error, const std::string& lockPath) {
+    switch (error) {
+    case LockError::None:
+        return {};
+    case LockError::Busy:
+        return QStringLiteral("另一个 Visagist 正在修改这个游戏的文件。");
+    case LockError::CannotOpen:
+        return QStringLiteral("无法创建锁文件 %1").arg(Text(lockPath));
+    }
+    return {};
+}
+
+QString ChangeFailureText(const ChangeResult& result) {
+    const QString path = Text(result.Path);
+    const QString reason = ErrnoReasonText(result.ErrorNumber, result.Path);
+    switch (result.Error) {
+    case ChangeError::None:
+        return {};
+    case ChangeError::Busy:
+        return QStringLiteral("另一个 Visagist 正在修改这个游戏的文件。");
+    case ChangeError::LockFailed:
+        return WithReason(QStringLiteral("无法创建锁文件 %1").arg(path), reason);
+    case ChangeError::RecoveryFailed:
+        return WithReason(QStringLiteral("上次中断的修改无法还原：%1").arg(path), reason);
+    case ChangeError::CannotOpen:
+        return WithReason(QStringLiteral("无法打开 %1").arg(path), reason);
+    case ChangeError::JournalFailed:
+        return WithReason(QStringLiteral("无法写入还原日志 %1").arg(path), reason) +
+               QStringLiteral("。未作任何改动。");
+    case ChangeError::WriteFailed:
+        return WithReason(QStringLiteral("无法写入 %1").arg(path), reason) +
+               QStringLiteral("。修改已撤销。");
+    case ChangeError::SyncFailed:
+        return WithReason(QStringLiteral("无法将 %1 写入磁盘").arg(path), reason) +
+               QStringLiteral("。修改已撤销。");
+    }
+    return path;
+}
+
+QString EntryFailureText(const EntryChangeResult& result, int entry) {
+    const QString image = ImageText(result.Slot, entry);
+    switch (result.Error) {
+    case EntryError::None:
+        return {};
+    case EntryError::NotFound:
+        return image + QStringLiteral("不在资源文件中。未作任何改动。");
+    case EntryError::Damaged:
+        return image + QStringLiteral("超出了资源文件的范围。未作任何改动。");
+    case EntryError::NotOwnBytes:
+        return image + QStringLiteral("与资源文件的表格或其他图像共用数据，没有写入。");
+    case EntryError::PositionTooLarge:
+        return QStringLiteral("资源文件已达 4 GiB，无法再添加图像。未作任何改动。");
+    case EntryError::NoEnableTable:
+        return QStringLiteral("游戏文件夹中没有 Data/KAODATA.S12。");
+    case EntryError::EnableTableShort:
+        return QStringLiteral("Data/KAODATA.S12 中没有第 %1 号头像的开关。").arg(entry);
+    case EntryError::Change:
+        return ChangeFailureText(result.Change);
+    }
+    return image;
+}
+
+QString ExportFailureText(const ExportResult& result, const std::string& containerPath) {
+    switch (result.Error) {
+    case ExportError::None:
+        return {};
+    case ExportError::NoTypes:
+        return QStringLiteral("没有选择导出头像类型。");
+    case ExportError::NoRows:
+        return QStringLiteral("没有选择导出的项目。");
+    case ExportError::NoOutputFolder:
+        return QStringLiteral("您所指定的文件夹不存在，请重新选择。");
+    case ExportError::CannotOpen:
+        return QStringLiteral("无法读取资源文件 %1").arg(Text(containerPath));
+    }
+    return {};
+}
+
+QString ExportFailureText(const ExportProblem& problem) {
+    const QString path = Text(problem.File.Path);
+    switch (problem.Failure) {
+    case ExportFailure::Unlocated:
+    case ExportFailure::Unreadable:
+        return QStringLiteral("%1（资源文件中的图像无法读取）").arg(path);
+    case ExportFailure::EncodeFailed:
+        return QStringLiteral("%1（图像无法编码）").arg(path);
+    case ExportFailure::WriteFailed:
+        break;
+    }
+    if (problem.Io) return QStringLiteral("%1（无法写入）").arg(path);
+    return WithReason(Text(problem.Io.Path.empty() ? problem.File.Path : problem.Io.Path),
+                      IoReasonText(problem.Io));
+}
+
+QString ImportFailureText(const ImportResult& result, const std::string& containerPath) {
+    switch (result.Error) {
+    case ImportRunError::None:
+        return {};
+    case ImportRunError::NotAContainer:
+        return QStringLiteral("无法读取资源文件 %1").arg(Text(containerPath));
+    case ImportRunError::ChangeFailed:
+        return ChangeFailureText(result.Change);
+    }
+    return {};
+}
+
+QString ImportRowFailureText(const ImportRowResult& result, const ImportRow& row,
+                             std::uint64_t budget) {
+    const QString image = ImageText(SlotOf(PortraitType(row.Type)), row.Entry);
+    switch (result.Error) {
+    case ImportError::None:
+    case ImportError::Unticked:
+    case ImportError::Stopped:
+        return {};
+    case ImportError::FileMissing:
+        return QStringLiteral("%1：文件不存在").arg(Text(row.FileName));
+    case ImportError::PictureUnreadable:
+        return QStringLiteral("%1：%2").arg(
+            Text(row.FileName),
+            PictureFailureText(result.Picture, result.Width, result.Height, budget));
+    case ImportError::OutsideContainer:
+        return QStringLiteral("资源文件中没有第 %1 号头像").arg(row.Entry);
+    case ImportError::NotLocated:
+        return image + QStringLiteral("在资源文件中找不到");
+    case ImportError::BackupFailed:
+        return image + QStringLiteral("的备份无法写入，图像未改动");
+    case ImportError::WriteRefused: {
+        EntryChangeResult refused;
+        refused.Error = result.Entry;
+        refused.Slot = result.Slot;
+        return EntryFailureText(refused, row.Entry);
+    }
+    case ImportError::CommitFailed:
+        return image + QStringLiteral("所在的一组写入无法完成，已撤销");
+    }
+    return image;
+}
+
+} // namespace visagist

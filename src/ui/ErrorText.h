@@ -1,0 +1,57 @@
+// The user's Chinese text of every failure reason the layers below return, one function per
+// family, so that a reason reads the same in every window. The system's common reasons (a
+// missing file, no permission, a read-only disk, a full disk) are said in Chinese and the path
+// is kept; no English system text appears inside a message.
+#pragma once
+
+#include "common/FileIo.h"
+#include "common/Settings.h"
+#include "game/EntryChanges.h"
+#include "game/Export.h"
+#include "game/Import.h"
+#include "game/Journal.h"
+#include "game/Rebuild.h"
+#include "game/WriteLock.h"
+#include "imaging/ImageFiles.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+namespace visagist {
+
+// The reason alone: "磁盘是只读的", "磁盘空间不足", … ("" for success).
+QString IoReasonText(const IoResult& result);
+// "<what> <path>（<reason>）", e.g. "无法写入文件 /g/data.bin（磁盘是只读的）".
+QString IoFailureText(const IoResult& result, const QString& what);
+
+// "无法保存设置：<path>（<reason>）".
+QString SettingsFailureText(const SettingsResult& result);
+
+// Why a picture file gave no picture, to follow the file's name: "不是图像文件或图像已损坏",
+// "图像太大（9000 × 9000 像素，超过 67108864 像素的上限）". width and height are the stated
+// size of a picture too large, budget the limit it passed (0: not said).
+QString PictureFailureText(PictureError error, std::uint64_t width = 0, std::uint64_t height = 0,
+                           std::uint64_t budget = 0);
+QString PictureFailureText(const PictureResult& result, std::uint64_t budget = 0);
+
+// The whole message of a failed rebuild; containerPath is the file that was rebuilt.
+QString RebuildFailureText(const RebuildResult& result, const std::string& containerPath);
+
+// The game folder's write lock and the journal of a change.
+QString LockFailureText(LockError error, const std::string& lockPath);
+QString ChangeFailureText(const ChangeResult& result);
+// A refused change of one entry (entry is the entry the command was given).
+QString EntryFailureText(const EntryChangeResult& result, int entry);
+
+// Why an export did not start (ExportResult::Error), and why one file of it was not written.
+QString ExportFailureText(const ExportResult& result, const std::string& containerPath);
+QString ExportFailureText(const ExportProblem& problem);
+
+// Why an import stopped (ImportResult::Error), and why one of its rows wrote nothing.
+QString ImportFailureText(const ImportResult& result, const std::string& containerPath);
+QString ImportRowFailureText(const ImportRowResult& result, const ImportRow& row,
+                             std::uint64_t budget = 0);
+
+} // namespace visagist

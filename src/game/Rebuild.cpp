@@ -2,16 +2,19 @@
 
 #include "common/ByteOrder.h"
 #include "common/FileIo.h"
-#include "game/WriteBehind.h"
+#include "common/FileUtil.h"
+#include "game/Journal.h"
+#include "game/WriteLock.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <random>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -82,12 +85,7 @@ private:
 // run, and long runs are copied inside the kernel.
 class NewFile {
 public:
-    NewFile(int out, int in) : fd_(out), in_(in), writeBehind_(out) {
-        buffer_.reserve(CopyBufferSize);
-    }
-
-    // Stops the write-back helper: the first error it met, 0 when none.
-    int FinishWriteBack() { return writeBehind_.Finish(); }
+    NewFile(int out, int in) : fd_(out), in_(in) { buffer_.reserve(CopyBufferSize); }
 
     std::int64_t Size() const { return flushedEnd_ + std::int64_t(buffer_.size()) + runLength_; }
     bool ReadFailed() const { return readFailed_; }
@@ -165,7 +163,6 @@ private:
                 pos += moved;
                 n -= moved;
                 flushedEnd_ += moved;
-                writeBehind_.Advance(flushedEnd_);
             }
         }
         while (n > 0) {
@@ -189,7 +186,6 @@ private:
         if (!PwriteAll(fd_, buffer_.data(), buffer_.size(), flushedEnd_)) return Fail(errno, false);
         flushedEnd_ += std::int64_t(buffer_.size());
         buffer_.clear();
-        writeBehind_.Advance(flushedEnd_);
         return true;
     }
 
@@ -206,7 +202,6 @@ private:
     bool kernelCopy_ = true;
     bool readFailed_ = false;
     int error_ = 0;
-    WriteBehind writeBehind_; // write-back of the copy overlapped with the copying
 };
 
 // One walk over the container. Without a new file it only checks every table and range and
@@ -434,9 +429,50 @@ RebuildResult Failed(RebuildError error, std::string reason, std::int64_t oldSiz
     return result;
 }
 
+// A name for the temporary file that no other writer uses: the suffix and six random characters.
+std::string UniqueTempPath(const std::string& target) {
+    static constexpr char Letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    std::string path = target + RebuildTempSuffix + ".";
+    for (int i = 0; i < 6; ++i)
+        path += Letters[random() % (sizeof Letters - 1)];
+    return path;
+}
+
+// Temporary files that interrupted rebuilds left beside the target. Called under the write lock,
+// so none of them belongs to a rebuild still running.
+void RemoveLeftovers(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    const std::string stem = FileNameOf(target) + RebuildTempSuffix;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    while (const dirent* item = ::readdir(dir)) {
+        const std::string name = item->d_name;
+        if (name == stem || (name.size() == stem.size() + 7 &&
+                             name.compare(0, stem.size(), stem) == 0 && name[stem.size()] == '.'))
+            ::unlink((folder + name).c_str());
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 RebuildResult RebuildResFile(const std::string& path, const RebuildProgressFn& progress) {
+    // One writer per game folder for the whole run; a change that a crash interrupted is rolled
+    // back first, so that the copy is of a whole state.
+    const std::string gameDir = FolderOf(path);
+    const WriteLock lock = WriteLock::Acquire(gameDir);
+    if (lock.Error() == LockError::Busy)
+        return Failed(RebuildError::Busy, "another Visagist is changing this game's files");
+    if (!lock.Held())
+        return Failed(RebuildError::TempFile, "cannot create the lock file " + lock.LockPath() +
+                                                  ": " + ErrnoText(lock.ErrorNumber()));
+    if (const RecoveryResult recovered = RollBackInterruptedChange(gameDir); !recovered.Ok())
+        return Failed(RebuildError::Interrupted,
+                      "cannot roll back the interrupted change recorded in " +
+                          JournalPath(gameDir) + ": " + ErrnoText(recovered.ErrorNumber));
+
     // Rebuild the file a link points to, so that the link stays and the new file sits beside it.
     char* real = ::realpath(path.c_str(), nullptr);
     if (!real)
@@ -458,11 +494,8 @@ RebuildResult RebuildResFile(const std::string& path, const RebuildProgressFn& p
         return Failed(failure->Error, failure->Reason, oldSize);
     const std::int64_t newSize = walker.NewSize();
 
-    const std::string tempPath = target + RebuildTempSuffix;
-    // A left-over temporary file from an interrupted rebuild is ours to replace.
-    // The second link of a rebuild that ended before giving up the old file's blocks: removing
-    // a name never touches the container itself.
-    ::unlink((target + RebuildOldSuffix).c_str());
+    RemoveLeftovers(target);
+    const std::string tempPath = UniqueTempPath(target);
     AtomicFile newFile;
     if (auto opened = newFile.OpenNamed(target, tempPath, oldStat.st_mode & 07777); !opened)
         return Failed(RebuildError::TempFile, DescribeIoFailure(opened, "cannot create"), oldSize);
@@ -485,68 +518,21 @@ RebuildResult RebuildResFile(const std::string& path, const RebuildProgressFn& p
         NewFile writer(newFile.Descriptor(), in);
         if (auto failure = walker.Run(&writer, tempPath, progress, newSize))
             return Failed(failure->Error, failure->Reason, oldSize);
-        // An error the write-back met is not reported again by the flush below.
-        if (const int error = writer.FinishWriteBack())
-            return Failed(RebuildError::WriteFailed,
-                          "cannot write " + tempPath + ": " + ErrnoText(error), oldSize);
     }
     if (auto flushed = newFile.Flush(); !flushed)
         return Failed(RebuildError::WriteFailed,
                       "cannot write " + tempPath + ": " + ErrnoText(flushed.Errno), oldSize);
     ::close(inCloser.Release());
-    // The old file keeps a name through the rename, so the rename does not wait for its blocks
-    // to be freed; the caller gives them up once it has reported the success.
-    KeptOldFile oldFile = KeptOldFile::Keep(target);
-    if (auto placed = newFile.Commit(); !placed) {
-        oldFile.Release(); // a second name of the unchanged container
+    if (auto placed = newFile.Commit(); !placed)
         return Failed(RebuildError::ReplaceFailed,
                       "cannot put the new file in place of " + path + ": " +
                           ErrnoText(placed.Errno),
                       oldSize);
-    }
 
     RebuildResult result;
     result.OldSize = oldSize;
     result.NewSize = newSize;
-    result.OldFile = std::move(oldFile);
     return result;
-}
-
-struct KeptOldFile::Link {
-    std::string path;
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::atomic<bool> released{false};
-
-    ~Link() { Release(); }
-
-    void Release() {
-        if (released.exchange(true)) return;
-        // Only the old file's own link goes: a later rebuild may have put another file there.
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) == 0 && info.st_dev == device && info.st_ino == inode)
-            ::unlink(path.c_str());
-    }
-};
-
-KeptOldFile KeptOldFile::Keep(const std::string& path) {
-    const std::string linkPath = path + RebuildOldSuffix;
-    KeptOldFile kept;
-    if (::link(path.c_str(), linkPath.c_str()) != 0) return kept;
-    struct stat info {};
-    if (::lstat(linkPath.c_str(), &info) != 0) {
-        ::unlink(linkPath.c_str());
-        return kept;
-    }
-    kept.link_ = std::make_shared<Link>();
-    kept.link_->path = linkPath;
-    kept.link_->device = info.st_dev;
-    kept.link_->inode = info.st_ino;
-    return kept;
-}
-
-void KeptOldFile::Release() {
-    if (link_) link_->Release();
 }
 
 } // namespace visagist

@@ -52,8 +52,15 @@ protected:
         const RebuildResult result = RebuildResFile(path_);
         ASSERT_TRUE(result.Ok()) << result.Reason;
         EXPECT_EQ(ReadBytes(path_), newFile_);
-        EXPECT_FALSE(fs::exists(path_ + ".New"));
+        EXPECT_FALSE(LeftoverTempFile());
         WriteOld();
+    }
+
+    // A temporary file of a rebuild, under a name of its own beside the container.
+    bool LeftoverTempFile() const {
+        for (const auto& item : fs::directory_iterator(folder_.Path()))
+            if (item.path().filename().string().rfind("resfiles_01.bin.New", 0) == 0) return true;
+        return false;
     }
 
     testing::TempFolder folder_;
@@ -81,7 +88,7 @@ TEST_F(RebuildCrashTest, KilledDuringTheCopy) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-        EXPECT_TRUE(fs::exists(path_ + ".New")); // what the kill left behind
+        EXPECT_TRUE(LeftoverTempFile()); // what the kill left behind
         ExpectWholeAndRebuildable(false);
     }
 }
@@ -140,7 +147,7 @@ TEST_F(RebuildCrashTest, DiskFullEndsInAClearFailure) {
         EXPECT_NE(report.find("resfiles_01.bin.New"), std::string::npos) << report;
         EXPECT_NE(report.find("too large"), std::string::npos) << report;
         EXPECT_EQ(ReadBytes(path_), oldFile_);
-        EXPECT_FALSE(fs::exists(path_ + ".New"));
+        EXPECT_FALSE(LeftoverTempFile());
     }
 }
 

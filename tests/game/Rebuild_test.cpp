@@ -126,7 +126,12 @@ void MarkUninterpreted(Bytes& file) {
 class RebuildTest : public ::testing::Test {
 protected:
     void Write(const Bytes& bytes) { fixtures::WriteFileBytes(path_, bytes); }
-    bool TempFileExists() const { return fs::exists(fs::symlink_status(path_ + ".New")); }
+    // A temporary file of a rebuild, under the fixed name or a random one of its own.
+    bool TempFileExists() const {
+        for (const auto& item : fs::directory_iterator(dir_))
+            if (item.path().filename().string().rfind("resfiles_01.bin.New", 0) == 0) return true;
+        return false;
+    }
 
     testing::TempFolder folder_;
     std::string dir_ = folder_.Path(), path_ = dir_ + "resfiles_01.bin";
@@ -376,8 +381,8 @@ TEST_F(RebuildTest, StoppingFromTheProgressKeepsTheOldFile) {
     EXPECT_FALSE(TempFileExists());
 }
 
-// A temporary file left by an interrupted rebuild is replaced; one that is a link is removed
-// without writing through it; one that cannot be removed stops the rebuild.
+// Temporary files left by interrupted rebuilds are removed (one that is a link without writing
+// through it); a folder of that name is no obstacle, the new file having a name of its own.
 TEST_F(RebuildTest, LeftOverTemporaryFile) {
     const fixtures::ContainerSpec spec = SmallSpec();
     const Bytes old = LooseContainer(spec);
@@ -400,11 +405,17 @@ TEST_F(RebuildTest, LeftOverTemporaryFile) {
     EXPECT_EQ(ReadBytes(path_), expected);
 
     Write(old);
+    fixtures::WriteFileBytes(path_ + ".New.Ab12Cd", Bytes(100, 0x5A));
+    result = RebuildResFile(path_);
+    ASSERT_TRUE(result.Ok()) << result.Reason;
+    EXPECT_FALSE(TempFileExists());
+
+    Write(old);
     fs::create_directories(path_ + ".New/inside");
     result = RebuildResFile(path_);
-    EXPECT_EQ(result.Error, RebuildError::TempFile);
-    EXPECT_NE(result.Reason.find("resfiles_01.bin.New"), std::string::npos) << result.Reason;
-    EXPECT_EQ(ReadBytes(path_), old);
+    ASSERT_TRUE(result.Ok()) << result.Reason;
+    EXPECT_EQ(ReadBytes(path_), expected);
+    EXPECT_TRUE(fs::is_directory(path_ + ".New/inside"));
 }
 
 // The new file keeps the old one's permissions, and a container reached through a link is

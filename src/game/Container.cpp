@@ -1,7 +1,9 @@
 #include "game/Container.h"
 
 #include "common/FileUtil.h"
+#include "game/EntryChanges.h"
 #include "game/FileHandle.h"
+#include "game/Journal.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -12,30 +14,8 @@ namespace visagist {
 
 namespace {
 
-constexpr std::uint8_t BlankPixel[4] = {0x54, 0x51, 0x40, 0xFF};
-constexpr std::int64_t MaxStoredPosition = std::numeric_limits<std::uint32_t>::max();
-
-std::uint32_t U32(const std::uint8_t* bytes) { return ReadLE(bytes, 0, 4); }
-
-// The 44-byte header of a new texture of the given edge.
-void MakeTextureHeader(std::uint8_t* header, int edge) {
-    std::memset(header, 0, TextureHeaderSize);
-    std::memcpy(header, "GT1G0500", 8);
-    StoreLE32(header + 8, std::uint32_t(TextureByteSize(edge)));
-    StoreLE32(header + 12, 32);
-    StoreLE32(header + 16, 1);
-    StoreLE32(header + 32, 4);
-    header[36] = 0x10;
-    header[37] = 0x01;
-    header[38] = std::uint8_t(Log2Ceil(edge) * 17);
-    header[41] = 0x10;
-    header[42] = 0x21;
-}
-
-void MakeInfoRow(std::uint8_t* row, VisibleSize size) {
-    std::memset(row, 0, 12);
-    StoreLE16(row + 4, size.Width);
-    StoreLE16(row + 6, size.Height);
+std::uint32_t U32(const std::uint8_t* bytes) {
+    return ReadLE(bytes, 0, 4);
 }
 
 // The picture brought to width × height Bgra32, copied only when it needs a change.
@@ -49,15 +29,8 @@ const Bitmap& Normalised(const Bitmap& bitmap, int width, int height, Bitmap& sc
     return scratch;
 }
 
-// The image's bytes lie inside the file: the precondition of every write into an image.
-bool ImageInsideFile(const PortraitSlot& slot, std::int64_t fileSize) {
-    return slot.ImageOffset >= 0 && slot.ImageSize >= 0 &&
-           slot.ImageOffset + slot.ImageSize <= fileSize;
-}
-
 Bitmap ReadPixels(const FileHandle& file, int width, int height, std::int64_t position) {
-    if (width <= 0 || height <= 0 || width > Bitmap::MaxEdge || height > Bitmap::MaxEdge)
-        return {};
+    if (width <= 0 || height <= 0 || width > Bitmap::MaxEdge || height > Bitmap::MaxEdge) return {};
     const std::int64_t bytes = std::int64_t(width) * height * 4;
     const std::int64_t fileSize = file.Size();
     if (position < 0 || fileSize < 0 || position + bytes > fileSize) return {};
@@ -71,11 +44,16 @@ Bitmap ReadPixels(const FileHandle& file, int width, int height, std::int64_t po
 
 VisibleSize VisibleSizeForLog2(int l) {
     switch (l) {
-    case 5: return {32, 32};
-    case 6: return {48, 60};
-    case 7: return {90, 128};
-    case 9: return {360, 512};
-    default: return {1, 1};
+    case 5:
+        return {32, 32};
+    case 6:
+        return {48, 60};
+    case 7:
+        return {90, 128};
+    case 9:
+        return {360, 512};
+    default:
+        return {1, 1};
     }
 }
 
@@ -95,13 +73,15 @@ int OpenGameFile(const std::string& path, std::uint8_t mode) {
 
 std::uint32_t ReadLE(const std::uint8_t* bytes, int start, int count) {
     std::uint32_t sum = 0;
-    for (int i = start; i < start + count; ++i) sum += std::uint32_t(bytes[i]) << (8 * (i % 4));
+    for (int i = start; i < start + count; ++i)
+        sum += std::uint32_t(bytes[i]) << (8 * (i % 4));
     return sum;
 }
 
 int Log2Ceil(std::int64_t x) {
     int l = 0;
-    while (l < 62 && (std::int64_t(1) << l) < x) ++l;
+    while (l < 62 && (std::int64_t(1) << l) < x)
+        ++l;
     return l;
 }
 
@@ -161,8 +141,8 @@ Bitmap ReadRawPixels(const std::string& path, int width, int height, std::int64_
     return ReadPixels(file, width, height, position);
 }
 
-bool WriteRawPixels(const std::string& path, const Bitmap& bitmap, int width,
-                    std::int64_t position, int height) {
+bool WriteRawPixels(const std::string& path, const Bitmap& bitmap, int width, std::int64_t position,
+                    int height) {
     if (width <= 0 || height <= 0 || width > Bitmap::MaxEdge || height > Bitmap::MaxEdge)
         return false;
     Bitmap scratch;
@@ -172,107 +152,44 @@ bool WriteRawPixels(const std::string& path, const Bitmap& bitmap, int width,
     return file.Close();
 }
 
+namespace {
+
+// Each routine is one change of its own: the folder's write lock, the rollback of a change a crash
+// interrupted, every check before the first write, and one commit through the journal.
+template <typename Steps> bool AsOneChange(const std::string& gameDir, Steps steps) {
+    GameChange change = GameChange::Open(gameDir);
+    if (!change.Ok()) return false;
+    EntryWriter writer(change);
+    return steps(writer) && change.Commit().Ok();
+}
+
+std::string GameDirOf(const std::string& resPath) {
+    return FolderOf(ResolveCaseInsensitive(resPath));
+}
+
+} // namespace
+
 bool WriteSlotBitmap(const std::string& path, const Bitmap& bitmap, int slot, int entry) {
-    PortraitSlot located;
-    if (LocateSlot(path, slot, entry, located) == 0) return false;
-    const int edge = TextureEdge[slot];
-    const int l = Log2Ceil(edge);
-    Bitmap scratch;
-    const Bitmap& pixels = Normalised(bitmap, edge, edge, scratch);
-
-    FileHandle file(path, ModeReadWrite);
-    const std::int64_t fileSize = file.Size();
-    if (!file.IsOpen() || fileSize < 0 || !ImageInsideFile(located, fileSize)) return false;
-
-    // In place only over a full texture of this slot's edge; anything else gets a new texture,
-    // so that no write ever reaches past the image's own bytes.
-    std::uint8_t dimension = 0;
-    const bool fullTexture = located.ImageSize == TextureByteSize(edge) &&
-                             file.ReadAt(located.ImageOffset + 38, &dimension, 1) &&
-                             dimension == l * 17;
-    if (fullTexture) {
-        if (!file.WriteAt(located.ImageOffset + TextureHeaderSize, pixels.Bits(),
-                          pixels.ByteSize()))
-            return false;
-        return file.Close();
-    }
-
-    const std::int64_t appendAt = fileSize;
-    if (appendAt - located.SetOffset > MaxStoredPosition || appendAt < located.SetOffset)
-        return false;
-    // The texture first, then the info row, the item row last: until the item row changes the
-    // entry still refers to its old image, so an interrupted append leaves only an unused tail.
-    std::uint8_t header[TextureHeaderSize];
-    MakeTextureHeader(header, edge);
-    std::uint8_t infoRow[12], itemRow[8];
-    MakeInfoRow(infoRow, VisibleSizeForLog2(l));
-    StoreLE32(itemRow, std::uint32_t(appendAt - located.SetOffset));
-    StoreLE32(itemRow + 4, std::uint32_t(TextureByteSize(edge)));
-    const bool written =
-        file.WriteAt(appendAt, header, sizeof header) &&
-        file.WriteAt(appendAt + TextureHeaderSize, pixels.Bits(), pixels.ByteSize()) &&
-        file.WriteAt(located.InfoRowOffset, infoRow, sizeof infoRow) &&
-        file.WriteAt(located.ItemRowOffset, itemRow, sizeof itemRow);
-    if (!written) {
-        // Undo what reached the file: the old rows back, the tail cut off.
-        std::uint8_t oldInfo[12] = {};
-        StoreLE16(oldInfo + 4, located.ShownWidth);
-        StoreLE16(oldInfo + 6, located.ShownHeight);
-        std::uint8_t oldItem[8];
-        StoreLE32(oldItem, std::uint32_t(located.ImageOffset - located.SetOffset));
-        StoreLE32(oldItem + 4, std::uint32_t(located.ImageSize));
-        file.WriteAt(located.ItemRowOffset, oldItem, sizeof oldItem);
-        file.Truncate(fileSize);
-        return false;
-    }
-    if (!file.Close()) return false;
-    SetEnableBit(FolderOf(ResolveCaseInsensitive(path)), entry, true);
-    return true;
+    return AsOneChange(GameDirOf(path), [&](EntryWriter& writer) {
+        return writer.WriteSlotBitmap(bitmap, slot, entry) == EntryError::None;
+    });
 }
 
 bool BlankSlot(const std::string& path, int slot, int entry) {
-    PortraitSlot located;
-    if (LocateSlot(path, slot, entry, located) == 0) return false;
-    FileHandle file(path, ModeReadWrite);
-    const std::int64_t fileSize = file.Size();
-    // The blank image is written into the first 48 bytes of the old one: they must be its own.
-    if (!file.IsOpen() || fileSize < 0 || located.ImageSize < BlankImageSize ||
-        !ImageInsideFile(located, fileSize))
-        return false;
-    std::uint8_t size[4], shown[4], dimension = 0;
-    StoreLE32(size, std::uint32_t(BlankImageSize));
-    StoreLE16(shown, 1);
-    StoreLE16(shown + 2, 1);
-    const bool written = file.WriteAt(located.ImageOffset + 8, size, 4) &&
-                         file.WriteAt(located.ImageOffset + 38, &dimension, 1) &&
-                         file.WriteAt(located.ImageOffset + 44, BlankPixel, 4) &&
-                         file.WriteAt(located.InfoRowOffset + 4, shown, 4) &&
-                         file.WriteAt(located.ItemRowOffset + 4, size, 4);
-    if (!file.Close() || !written) return false;
-    SetEnableBit(FolderOf(ResolveCaseInsensitive(path)), entry, false);
-    return true;
+    return AsOneChange(GameDirOf(path), [&](EntryWriter& writer) {
+        if (writer.BlankSlot(slot, entry) != EntryError::None) return false;
+        writer.SetEnableBitIfPresent(entry, false);
+        return true;
+    });
 }
 
 bool SwapEntries(const std::string& path, int a, int b) {
     if (a == b) return true;
-    bool all = true;
-    for (int slot = 0; slot < SlotCount; ++slot) {
-        PortraitSlot first, second;
-        if (LocateSlot(path, slot, a, first) == 0 || LocateSlot(path, slot, b, second) == 0) {
-            all = false;
-            continue;
-        }
-        std::uint8_t firstRow[8], secondRow[8];
-        StoreLE32(firstRow, std::uint32_t(first.ImageOffset - first.SetOffset));
-        StoreLE32(firstRow + 4, std::uint32_t(first.ImageSize));
-        StoreLE32(secondRow, std::uint32_t(second.ImageOffset - second.SetOffset));
-        StoreLE32(secondRow + 4, std::uint32_t(second.ImageSize));
-        FileHandle file(path, ModeWrite);
-        const bool written = file.WriteAt(second.ItemRowOffset, firstRow, 8) &&
-                             file.WriteAt(first.ItemRowOffset, secondRow, 8);
-        if (!file.Close() || !written) all = false;
-    }
-    return all;
+    return AsOneChange(GameDirOf(path), [&](EntryWriter& writer) {
+        for (int slot = 0; slot < SlotCount; ++slot)
+            if (writer.SwapSlot(slot, a, b) != EntryError::None) return false;
+        return true;
+    });
 }
 
 std::string EnableTablePath(const std::string& gameDir) {
@@ -280,10 +197,10 @@ std::string EnableTablePath(const std::string& gameDir) {
 }
 
 bool SetEnableBit(const std::string& gameDir, int entry, bool on) {
-    const std::string path = EnableTablePath(gameDir);
-    if (!FileExists(path)) return false;
-    FileHandle file(path, ModeReadWrite);
-    return SetEnableBit(file, entry, on) && file.Close();
+    if (!FileExists(EnableTablePath(gameDir))) return false;
+    return AsOneChange(gameDir, [&](EntryWriter& writer) {
+        return writer.SetEnableBit(entry, on) == EntryError::None;
+    });
 }
 
 bool SetEnableBit(const FileHandle& file, int entry, bool on) {

@@ -291,16 +291,15 @@ TEST(SwapEntries, ExchangesOnlyTheItemRows) {
     EXPECT_EQ(game.Container(), before);
 }
 
-TEST(SwapEntries, LeavesASlotAloneWhereAnEntryCannotBeLocated) {
+TEST(SwapEntries, ChangesNothingWhenAnEntryIsMissingFromOneSet) {
     // The half-body set has only two entries: entry 3 exists in the other sets only.
     fx::ContainerSpec spec = SmallSpec();
     spec.sets[2].images.resize(2);
     GameFolder game(spec);
     const Bytes before = game.Container();
     EXPECT_FALSE(SwapEntries(game.resPath, 0, 3));
-    const Bytes after = game.Container();
-    EXPECT_EQ(U32At(after, game.layout.itemRowOffsets[2][0]), U32At(before, game.layout.itemRowOffsets[2][0]));
-    EXPECT_EQ(U32At(after, game.layout.itemRowOffsets[0][0]), U32At(before, game.layout.itemRowOffsets[0][3]));
+    // A half-swapped entry would show one person's head on another's half-body.
+    EXPECT_EQ(game.Container(), before);
 }
 
 TEST(SetEnableBit, ChangesOneBitOfTheTable) {

@@ -5,8 +5,10 @@
 #include "common/FileUtil.h"
 #include "game/Journal.h"
 #include "game/WriteLock.h"
+#include "game/WriteBehind.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -85,7 +87,12 @@ private:
 // run, and long runs are copied inside the kernel.
 class NewFile {
 public:
-    NewFile(int out, int in) : fd_(out), in_(in) { buffer_.reserve(CopyBufferSize); }
+    NewFile(int out, int in) : fd_(out), in_(in), writeBehind_(out) {
+        buffer_.reserve(CopyBufferSize);
+    }
+
+    // Stops the write-back helper: the first error it met, 0 when none.
+    int FinishWriteBack() { return writeBehind_.Finish(); }
 
     std::int64_t Size() const { return flushedEnd_ + std::int64_t(buffer_.size()) + runLength_; }
     bool ReadFailed() const { return readFailed_; }
@@ -163,6 +170,7 @@ private:
                 pos += moved;
                 n -= moved;
                 flushedEnd_ += moved;
+                writeBehind_.Advance(flushedEnd_);
             }
         }
         while (n > 0) {
@@ -186,6 +194,7 @@ private:
         if (!PwriteAll(fd_, buffer_.data(), buffer_.size(), flushedEnd_)) return Fail(errno, false);
         flushedEnd_ += std::int64_t(buffer_.size());
         buffer_.clear();
+        writeBehind_.Advance(flushedEnd_);
         return true;
     }
 
@@ -202,6 +211,7 @@ private:
     bool kernelCopy_ = true;
     bool readFailed_ = false;
     int error_ = 0;
+    WriteBehind writeBehind_; // write-back of the copy overlapped with the copying
 };
 
 // One walk over the container. Without a new file it only checks every table and range and
@@ -496,6 +506,9 @@ RebuildResult RebuildResFile(const std::string& path, const RebuildProgressFn& p
 
     RemoveLeftovers(target);
     const std::string tempPath = UniqueTempPath(target);
+    // The second link of a rebuild that ended before giving up the old file's blocks: removing
+    // a name never touches the container itself.
+    ::unlink((target + RebuildOldSuffix).c_str());
     AtomicFile newFile;
     if (auto opened = newFile.OpenNamed(target, tempPath, oldStat.st_mode & 07777); !opened)
         return Failed(RebuildError::TempFile, DescribeIoFailure(opened, "cannot create"), oldSize);
@@ -518,21 +531,68 @@ RebuildResult RebuildResFile(const std::string& path, const RebuildProgressFn& p
         NewFile writer(newFile.Descriptor(), in);
         if (auto failure = walker.Run(&writer, tempPath, progress, newSize))
             return Failed(failure->Error, failure->Reason, oldSize);
+        // An error the write-back met is not reported again by the flush below.
+        if (const int error = writer.FinishWriteBack())
+            return Failed(RebuildError::WriteFailed,
+                          "cannot write " + tempPath + ": " + ErrnoText(error), oldSize);
     }
     if (auto flushed = newFile.Flush(); !flushed)
         return Failed(RebuildError::WriteFailed,
                       "cannot write " + tempPath + ": " + ErrnoText(flushed.Errno), oldSize);
     ::close(inCloser.Release());
-    if (auto placed = newFile.Commit(); !placed)
+    // The old file keeps a name through the rename, so the rename does not wait for its blocks
+    // to be freed; the caller gives them up once it has reported the success.
+    KeptOldFile oldFile = KeptOldFile::Keep(target);
+    if (auto placed = newFile.Commit(); !placed) {
+        oldFile.Release(); // a second name of the unchanged container
         return Failed(RebuildError::ReplaceFailed,
                       "cannot put the new file in place of " + path + ": " +
                           ErrnoText(placed.Errno),
                       oldSize);
+    }
 
     RebuildResult result;
     result.OldSize = oldSize;
     result.NewSize = newSize;
+    result.OldFile = std::move(oldFile);
     return result;
+}
+
+struct KeptOldFile::Link {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::atomic<bool> released{false};
+
+    ~Link() { Release(); }
+
+    void Release() {
+        if (released.exchange(true)) return;
+        // Only the old file's own link goes: a later rebuild may have put another file there.
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && info.st_dev == device && info.st_ino == inode)
+            ::unlink(path.c_str());
+    }
+};
+
+KeptOldFile KeptOldFile::Keep(const std::string& path) {
+    const std::string linkPath = path + RebuildOldSuffix;
+    KeptOldFile kept;
+    if (::link(path.c_str(), linkPath.c_str()) != 0) return kept;
+    struct stat info {};
+    if (::lstat(linkPath.c_str(), &info) != 0) {
+        ::unlink(linkPath.c_str());
+        return kept;
+    }
+    kept.link_ = std::make_shared<Link>();
+    kept.link_->path = linkPath;
+    kept.link_->device = info.st_dev;
+    kept.link_->inode = info.st_ino;
+    return kept;
+}
+
+void KeptOldFile::Release() {
+    if (link_) link_->Release();
 }
 
 } // namespace visagist

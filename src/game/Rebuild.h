@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace visagist {
@@ -12,6 +13,27 @@ namespace visagist {
 // characters, a name of its own that no other writer replaces or removes. Leftovers of an
 // interrupted rebuild (with or without the random part) are removed by the next one.
 constexpr const char* RebuildTempSuffix = ".New";
+
+// Second link that keeps the old container's blocks through the rename, until they are given up.
+constexpr const char* RebuildOldSuffix = ".Old";
+
+// The old container's blocks, kept by a second link (the container's path + ".Old") so that the
+// rename does not wait for them to be freed. Release gives them up: it removes that link, only
+// while it still names the old file, at most once, from any thread. The last copy going away
+// releases too. A link a crash left behind is removed by the next rebuild.
+class KeptOldFile {
+public:
+    // Links the file at path under path + ".Old"; holds nothing when the file system has no
+    // second links to give (the rename then frees the blocks itself).
+    static KeptOldFile Keep(const std::string& path);
+
+    bool Held() const { return link_ != nullptr; }
+    void Release();
+
+private:
+    struct Link;
+    std::shared_ptr<Link> link_;
+};
 
 // Marks the end of every image set in a rebuilt file, outside the set's recorded size.
 constexpr std::uint8_t ImageSetTrailer[4] = {0xEF, 0xCD, 0xAB, 0x89};
@@ -46,6 +68,8 @@ struct RebuildResult {
     std::string Reason; // short text naming the file; empty on success
     std::int64_t OldSize = 0;
     std::int64_t NewSize = 0;
+    // After success: the old file's blocks, to be given up once the success has been reported.
+    KeptOldFile OldFile;
 
     bool Ok() const { return Error == RebuildError::None; }
     std::int64_t Reduction() const { return OldSize - NewSize; }
@@ -55,6 +79,7 @@ struct RebuildResult {
 // rebuilt, other blocks copied byte for byte), flushes it and renames it over path. The whole
 // container is checked before anything is written; on any failure the old file is unchanged and
 // the temporary file is gone.
+// The old file's blocks stay in use until result.OldFile is released (or goes away).
 RebuildResult RebuildResFile(const std::string& path, const RebuildProgressFn& progress = {});
 
 } // namespace visagist

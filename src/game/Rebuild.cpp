@@ -4,8 +4,8 @@
 #include "common/FileIo.h"
 #include "common/FileUtil.h"
 #include "game/Journal.h"
-#include "game/WriteLock.h"
 #include "game/WriteBehind.h"
+#include "game/WriteLock.h"
 
 #include <algorithm>
 #include <atomic>

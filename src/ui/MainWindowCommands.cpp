@@ -2,11 +2,12 @@
 // and the about box.
 #include "ui/MainWindow.h"
 
-#include "common/Settings.h"
+#include "common/ProgramSettings.h"
 #include "game/Container.h"
 #include "text/NameOverlay.h"
 #include "text/QtBitmap.h"
 #include "ui/AboutDialog.h"
+#include "ui/ErrorText.h"
 #include "ui/PortraitListModel.h"
 
 #include <QAction>
@@ -82,32 +83,31 @@ void MainWindow::findNext() {
 void MainWindow::chooseNameFont() {
     const std::string& ini = game_.IniPath;
     FontChoice initial;
-    initial.Family = QString::fromStdString(IniReadString(ini, "Option", "FontName", "宋体"));
-    initial.PointSize = IniReadInteger(ini, "Option", "fontsize", 18);
-    initial.Color = ToQColor(ResolveStoredColor(
-        IniReadInteger(ini, "Option", "fontcolor1", SystemColorCode(SysColorInfoBk))));
+    initial.Family = QString::fromStdString(ReadSetting(ini, settings::FontName));
+    initial.PointSize = ReadSetting(ini, settings::FontSize);
+    initial.Color = ToQColor(ResolveStoredColor(ReadSetting(ini, settings::FontColor1)));
     const std::optional<FontChoice> chosen = dialogs_.ChooseFont(this, initial);
     if (!chosen) return;
-    try {
-        IniWriteString(ini, "Option", "FontName", chosen->Family.toStdString());
-        IniWriteInteger(ini, "Option", "FontSize", chosen->PointSize);
-        IniWriteInteger(ini, "Option", "fontcolor1", std::int32_t(ToRgbColor(chosen->Color)));
-    } catch (const std::exception& error) {
-        dialogs_.ShowError(this, QString::fromUtf8(error.what()));
+    SettingsResult stored = WriteSetting(ini, settings::FontName, chosen->Family.toStdString());
+    if (stored) stored = WriteSetting(ini, settings::FontSize, chosen->PointSize);
+    if (stored)
+        stored = WriteSetting(ini, settings::FontColor1, std::int32_t(ToRgbColor(chosen->Color)));
+    if (!stored) {
+        dialogs_.ShowError(this, SettingsFailureText(stored));
         return;
     }
     showRow(selectedRow());
 }
 
 void MainWindow::chooseNameColour() {
-    const QColor initial = ToQColor(ResolveStoredColor(
-        IniReadInteger(game_.IniPath, "Option", "fontcolor1", SystemColorCode(SysColorInfoBk))));
+    const QColor initial =
+        ToQColor(ResolveStoredColor(ReadSetting(game_.IniPath, settings::FontColor1)));
     const std::optional<QColor> chosen = dialogs_.ChooseColor(this, initial);
     if (!chosen) return;
-    try {
-        IniWriteInteger(game_.IniPath, "Option", "fontcolor1", std::int32_t(ToRgbColor(*chosen)));
-    } catch (const std::exception& error) {
-        dialogs_.ShowError(this, QString::fromUtf8(error.what()));
+    const SettingsResult stored =
+        WriteSetting(game_.IniPath, settings::FontColor1, std::int32_t(ToRgbColor(*chosen)));
+    if (!stored) {
+        dialogs_.ShowError(this, SettingsFailureText(stored));
         return;
     }
     redrawDisplayImages();

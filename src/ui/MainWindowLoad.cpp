@@ -3,11 +3,12 @@
 #include "ui/MainWindow.h"
 
 #include "common/FileUtil.h"
-#include "common/Settings.h"
+#include "common/ProgramSettings.h"
 #include "game/OwnerNames.h"
 #include "game/PortraitList.h"
 #include "game/ProgramPaths.h"
 #include "game/VersionInfo.h"
+#include "ui/ErrorText.h"
 #include "ui/PortraitListModel.h"
 
 #include <QAction>
@@ -48,19 +49,19 @@ void MainWindow::updateFileHint() {
 }
 
 void MainWindow::loadGame() {
-    std::string gameDir;
-    try {
-        gameDir = FindGameFolder(game_.ProgramDir, game_.IniPath,
-                                 [this](const std::string& title, const std::string& initial) {
-                                     return dialogs_
-                                         .BrowseForGameFolder(this, QString::fromStdString(title),
-                                                              QString::fromStdString(initial))
-                                         .toStdString();
-                                 });
-    } catch (const std::exception& error) {
-        dialogs_.ShowError(this, QString::fromUtf8(error.what()));
+    const GameFolderChoice choice =
+        LocateGameFolder(game_.ProgramDir, game_.IniPath,
+                         [this](const std::string& title, const std::string& initial) {
+                             return dialogs_
+                                 .BrowseForGameFolder(this, QString::fromStdString(title),
+                                                      QString::fromStdString(initial))
+                                 .toStdString();
+                         });
+    if (!choice.Stored) {
+        dialogs_.ShowError(this, SettingsFailureText(choice.Stored));
         return;
     }
+    const std::string& gameDir = choice.Folder;
     if (gameDir.empty()) return;
     game_.GameDir = gameDir;
 
@@ -99,10 +100,10 @@ void MainWindow::changeGameFolder() {
     const QString folder = dialogs_.BrowseForGameFolder(this, QStringLiteral("请选择游戏所在目录:"),
                                                         QString::fromStdString(game_.GameDir));
     if (folder.isEmpty()) return;
-    try {
-        IniWriteString(game_.IniPath, "Option", "GamePath", WithSeparator(folder.toStdString()));
-    } catch (const std::exception& error) {
-        dialogs_.ShowError(this, QString::fromUtf8(error.what()));
+    const SettingsResult stored =
+        WriteSetting(game_.IniPath, settings::GamePath, WithSeparator(folder.toStdString()));
+    if (!stored) {
+        dialogs_.ShowError(this, SettingsFailureText(stored));
         return;
     }
     loadGame();
@@ -121,11 +122,10 @@ void MainWindow::resetProgramData() {
 }
 
 void MainWindow::saveOnClose() {
-    try {
-        IniWriteBool(game_.IniPath, "option", "showword", showNameAction_->isChecked());
-    } catch (const std::exception& error) {
-        dialogs_.ShowError(this, QString::fromUtf8(error.what()));
-    }
+    if (const SettingsResult stored =
+            WriteSetting(game_.IniPath, settings::ShowWord, showNameAction_->isChecked());
+        !stored)
+        dialogs_.ShowError(this, SettingsFailureText(stored));
     if (!game_.NamesChanged() || game_.RowCount() == 0) return;
     if (!dialogs_.Ask(this, QStringLiteral("你已经修改了图像所有者名称，是否需要保存？"))) return;
     std::vector<std::pair<std::string, std::string>> rows;

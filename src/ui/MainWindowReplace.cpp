@@ -3,11 +3,12 @@
 #include "ui/MainWindow.h"
 
 #include "common/FileUtil.h"
-#include "common/Settings.h"
+#include "common/ProgramSettings.h"
 #include "game/Backup.h"
 #include "game/Replace.h"
 #include "game/VersionInfo.h"
 #include "imaging/ImageFiles.h"
+#include "ui/ErrorText.h"
 #include "ui/MaskPreview.h"
 #include "ui/PortraitCaptions.h"
 #include "ui/PortraitListModel.h"
@@ -119,33 +120,30 @@ void MainWindow::replaceImages() {
 }
 
 void MainWindow::storeApplyMask() {
-    try {
-        IniWriteBool(game_.IniPath, "Option", "UseMask", applyMaskAction_->isChecked());
-    } catch (const std::exception& error) {
-        dialogs_.ShowError(this, QString::fromUtf8(error.what()));
-    }
+    if (const SettingsResult stored =
+            WriteSetting(game_.IniPath, settings::UseMask, applyMaskAction_->isChecked());
+        !stored)
+        dialogs_.ShowError(this, SettingsFailureText(stored));
     if (applyMaskAction_->isChecked())
         dialogs_.Warn(
             this, QStringLiteral("注意：请不要对游戏原有图像或已经应用过蒙板的图像使用此选项。"));
 }
 
 void MainWindow::storeDefaultMask() {
-    try {
-        IniWriteBool(game_.IniPath, "Option", "DefaultMask", defaultMaskAction_->isChecked());
-    } catch (const std::exception& error) {
-        dialogs_.ShowError(this, QString::fromUtf8(error.what()));
-    }
+    if (const SettingsResult stored =
+            WriteSetting(game_.IniPath, settings::DefaultMask, defaultMaskAction_->isChecked());
+        !stored)
+        dialogs_.ShowError(this, SettingsFailureText(stored));
 }
 
 void MainWindow::chooseMask() {
     const QString chosen = dialogs_.OpenFile(this, QStringLiteral("打开"), ImageFilter(),
                                              QString::fromStdString(game_.ProgramDir));
     if (chosen.isEmpty()) return;
-    try {
-        IniWriteString(game_.IniPath, "Option", "MaskBitmap", chosen.toStdString());
-    } catch (const std::exception& error) {
-        dialogs_.ShowError(this, QString::fromUtf8(error.what()));
-    }
+    if (const SettingsResult stored =
+            WriteSetting(game_.IniPath, settings::MaskBitmap, chosen.toStdString());
+        !stored)
+        dialogs_.ShowError(this, SettingsFailureText(stored));
 }
 
 void MainWindow::viewMask() {

@@ -1,7 +1,9 @@
 // list, enable, blank and swap: the entry commands.
+#include "cli/ChangeText.h"
 #include "cli/Cli.h"
 #include "common/FileUtil.h"
 #include "game/Container.h"
+#include "game/EntryChanges.h"
 #include "game/OwnerNames.h"
 #include "game/PortraitList.h"
 #include "game/ProgramPaths.h"
@@ -16,8 +18,10 @@ int RunList(const CliContext& context, const std::vector<std::string>& args) {
     bool all = false;
     std::vector<std::string> positional;
     for (const std::string& arg : args) {
-        if (arg == "--all") all = true;
-        else positional.push_back(arg);
+        if (arg == "--all")
+            all = true;
+        else
+            positional.push_back(arg);
     }
     if (positional.size() != 1) return UsageError("list", "expects one game folder");
     std::string gameDir, resPath;
@@ -37,12 +41,20 @@ int RunList(const CliContext& context, const std::vector<std::string>& args) {
     options.TakeRow = [&](PortraitRow&& row) {
         std::printf("%d\t%s\t%d\t%d", row.Entry, row.Name.c_str(), enabled.Bit(row.Entry),
                     builtIn.Bit(row.Entry));
-        for (std::int64_t size : row.SlotSizes) std::printf("\t%lld", static_cast<long long>(size));
+        for (std::int64_t size : row.SlotSizes)
+            std::printf("\t%lld", static_cast<long long>(size));
         std::printf("\n");
     };
     const PortraitList list = LoadPortraitList(options);
     if (list.EntryCount == 0) return Fail(resPath + ": not a readable portrait container");
     return std::fflush(stdout) == 0 ? ExitOk : Fail("cannot write the list");
+}
+
+// Prints what opening the folder rolled back, then the failure, if any.
+int Report(const EntryChangeResult& result, int entry) {
+    if (const std::string note = RecoveryNote(result.Recovery); !note.empty())
+        std::fprintf(stderr, "visagist-cli: %s\n", note.c_str());
+    return result.Ok() ? ExitOk : Fail(EntryFailureText(result, entry));
 }
 
 int RunEnable(const CliContext&, const std::vector<std::string>& args) {
@@ -52,11 +64,7 @@ int RunEnable(const CliContext&, const std::vector<std::string>& args) {
     int entry = 0;
     if (int status = CheckGameDir(args[0], gameDir, resPath)) return status;
     if (int status = CheckEntry("enable", args[1], resPath, entry)) return status;
-    if (!FileExists(EnableTablePath(gameDir)))
-        return Fail(gameDir + "Data/KAODATA.S12: no enable table in the game folder");
-    if (!SetEnableBit(gameDir, entry, args[2] == "on"))
-        return Fail(EnableTablePath(gameDir) + ": cannot change the flag of entry " + args[1]);
-    return ExitOk;
+    return Report(SetEntryEnabled(gameDir, entry, args[2] == "on"), entry);
 }
 
 int RunBlank(const CliContext&, const std::vector<std::string>& args) {
@@ -68,13 +76,7 @@ int RunBlank(const CliContext&, const std::vector<std::string>& args) {
     // As the window's delete: entries from 2000 on are outside what the program edits.
     if (entry >= NamedEntryCount)
         return Fail("entry " + args[1] + ": entries from 2000 on cannot be deleted");
-    std::string failed;
-    for (int slot = 0; slot < SlotCount; ++slot)
-        if (!BlankSlot(resPath, slot, entry)) failed += " " + std::to_string(slot + 1);
-    if (!failed.empty())
-        return Fail(resPath + ": entry " + args[1] + ": could not blank the images of type" +
-                    failed);
-    return ExitOk;
+    return Report(BlankEntry(gameDir, entry), entry);
 }
 
 int RunSwap(const CliContext&, const std::vector<std::string>& args) {
@@ -84,10 +86,8 @@ int RunSwap(const CliContext&, const std::vector<std::string>& args) {
     if (int status = CheckGameDir(args[0], gameDir, resPath)) return status;
     if (int status = CheckEntry("swap", args[1], resPath, first)) return status;
     if (int status = CheckEntry("swap", args[2], resPath, second)) return status;
-    if (!SwapEntries(resPath, first, second))
-        return Fail(resPath + ": entries " + args[1] + " and " + args[2] +
-                    " could not be exchanged in every image set");
-    return ExitOk;
+    if (first == second) return ExitOk;
+    return Report(SwapEntryImages(gameDir, first, second), first);
 }
 
 } // namespace
@@ -96,9 +96,7 @@ VISAGIST_CLI_COMMAND(List, "list", "GAMEDIR [--all]", "list the entries (no file
                      RunList);
 VISAGIST_CLI_COMMAND(Enable, "enable", "GAMEDIR ENTRY on|off", "switch an entry on or off",
                      RunEnable);
-VISAGIST_CLI_COMMAND(Blank, "blank", "GAMEDIR ENTRY", "turn all four images into blanks",
-                     RunBlank);
-VISAGIST_CLI_COMMAND(Swap, "swap", "GAMEDIR A B", "exchange the images of two entries",
-                     RunSwap);
+VISAGIST_CLI_COMMAND(Blank, "blank", "GAMEDIR ENTRY", "turn all four images into blanks", RunBlank);
+VISAGIST_CLI_COMMAND(Swap, "swap", "GAMEDIR A B", "exchange the images of two entries", RunSwap);
 
 } // namespace visagist::cli

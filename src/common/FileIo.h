@@ -50,9 +50,9 @@ bool PreadAll(int fd, void* buffer, std::size_t count, std::int64_t position);
 std::size_t PreadUpTo(int fd, void* buffer, std::size_t count, std::int64_t position);
 // Writes exactly count bytes at position, retrying interrupted and partial writes. False with
 // errno set when a write fails (EIO for a write that made no progress).
-bool PwriteAll(int fd, const void* buffer, std::size_t count, std::int64_t position);
+[[nodiscard]] bool PwriteAll(int fd, const void* buffer, std::size_t count, std::int64_t position);
 // Appends at the descriptor's current position, with the same retries.
-bool WriteAll(int fd, const void* buffer, std::size_t count);
+[[nodiscard]] bool WriteAll(int fd, const void* buffer, std::size_t count);
 
 // The whole regular file, refused when larger than maxBytes.
 IoResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,

@@ -30,7 +30,7 @@ enum class BackupOutcome {
     WriteFailed,  // the backup file could not be written; none was left behind
 };
 
-struct BackupReport {
+struct [[nodiscard]] BackupReport {
     bool Extended = false; // built-in flag 0: not one of the game's own portraits
     std::array<BackupOutcome, SlotCount> Slots{};
     bool Ok() const;

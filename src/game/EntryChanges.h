@@ -27,7 +27,7 @@ enum class EntryError {
     Change,           // the lock, the journal or a write failed: see ChangeResult
 };
 
-struct EntryChangeResult {
+struct [[nodiscard]] EntryChangeResult {
     EntryError Error = EntryError::None;
     int Slot = -1;           // the image set the error concerns, −1 for none
     ChangeResult Change;     // for EntryError::Change

@@ -87,7 +87,7 @@ struct ExportProblem {
     IoResult Io; // for WriteFailed: the file and the system's reason
 };
 
-struct ExportResult {
+struct [[nodiscard]] ExportResult {
     ExportError Error = ExportError::None;
     std::string Reason; // for CannotOpen and NoOutputFolder: the path and the system's text
     std::vector<ExportedFile> Written;

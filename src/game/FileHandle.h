@@ -35,9 +35,9 @@ public:
     // Reads what there is, up to count bytes; the number read (0 on failure).
     std::size_t ReadUpTo(std::int64_t position, void* buffer, std::size_t count) const;
     // True only when every byte was written.
-    bool WriteAt(std::int64_t position, const void* buffer, std::size_t count) const;
+    [[nodiscard]] bool WriteAt(std::int64_t position, const void* buffer, std::size_t count) const;
     std::int64_t Size() const; // −1 on failure
-    bool Truncate(std::int64_t size) const;
+    [[nodiscard]] bool Truncate(std::int64_t size) const;
     bool Close(); // false when the close reported an error (a delayed write failure)
 
 private:

@@ -107,7 +107,7 @@ enum class ImportRunError {
     ChangeFailed,  // the game folder could not be opened for changes, or a commit failed (Change)
 };
 
-struct ImportResult {
+struct [[nodiscard]] ImportResult {
     std::vector<ImportRowResult> Rows; // one per request row, in the same order
     int Done = 0;                      // ticked rows handled, missing files and failures included
     int Imported = 0;

@@ -35,7 +35,7 @@ enum class RecoveryOutcome {
     Failed,       // the journal could not be read or applied; it stays for the next attempt
 };
 
-struct RecoveryResult {
+struct [[nodiscard]] RecoveryResult {
     RecoveryOutcome Outcome = RecoveryOutcome::NoJournal;
     std::size_t Ranges = 0; // ranges written back
     int ErrorNumber = 0;    // errno of a Failed
@@ -68,7 +68,7 @@ enum class ChangeError {
     SyncFailed,     // the files could not be flushed: rolled back as for WriteFailed
 };
 
-struct ChangeResult {
+struct [[nodiscard]] ChangeResult {
     ChangeError Error = ChangeError::None;
     int ErrorNumber = 0; // errno of the failing call, when there is one
     std::string Path;    // the file concerned

@@ -57,8 +57,13 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
     FileHandle container(list.ResFilePath, ModeRead);
     const OwnerNameTable names(options.ProgramDir);
     FileHandle enableTable;
-    if (options.ApplyEnableChanges && FileExists(EnableTablePath(list.GameDir)))
-        enableTable = FileHandle(EnableTablePath(list.GameDir), ModeReadWrite);
+    const bool changeEnableBits =
+        options.ApplyEnableChanges && FileExists(EnableTablePath(list.GameDir));
+    if (changeEnableBits) enableTable = FileHandle(EnableTablePath(list.GameDir), ModeReadWrite);
+    const auto switchEntry = [&](int entry, bool on) {
+        if (changeEnableBits && !(enableTable.IsOpen() && SetEnableBit(enableTable, entry, on)))
+            list.EnableChangesFailed = true;
+    };
 
     // Every table is read once; the lookups below then cost no reads.
     const ContainerTables tables(container);
@@ -80,7 +85,7 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
         const bool hasSmallHead =
             tables.Locate(0, entry, located) != 0 && located.ImageSize > BlankImageSize;
         if (!hasSmallHead && !options.ShowAllImages) {
-            if (enableTable.IsOpen()) SetEnableBit(enableTable, entry, false);
+            switchEntry(entry, false);
             continue;
         }
         PortraitRow row;
@@ -98,7 +103,7 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
         }
         if (!row.MicroHead.Empty()) {
             row.IconIndex = nextIcon++;
-            if (options.AutoEnable && enableTable.IsOpen()) SetEnableBit(enableTable, entry, true);
+            if (options.AutoEnable) switchEntry(entry, true);
         }
         list.EntryRow[entry] = rowCount++;
         if (options.TakeRow)

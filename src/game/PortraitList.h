@@ -48,11 +48,15 @@ struct PortraitList {
     std::uint16_t EntryCount = 0;
     std::vector<std::uint16_t> EntryRow; // list row of each entry, NotListed when not listed
     std::vector<PortraitRow> Rows;
+    // An entry's enable bit could not be switched: the enable table could not be opened for
+    // writing, a write failed, or the table has no bit for the entry.
+    bool EnableChangesFailed = false;
 };
 
 // Reads the container of options.GameDir and names its entries. Entries whose small head is
 // blank are not listed (unless ShowAllImages) and are switched off; with AutoEnable, listed
-// entries with a micro head are switched on (both only with ApplyEnableChanges).
+// entries with a micro head are switched on (both only with ApplyEnableChanges; a change that
+// fails is reported in EnableChangesFailed).
 PortraitList LoadPortraitList(const PortraitListOptions& options);
 
 // The name shown for an entry before the edit data is consulted: "新武将" + (entry − 1199) for

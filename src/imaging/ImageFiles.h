@@ -45,7 +45,7 @@ enum class PictureError {
     TooLarge,        // its stated size is beyond the pixel budget (Width, Height say it)
 };
 
-struct PictureResult {
+struct [[nodiscard]] PictureResult {
     Bitmap Picture;
     PictureError Error = PictureError::None;
     std::string Reason;      // the codec's own words where it has them, else empty
@@ -87,17 +87,17 @@ PictureResult LoadBmpFile(const std::string& path, const PictureOptions& options
 // The writer is chosen by the extension (.BMP, .PNG, .JPG with its alpha side file at quality
 // 85, .TGA), in any letter case. False when the extension is none of them or the write failed;
 // a failed write leaves every earlier file of the names it writes unchanged.
-bool SaveImageFile(const std::string& path, const Bitmap& image,
-                   const PictureOptions& options = {});
+[[nodiscard]] bool SaveImageFile(const std::string& path, const Bitmap& image,
+                                 const PictureOptions& options = {});
 // 24 or 32 bits as the picture's own format, uncompressed, bottom row first.
-bool SaveBmpFile(const Bitmap& image, const std::string& path);
+[[nodiscard]] bool SaveBmpFile(const Bitmap& image, const std::string& path);
 // 8 bits a sample, true colour with alpha for Bgra32, without for Bgr24, not interlaced.
-bool SavePngFile(const Bitmap& image, const std::string& path);
+[[nodiscard]] bool SavePngFile(const Bitmap& image, const std::string& path);
 // quality 1..100; withAlphaFile also writes the alpha as a grey JPEG to AlphaSideFilePath. The
 // picture and its side file are one unit: both are replaced, or neither is.
-bool SaveJpegFile(const Bitmap& image, const std::string& path, bool withAlphaFile, int quality,
-                  const PictureOptions& options = {});
-bool SaveTgaFile(const Bitmap& image, const std::string& path);
+[[nodiscard]] bool SaveJpegFile(const Bitmap& image, const std::string& path, bool withAlphaFile,
+                                int quality, const PictureOptions& options = {});
+[[nodiscard]] bool SaveTgaFile(const Bitmap& image, const std::string& path);
 
 // The file dialogs' filter text: "description|patterns|..." for the four kinds, upper case.
 std::string BuildImageFilter(bool withAllEntry);
@@ -109,7 +109,8 @@ std::string AlphaSideFilePath(const std::string& path, const PictureOptions& opt
 // compatibility: the window layer still hands in the settings file's path ("" for every
 // setting at its default); these read JpgAlphaExtName and TGAView from it and give no reason.
 Bitmap LoadImageFile(const std::string& path, bool want32, const std::string& iniPath);
-bool SaveImageFile(const std::string& path, const Bitmap& image, const std::string& iniPath);
+[[nodiscard]] bool SaveImageFile(const std::string& path, const Bitmap& image,
+                                 const std::string& iniPath);
 
 // ---- Codecs over bytes in memory, for the file routines above and the fuzz targets. ----
 // maxPixels: pictures whose width × height exceeds it are refused before any pixel memory is
@@ -135,12 +136,13 @@ inline constexpr const char* TgaImageTypeMessage = "Unsupported TGA ImageType";
 inline constexpr const char* TgaBitmapFormatMessage = "Unsupported Bitmap format";
 inline constexpr const char* TgaTruncatedMessage = "Truncated TGA data";
 
-bool EncodeBmp(const Bitmap& image, std::vector<std::uint8_t>& out);
-bool EncodePng(const Bitmap& image, std::vector<std::uint8_t>& out);
+[[nodiscard]] bool EncodeBmp(const Bitmap& image, std::vector<std::uint8_t>& out);
+[[nodiscard]] bool EncodePng(const Bitmap& image, std::vector<std::uint8_t>& out);
 // alphaAsGrey: encodes the picture's alpha as a grey picture (black for Bgr24) instead of its
 // colours.
-bool EncodeJpeg(const Bitmap& image, int quality, bool alphaAsGrey, std::vector<std::uint8_t>& out);
+[[nodiscard]] bool EncodeJpeg(const Bitmap& image, int quality, bool alphaAsGrey,
+                              std::vector<std::uint8_t>& out);
 // An uncompressed TGA, bottom row first, descriptor 0.
-bool EncodeTga(const Bitmap& image, std::vector<std::uint8_t>& out);
+[[nodiscard]] bool EncodeTga(const Bitmap& image, std::vector<std::uint8_t>& out);
 
 } // namespace visagist

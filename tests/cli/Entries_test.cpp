@@ -2,6 +2,8 @@
 #include "../game/GameFolder.h"
 #include "support/ContainerWriter.h"
 
+#include <cstdio>
+
 using namespace visagist::testing;
 namespace fx = visagist::fixtures;
 
@@ -87,6 +89,43 @@ TEST(CliEntries, ArgumentsAreCheckedBeforeAnyFileIsTouched) {
     }
     EXPECT_EQ(game.Container(), before);
     EXPECT_EQ(game.Table(), tableBefore);
+}
+
+TEST(CliEntries, RefusedChangesSayWhyAndChangeNothing) {
+    const struct {
+        const char* name;
+        const char* command; // G stands for the game folder
+        int tableEntries;    // -1: no enable table
+        bool holdLock;       // another program holds the folder's write lock meanwhile
+        const char* says;
+    } cases[] = {
+        {"no table", "enable G 1 off", -1, false, "Data/KAODATA.S12: no enable table"},
+        {"table without the entry's bit", "enable G 1 off", 0, false, "no flag for entry 1"},
+        {"blank while another writer works", "blank G 1", 5, true,
+         "another Visagist is changing this game's files"},
+        {"swap while another writer works", "swap G 0 1", 5, true,
+         "another Visagist is changing this game's files"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder game(Spec());
+        if (c.tableEntries < 0)
+            std::remove(game.tablePath.c_str());
+        else
+            fx::WriteFileBytes(game.tablePath,
+                               fx::EnableTableBytes(c.tableEntries, [](int) { return true; }));
+        const Bytes before = game.Container();
+        std::string command = c.command;
+        command.replace(command.find('G'), 1, "'" + game.gameDir + "'");
+        const std::string lock =
+            c.holdLock ? "flock '" + game.gameDir + "visagist.lock' " : std::string();
+        command =
+            "VISAGIST_HOME='" + game.programDir + "' " + lock + "'" + VISAGIST_CLI + "' " + command;
+        const ToolResult result = RunTool(command);
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        EXPECT_EQ(game.Container(), before);
+    }
 }
 
 TEST(CliEntries, GameFileNamesMatchWithoutRegardToCase) {

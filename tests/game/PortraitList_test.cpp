@@ -7,6 +7,7 @@
 #include "support/ContainerWriter.h"
 #include "support/PeWriter.h"
 
+#include <cstdio>
 #include <set>
 
 using namespace visagist;
@@ -118,6 +119,38 @@ TEST(LoadPortraitList, OptionsShowAllAutoEnableAndReadOnly) {
     EXPECT_TRUE(fixture.game.EnableBit(0));
     EXPECT_FALSE(fixture.game.EnableBit(1)) << "listed, but no micro head";
     EXPECT_TRUE(fixture.game.EnableBit(1201));
+}
+
+TEST(LoadPortraitList, ReportsEnableBitsItCouldNotSwitch) {
+    const struct {
+        const char* name;
+        int tableEntries; // 0: no table
+        bool apply;
+        bool failed;
+    } cases[] = {
+        {"a whole table", 1203, true, false},
+        {"no table: nothing to switch", 0, true, false},
+        {"a table without bits for the later entries", 16, true, true},
+        {"the same, read only", 16, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadFixture fixture;
+        if (c.tableEntries)
+            fx::WriteFileBytes(fixture.game.tablePath,
+                               fx::EnableTableBytes(c.tableEntries, [](int) { return true; }));
+        else
+            std::remove(fixture.game.tablePath.c_str());
+        PortraitListOptions options = fixture.Options();
+        options.ApplyEnableChanges = c.apply;
+        const PortraitList list = LoadPortraitList(options);
+        EXPECT_EQ(list.Rows.size(), 5u);
+        EXPECT_EQ(list.EnableChangesFailed, c.failed);
+        if (c.tableEntries == 16) {
+            EXPECT_EQ(fixture.game.Table().size(), 12u + 2u) << "the table keeps its size";
+            EXPECT_EQ(fixture.game.EnableBit(2), !c.apply) << "a bit inside it is switched";
+        }
+    }
 }
 
 TEST(LoadPortraitList, ConvertsStoredNamesForATraditionalLocale) {

@@ -1,7 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "common/FileUtil.h"
-#include "common/Settings.h"
+#include "common/ProgramSettings.h"
 #include "game/OwnerNames.h"
 #include "game/ProgramPaths.h"
 #include "imaging/ImageFiles.h"
@@ -301,8 +301,8 @@ void MainWindow::prepareProgramFolder() {
         }
     }
     game_.DocumentsDir = GetDocumentsFolder("");
-    showNameAction_->setChecked(IniReadBool(game_.IniPath, "Option", "ShowWord", true));
-    applyMaskAction_->setChecked(IniReadBool(game_.IniPath, "Option", "UseMask", false));
+    showNameAction_->setChecked(ReadSetting(game_.IniPath, settings::ShowWord));
+    applyMaskAction_->setChecked(ReadSetting(game_.IniPath, settings::UseMask));
 
     game_.ClearRows();
     listModel_->reload();

@@ -2,7 +2,7 @@
 // of the menus as they open, and the commands that only change the preview.
 #include "ui/MainWindow.h"
 
-#include "common/Settings.h"
+#include "common/ProgramSettings.h"
 #include "game/EntryRules.h"
 #include "game/OwnerNames.h"
 #include "imaging/ImgFun.h"
@@ -152,7 +152,7 @@ void MainWindow::prepareOptionsMenu() {
     nameColourAction_->setEnabled(showNameAction_->isChecked());
     defaultMaskAction_->setEnabled(applyMaskAction_->isChecked());
     chooseMaskAction_->setEnabled(applyMaskAction_->isChecked());
-    defaultMaskAction_->setChecked(IniReadBool(game_.IniPath, "Option", "defaultmask", true));
+    defaultMaskAction_->setChecked(ReadSetting(game_.IniPath, settings::DefaultMask));
 }
 
 void MainWindow::prepareListMenu() {

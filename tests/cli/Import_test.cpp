@@ -97,6 +97,28 @@ TEST(CliImport, NamesEveryFailureAndExitsWithOne) {
     EXPECT_NE(result.out.find(", 2 failed"), std::string::npos) << result.out;
 }
 
+TEST(CliImport, PicturesBeyondThePixelBudgetAreRefusedWithTheirSize) {
+    ImportFixture fixture;
+    fixture.Picture("0000_1.bmp", 64); // 4096 pixels
+    const Bytes before = fixture.game.Container();
+    const auto import = [&](const std::string& budget) {
+        return RunTool(std::string("'") + VISAGIST_CLI + "' --home " +
+                       Quoted(fixture.game.programDir) + " --max-pixels " + budget + " import " +
+                       Quoted(fixture.game.gameDir) + " " + Quoted(fixture.faces) + " --kind bmp");
+    };
+    const ToolResult refused = import("4095");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("0000_1.bmp: is too large (64 x 64 pixels, more than the budget of "
+                               "4095"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_TRUE(fixture.game.Container() == before);
+
+    const ToolResult accepted = import("4096");
+    EXPECT_EQ(accepted.status, 0) << accepted.err;
+    EXPECT_NE(accepted.out.find("imported 1 of 1 files"), std::string::npos) << accepted.out;
+}
+
 // What the export writes at texture size comes back byte for byte.
 TEST(CliImport, ExportedAtTextureSizeImportsBackUnchanged) {
     GameFolder game{fx::StandardContainer(3)};

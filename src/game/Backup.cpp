@@ -1,12 +1,16 @@
 #include "game/Backup.h"
 
 #include "common/FileUtil.h"
+#include "game/EntryChanges.h"
+#include "game/Journal.h"
 #include "game/OwnerNames.h"
+#include "game/WriteLock.h"
 #include "imaging/ImageFiles.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,16 +44,42 @@ SaveResult SaveNewBmp(const Bitmap& picture, const std::string& path) {
     return placed.Error == IoError::Exists ? SaveResult::Exists : SaveResult::Failed;
 }
 
+// A backup that can be used: a readable regular file (a link to one counts).
+bool UsableBackup(const std::string& path) {
+    const std::string found = ResolveCaseInsensitive(path);
+    return FileExists(found) && ::access(found.c_str(), R_OK) == 0;
+}
+
+// Clears the name for a new backup: a name that is no usable backup (a dangling link, say) counts
+// as missing and goes, as do the temporary files ("name.XXXXXX") of a backup that was
+// interrupted. Folders are left alone.
+void ClearBackupName(const std::string& path) {
+    const std::string found = ResolveCaseInsensitive(path);
+    struct stat st;
+    if (::lstat(found.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(found.c_str());
+    const std::string folder = FolderOf(path), name = FileNameOf(path);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* item = ::readdir(dir)) {
+        const std::string other = item->d_name;
+        if (other.size() == name.size() + 7 && other.compare(0, name.size(), name) == 0 &&
+            other[name.size()] == '.' && item->d_type != DT_DIR)
+            ::unlink((folder + other).c_str());
+    }
+    ::closedir(dir);
+}
+
 BackupOutcome BackupImage(const std::string& programDir, const std::string& resPath, int entry,
                           int slot, const std::string& folder, const std::string& extension) {
     const std::string path = BackupFilePath(programDir, entry, slot + 1, folder, extension);
-    if (FileExists(path)) return BackupOutcome::AlreadySaved;
+    if (UsableBackup(path)) return BackupOutcome::AlreadySaved;
     PortraitSlot located;
     if (LocateSlot(resPath, slot, entry, located) == 0) return BackupOutcome::NotFound;
     if (located.ImageSize <= LargestSkippedImage) return BackupOutcome::Blank;
     const Bitmap picture = ReadSlotBitmap(resPath, located.ImageOffset);
     if (picture.Empty()) return BackupOutcome::Unreadable;
     if (!EnsureFolder(FolderOf(path))) return BackupOutcome::WriteFailed;
+    ClearBackupName(path);
     switch (SaveNewBmp(picture, path)) {
     case SaveResult::Saved:
         return BackupOutcome::Saved;
@@ -82,6 +112,12 @@ BackupReport BackupEntry(const std::string& programDir, const std::string& resPa
     BackupReport report;
     report.Slots.fill(BackupOutcome::NotFound);
     if (entry < 0) return report;
+    // Backups change under the game folder's write lock, as the container does.
+    const WriteLock lock = WriteLock::Acquire(FolderOf(ResolveCaseInsensitive(resPath)));
+    if (!lock.Held()) {
+        report.Slots.fill(BackupOutcome::WriteFailed);
+        return report;
+    }
     if (ReadFlagBit(programDir, FolderOf(resPath), entry, true) == 0) {
         report.Extended = true;
         report.Slots.fill(BackupOutcome::Skipped);
@@ -114,18 +150,24 @@ RestoreReport RestoreEntry(const std::string& programDir, const std::string& res
     RestoreReport report;
     report.Slots.fill(RestoreOutcome::NoBackup);
     if (entry < 0) return report;
+    // One change under the write lock: the backups read are written back together or not at all.
+    GameChange change = GameChange::Open(FolderOf(ResolveCaseInsensitive(resPath)));
+    EntryWriter writer(change);
     std::array<std::string, SlotCount> written;
     bool stopped = false;
     for (int slot = 0; slot < SlotCount; ++slot) {
         const std::string path =
             ResolveCaseInsensitive(BackupFilePath(programDir, entry, slot + 1));
-        if (!FileExists(path)) continue;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0) continue;
         RestoreOutcome& outcome = report.Slots[slot];
         if (stopped) {
             outcome = RestoreOutcome::NotTried;
             continue;
         }
-        Bitmap picture = LoadBmpFile(path).Picture;
+        // A name that is no readable regular file (a dangling link, a folder) is no backup to
+        // restore from: the restore stops there.
+        Bitmap picture = UsableBackup(path) ? LoadBmpFile(path).Picture : Bitmap();
         if (picture.Empty()) {
             outcome = RestoreOutcome::Unreadable;
             stopped = true;
@@ -133,7 +175,7 @@ RestoreReport RestoreEntry(const std::string& programDir, const std::string& res
         }
         picture.SetSize(TextureEdge[slot], TextureEdge[slot]);
         picture.ConvertPixelFormat(PixelFormat::Bgra32);
-        if (!WriteSlotBitmap(resPath, picture, slot, entry)) {
+        if (!change.Ok() || writer.WriteSlotBitmap(picture, slot, entry) != EntryError::None) {
             outcome = RestoreOutcome::WriteFailed;
             continue;
         }
@@ -141,11 +183,11 @@ RestoreReport RestoreEntry(const std::string& programDir, const std::string& res
         written[slot] = path;
     }
 
-    // A backup goes only once the pixels that replace it are on the disk.
+    // A backup goes only once the pixels that replace it are on the disk: the commit syncs.
     const bool anyWritten = std::any_of(written.begin(), written.end(),
                                         [](const std::string& p) { return !p.empty(); });
     if (!anyWritten) return report;
-    const bool durable = bool(SyncFile(ResolveCaseInsensitive(resPath)));
+    const bool durable = change.Commit().Ok();
     for (int slot = 0; slot < SlotCount; ++slot) {
         if (written[slot].empty()) continue;
         if (!durable)

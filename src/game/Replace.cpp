@@ -5,6 +5,8 @@
 #include "common/Settings.h"
 #include "game/Backup.h"
 #include "game/Container.h"
+#include "game/EntryChanges.h"
+#include "game/Journal.h"
 #include "imaging/ImgFun.h"
 
 namespace visagist {
@@ -78,15 +80,29 @@ std::array<std::string, 4> SiblingPictureFiles(const std::string& chosenPath, in
 
 ReplaceOutcome ReplaceEntryImages(const ReplaceRequest& request) {
     ReplaceOutcome outcome;
+    // One change under the game folder's write lock, the backup included: an interrupted change
+    // is rolled back before anything is read, and the four images are written together or not
+    // at all.
+    GameChange change = GameChange::Open(FolderOf(ResolveCaseInsensitive(request.ResFilePath)));
+    if (!change.Ok()) {
+        for (int slot = 0; slot < SlotCount; ++slot)
+            outcome.FailedSlots.push_back(slot);
+        return outcome;
+    }
     outcome.BackupComplete =
         BackupEntry(request.ProgramDir, request.ResFilePath, request.Entry).Ok();
+    EntryWriter writer(change);
     for (int slot = 0; slot < SlotCount; ++slot) {
         Bitmap prepared = PrepareSlotPicture(slot, request.Pictures[slot], request.OpaqueHeads);
         if (slot == 2 && request.UseMask && (!request.ConfirmMask || request.ConfirmMask()))
             ApplyHalfBodyMask(prepared, request.MaskPath, request.IniPath);
-        if (!WriteSlotBitmap(request.ResFilePath, prepared, slot, request.Entry))
+        if (writer.WriteSlotBitmap(prepared, slot, request.Entry) != EntryError::None)
             outcome.FailedSlots.push_back(slot);
     }
+    if (!outcome.FailedSlots.empty()) return outcome; // nothing was written
+    if (!change.Commit().Ok())
+        for (int slot = 0; slot < SlotCount; ++slot)
+            outcome.FailedSlots.push_back(slot);
     return outcome;
 }
 

@@ -38,7 +38,8 @@ std::array<std::string, 4> SiblingPictureFiles(const std::string& chosenPath, in
 
 struct ReplaceOutcome {
     bool BackupComplete = true;   // every image that needed a backup got one
-    std::vector<int> FailedSlots; // slots whose write failed
+    // Slots that could not be written; when any slot fails, none of the four is written.
+    std::vector<int> FailedSlots;
     bool Succeeded() const { return FailedSlots.empty(); }
 };
 

@@ -214,5 +214,27 @@ TEST_F(BackupTest, BackupThatCannotBeWrittenBackStays) {
     EXPECT_EQ(game.Container(), container);
 }
 
+// A dangling link under a backup's name is no backup: a new backup takes its place (with the
+// temporary file an interrupted backup left beside it removed), and a restore from it stops,
+// naming that type, with the container unchanged.
+TEST_F(BackupTest, ABackupNameThatIsNoReadableFileCountsAsMissing) {
+    fs::create_directories(game.programDir + "Backup");
+    fs::create_symlink(game.programDir + "nowhere", Path(0, 1));
+    fx::WriteFileBytes(Path(0, 1) + ".Ab12Cd", Bytes(10, 1));
+    const BackupReport saved = BackupEntry(game.programDir, game.resPath, 0);
+    EXPECT_EQ(saved.Slots[0], BackupOutcome::Saved);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Path(0, 1))));
+    EXPECT_FALSE(fs::exists(Path(0, 1) + ".Ab12Cd"));
+
+    fs::remove(Path(0, 1));
+    fs::create_symlink(game.programDir + "nowhere", Path(0, 1));
+    const Bytes before = game.Container();
+    const RestoreReport restore = RestoreEntry(game.programDir, game.resPath, 0);
+    EXPECT_FALSE(restore.Ok());
+    EXPECT_EQ(restore.Slots[0], RestoreOutcome::Unreadable);
+    EXPECT_EQ(restore.Slots[1], RestoreOutcome::NotTried);
+    EXPECT_EQ(game.Container(), before);
+}
+
 } // namespace
 } // namespace visagist

@@ -47,6 +47,18 @@ public:
     }
 };
 
+// Notes, when the size message is shown, whether the old file's second link is there.
+class LinkAtMessageDialogs : public ScriptedDialogs {
+public:
+    std::string Link;
+    bool LinkAtMessage = false;
+    MsgResult MessageBox(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon,
+                         MsgButtons buttons, MsgResult defaultButton) override {
+        if (caption == QStringLiteral("提示")) LinkAtMessage = std::filesystem::exists(Link);
+        return ScriptedDialogs::MessageBox(owner, text, caption, icon, buttons, defaultButton);
+    }
+};
+
 const QString Question =
     QStringLiteral("重建资源文件可重新整理资源中的数据，使之符合正常的读写顺序，并去除无效数据。"
                    "但这可能需要花费几分钟的时间。\n\n你确定要执行此项操作吗？");
@@ -111,6 +123,23 @@ private slots:
                 MenuOf(*window, "editMenu")->menuAction()->isEnabled());
         QVERIFY(window->listView()->isEnabled());
         QVERIFY(window->game().WorkingImage(PortraitType::HalfBody) == ExpectedTexture(2, 0));
+    }
+
+    // The old file's blocks outlive the size message (a second link holds them) and are given
+    // up behind the reload, on another thread; the new file stays as written.
+    void oldBlocksGivenUpAfterTheSizeMessage() {
+        RebuildGame fixture;
+        LinkAtMessageDialogs dialogs;
+        dialogs.Link = fixture.game.resPath + ".Old";
+        auto window = fixture.game.Window(dialogs);
+        Act(*window, "loadAction")->trigger();
+        dialogs.Answers.push_back(MsgResult::Yes);
+        Act(*window, "rebuildAction")->trigger();
+
+        QVERIFY2(dialogs.LinkAtMessage, "the old file is still held when the sizes are shown");
+        QTRY_VERIFY(!std::filesystem::exists(dialogs.Link));
+        QCOMPARE(ReadBytes(fixture.game.resPath), fixture.tidy);
+        QCOMPARE(window->selectedRow(), 0);
     }
 
     void answeringNoChangesNothing() {

@@ -6,10 +6,12 @@
 #include "game/Container.h"
 #include "game/EntryRules.h"
 #include "game/OwnerNames.h"
+#include "ui/ExportDialog.h"
 #include "ui/PortraitCaptions.h"
 #include "ui/PortraitListModel.h"
 #include "ui/PortraitView.h"
 
+#include <QAction>
 #include <QStringList>
 
 namespace visagist {
@@ -136,9 +138,20 @@ bool MainWindow::swapRowEntries(int row, int otherRow) {
     return true;
 }
 
-void MainWindow::exportAll() {}   // "批量导出(&S)..."
+// "批量导出(&S)..."
+void MainWindow::exportAll() {
+    ExportDialog dialog(game_, dialogs_, this);
+    dialog.exec();
+}
+
 void MainWindow::importAll() {}   // "批量导入(&N)"
-void MainWindow::exportImage() {} // the selected entry as one file of the kind in the data
+// The selected entry's four textures as files of the kind in the action's data (1 to 4).
+void MainWindow::exportImage() {
+    if (const auto* action = qobject_cast<QAction*>(sender()))
+        ExportEntryImages(game_, selectedRow(), ExportKind(action->data().toInt() - 1), dialogs_,
+                          this);
+}
+
 void MainWindow::openMaker() {}   // "制作图像(&M)..."
 void MainWindow::editInMaker() {} // the selected entry sent to the maker
 

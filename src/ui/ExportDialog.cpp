@@ -1,0 +1,517 @@
+#include "ui/ExportDialog.h"
+
+#include "common/FileUtil.h"
+#include "common/ProgramSettings.h"
+#include "game/Container.h"
+#include "imaging/ImageFiles.h"
+#include "text/NameOverlay.h"
+#include "text/QtBitmap.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <cstring>
+#include <memory>
+
+namespace visagist {
+
+namespace {
+
+constexpr int EntryRole = Qt::UserRole;     // the line's entry number
+constexpr int OwnerRole = Qt::UserRole + 1; // its owner name
+
+// Per portrait type: the caption with "最适合大小" and with "原始大小".
+struct TypeCaption {
+    const char* visible;
+    const char* texture;
+};
+constexpr std::array<TypeCaption, 4> TypeCaptions{{
+    {"小头像（48×60）", "小头像（64×64）"},
+    {"微头像（32×32）", "微头像（32×32）"},
+    {"半身像（360×512）", "半身像（512×512）"},
+    {"中头像（90×128）", "中头像（128×128）"},
+}};
+
+QString Text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+QString IoReasonText(const IoResult& io) {
+    switch (io.Error) {
+    case IoError::None:
+        return {};
+    case IoError::NotFound:
+        return QStringLiteral("文件或文件夹不存在");
+    case IoError::NoPermission:
+        return QStringLiteral("没有访问权限");
+    case IoError::ReadOnly:
+        return QStringLiteral("磁盘是只读的");
+    case IoError::NoSpace:
+        return QStringLiteral("磁盘空间不足");
+    case IoError::NotAFile:
+        return QStringLiteral("已有同名的文件夹");
+    case IoError::TooLarge:
+        return QStringLiteral("文件太大");
+    case IoError::Truncated:
+        return QStringLiteral("文件不完整");
+    case IoError::Exists:
+        return QStringLiteral("文件已存在");
+    case IoError::Other:
+        break;
+    }
+    return QStringLiteral("系统错误：%1").arg(QString::fromLocal8Bit(std::strerror(io.Errno)));
+}
+
+} // namespace
+
+QString ExportProblemText(const ExportProblem& problem) {
+    const QString path = Text(problem.File.Path);
+    switch (problem.Failure) {
+    case ExportFailure::Unlocated:
+    case ExportFailure::Unreadable:
+        return QStringLiteral("%1（资源文件中的图像无法读取）").arg(path);
+    case ExportFailure::EncodeFailed:
+        return QStringLiteral("%1（图像无法编码）").arg(path);
+    case ExportFailure::WriteFailed:
+        break;
+    }
+    const QString reason = IoReasonText(problem.Io);
+    return reason.isEmpty() ? QStringLiteral("%1（无法写入）").arg(path)
+                            : QStringLiteral("%1（%2）").arg(Text(problem.Io.Path), reason);
+}
+
+ExportDialog::ExportDialog(const LoadedGame& game, DialogService& dialogs, QWidget* parent)
+    : QDialog(parent), game_(game), dialogs_(dialogs) {
+    setWindowTitle(QStringLiteral("批量导出图像"));
+    createControls();
+
+    const std::string defaultFolder = game_.ProgramDir + "Faces/";
+    folderField_->setText(
+        Text(ToNativeSeparators(ReadSetting(game_.IniPath, settings::OutputDir, defaultFolder))));
+    const std::int32_t types = ReadSetting(game_.IniPath, settings::OutputType);
+    for (PortraitType type : PortraitTypes)
+        typeBox(type)->setChecked(types & (1 << SlotOf(type)));
+    int kind = ReadSetting(game_.IniPath, settings::DefOutputFmt);
+    kindChoice_->setCurrentIndex(kind < 0 || kind >= int(ImageKindCaptions.size()) ? 0 : kind);
+
+    fillEntryList();
+    applySizeCaptions();
+}
+
+ExportDialog::~ExportDialog() = default;
+
+void ExportDialog::createControls() {
+    entryList_ = new QListWidget(this);
+    entryList_->setObjectName(QStringLiteral("entryList"));
+    entryList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    entryList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    entryList_->viewport()->installEventFilter(this);
+    connect(entryList_, &QListWidget::currentRowChanged, this, &ExportDialog::showPreview);
+    connect(entryList_, &QListWidget::itemChanged, this, &ExportDialog::countCheckedLines);
+    connect(entryList_, &QListWidget::itemDoubleClicked, this, &ExportDialog::flipCurrentLine);
+    connect(entryList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        listMenu_->popup(entryList_->viewport()->mapToGlobal(position));
+    });
+
+    listMenu_ = new QMenu(this);
+    struct MenuRow {
+        const char* name;
+        const char* caption;
+        void (ExportDialog::*slot)();
+    };
+    const MenuRow menuRows[] = {
+        {"checkHighlightedAction", "选择(&S)", &ExportDialog::checkHighlighted},
+        {"uncheckHighlightedAction", "取消(&E)", &ExportDialog::uncheckHighlighted},
+        {"checkAllAction", "全部选择(&A)", &ExportDialog::checkAll},
+        {"uncheckAllAction", "全部取消(&C)", &ExportDialog::uncheckAll},
+    };
+    for (const MenuRow& row : menuRows) {
+        QAction* action = listMenu_->addAction(QString::fromUtf8(row.caption));
+        action->setObjectName(QString::fromUtf8(row.name));
+        connect(action, &QAction::triggered, this, row.slot);
+    }
+
+    preview_ = new QLabel(this);
+    preview_->setObjectName(QStringLiteral("preview"));
+    preview_->setFixedSize(48, 60);
+
+    auto* typeGroup = new QGroupBox(QStringLiteral("头像类型"), this);
+    auto* typeLayout = new QVBoxLayout(typeGroup);
+    // In the window's order: half-body, medium head, small head, micro head.
+    for (PortraitType type : {PortraitType::HalfBody, PortraitType::MediumHead,
+                              PortraitType::SmallHead, PortraitType::MicroHead}) {
+        auto* box = new QCheckBox(typeGroup);
+        box->setObjectName(QStringLiteral("typeBox%1").arg(int(type)));
+        typeBoxes_[std::size_t(SlotOf(type))] = box;
+        typeLayout->addWidget(box);
+    }
+
+    auto* sizeGroup = new QGroupBox(QStringLiteral("图像大小"), this);
+    sizeChoice_ = new QComboBox(sizeGroup);
+    sizeChoice_->setObjectName(QStringLiteral("sizeChoice"));
+    sizeChoice_->addItems({QStringLiteral("最适合大小"), QStringLiteral("原始大小")});
+    (new QVBoxLayout(sizeGroup))->addWidget(sizeChoice_);
+    connect(sizeChoice_, &QComboBox::currentIndexChanged, this, &ExportDialog::applySizeCaptions);
+
+    auto* kindGroup = new QGroupBox(QStringLiteral("文件类型"), this);
+    kindChoice_ = new QComboBox(kindGroup);
+    kindChoice_->setObjectName(QStringLiteral("kindChoice"));
+    for (const char* caption : ImageKindCaptions)
+        kindChoice_->addItem(QString::fromUtf8(caption));
+    (new QVBoxLayout(kindGroup))->addWidget(kindChoice_);
+
+    auto* folderGroup = new QGroupBox(QStringLiteral("输出位置"), this);
+    folderField_ = new QLineEdit(folderGroup);
+    folderField_->setObjectName(QStringLiteral("folderField"));
+    folderField_->setReadOnly(true);
+    folderButton_ = new QPushButton(QStringLiteral("..."), folderGroup);
+    folderButton_->setObjectName(QStringLiteral("folderButton"));
+    connect(folderButton_, &QPushButton::clicked, this, &ExportDialog::chooseFolder);
+    auto* folderLayout = new QHBoxLayout(folderGroup);
+    folderLayout->addWidget(folderField_);
+    folderLayout->addWidget(folderButton_);
+
+    namesBox_ = new QCheckBox(QStringLiteral("在半身像上显示姓名"), this);
+    namesBox_->setObjectName(QStringLiteral("namesBox"));
+    startButton_ = new QPushButton(QStringLiteral("开始"), this);
+    startButton_->setObjectName(QStringLiteral("startButton"));
+    connect(startButton_, &QPushButton::clicked, this, &ExportDialog::startExport);
+    closeButton_ = new QPushButton(QStringLiteral("返回"), this);
+    closeButton_->setObjectName(QStringLiteral("closeButton"));
+    connect(closeButton_, &QPushButton::clicked, this, &ExportDialog::reject);
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("progressBar"));
+    progressBar_->hide();
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(preview_, 0, Qt::AlignHCenter);
+    side->addWidget(typeGroup);
+    side->addWidget(sizeGroup);
+    side->addWidget(kindGroup);
+    side->addWidget(folderGroup);
+    side->addWidget(namesBox_);
+    side->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(startButton_);
+    buttons->addWidget(closeButton_);
+    side->addLayout(buttons);
+    auto* top = new QHBoxLayout;
+    top->addWidget(entryList_, 1);
+    top->addLayout(side);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(progressBar_);
+}
+
+void ExportDialog::fillEntryList() {
+    {
+        const QSignalBlocker blocker(entryList_);
+        entryList_->clear();
+        for (int row = 0; row < game_.RowCount(); ++row) {
+            const GameRow& gameRow = game_.Row(row);
+            auto* item = new QListWidgetItem(QStringLiteral("%1_%2")
+                                                 .arg(gameRow.Entry, 4, 10, QChar('0'))
+                                                 .arg(Text(gameRow.Name)),
+                                             entryList_);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+            item->setData(EntryRole, gameRow.Entry);
+            item->setData(OwnerRole, Text(gameRow.Name).trimmed());
+        }
+    }
+    if (entryList_->count() > 0) {
+        entryList_->setCurrentRow(0);
+        entryList_->item(0)->setSelected(true);
+    }
+    showPreview();
+    startButton_->setEnabled(entryList_->count() > 0);
+    checkedCount_ = 0;
+    updateCaption();
+}
+
+void ExportDialog::showPreview() {
+    preview_->clear();
+    const QListWidgetItem* item = entryList_->currentItem();
+    if (!item) return;
+    PortraitSlot located;
+    if (LocateSlot(game_.ResFilePath, 0, item->data(EntryRole).toInt(), located) == 0) return;
+    const Bitmap smallHead = ReadSlotBitmap(game_.ResFilePath, located.ImageOffset);
+    if (smallHead.Empty()) return;
+    // As stored, alpha not applied; the top-left 48 × 60 pixels show.
+    preview_->setPixmap(QPixmap::fromImage(ToOpaqueImage(smallHead).copy(0, 0, 48, 60)));
+}
+
+void ExportDialog::updateCaption() {
+    setWindowTitle(
+        QStringLiteral("导出图像 (%1 / %2)").arg(checkedCount_).arg(entryList_->count()));
+}
+
+void ExportDialog::countCheckedLines() {
+    int checked = 0;
+    for (int line = 0; line < entryList_->count(); ++line)
+        if (entryList_->item(line)->checkState() == Qt::Checked) ++checked;
+    checkedCount_ = checked;
+    updateCaption();
+}
+
+void ExportDialog::flipCurrentLine() {
+    QListWidgetItem* item = entryList_->currentItem();
+    if (!item) return;
+    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+void ExportDialog::setLines(int first, int last, bool checked) {
+    {
+        const QSignalBlocker blocker(entryList_);
+        for (int line = first; line <= last; ++line)
+            entryList_->item(line)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    }
+    entryList_->viewport()->update();
+    countCheckedLines();
+}
+
+void ExportDialog::checkHighlighted() {
+    const QSignalBlocker blocker(entryList_);
+    for (QListWidgetItem* item : entryList_->selectedItems())
+        item->setCheckState(Qt::Checked);
+    countCheckedLines();
+}
+
+void ExportDialog::uncheckHighlighted() {
+    const QSignalBlocker blocker(entryList_);
+    for (QListWidgetItem* item : entryList_->selectedItems())
+        item->setCheckState(Qt::Unchecked);
+    countCheckedLines();
+}
+
+void ExportDialog::checkAll() {
+    if (entryList_->count() > 0) setLines(0, entryList_->count() - 1, true);
+}
+
+void ExportDialog::uncheckAll() {
+    if (entryList_->count() > 0) setLines(0, entryList_->count() - 1, false);
+}
+
+bool ExportDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == entryList_->viewport() && !exporting_) {
+        // A press on one line and a release on another set the lines between them, both
+        // included, to the opposite of the pressed line's former state.
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                const QListWidgetItem* item = entryList_->itemAt(mouse->position().toPoint());
+                pressedLine_ = item ? entryList_->row(item) : -1;
+                pressedWasChecked_ = item && item->checkState() == Qt::Checked;
+            }
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                const QListWidgetItem* item = entryList_->itemAt(mouse->position().toPoint());
+                const int released = item ? entryList_->row(item) : -1;
+                if (pressedLine_ >= 0 && released >= 0 && released != pressedLine_)
+                    setLines(std::min(pressedLine_, released), std::max(pressedLine_, released),
+                             !pressedWasChecked_);
+                pressedLine_ = -1;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ExportDialog::applySizeCaptions() {
+    const bool texture = sizeChoice_->currentIndex() == 1;
+    for (PortraitType type : PortraitTypes) {
+        const TypeCaption& caption = TypeCaptions[std::size_t(SlotOf(type))];
+        typeBox(type)->setText(QString::fromUtf8(texture ? caption.texture : caption.visible));
+    }
+}
+
+void ExportDialog::chooseFolder() {
+    const QString folder =
+        dialogs_.BrowseForFolder(this, QStringLiteral("请选择一个文件夹"), folderField_->text());
+    if (folder.isEmpty()) return;
+    folderField_->setText(folder);
+    if (!WriteSetting(game_.IniPath, settings::OutputDir, folder.toStdString()))
+        dialogs_.ShowError(this, QStringLiteral("无法保存设置：%1").arg(Text(game_.IniPath)));
+}
+
+ExportOptions ExportDialog::exportOptions(unsigned types) const {
+    ExportOptions options;
+    options.ResFilePath = game_.ResFilePath;
+    for (int line = 0; line < entryList_->count(); ++line) {
+        const QListWidgetItem* item = entryList_->item(line);
+        if (item->checkState() == Qt::Checked)
+            options.Rows.push_back(
+                {item->data(EntryRole).toInt(), item->data(OwnerRole).toString().toStdString()});
+    }
+    options.Types = types;
+    options.Size = sizeChoice_->currentIndex() == 1 ? ExportSize::Texture : ExportSize::Visible;
+    options.Kind = ExportKind(kindChoice_->currentIndex());
+    options.OutputDir = ToNativeSeparators(folderField_->text().toStdString());
+    options.Pictures.AlphaExtension = ReadSetting(game_.IniPath, settings::JpgAlphaExtName);
+    if (namesBox_->isChecked()) {
+        const NameStyle style = ReadNameStyle(game_.IniPath);
+        options.DrawName = [style](Bitmap& halfBody, const std::string& owner) {
+            WriteText(halfBody, QString::fromStdString(owner), style);
+        };
+    }
+    return options;
+}
+
+void ExportDialog::startExport() {
+    const QString folder = folderField_->text();
+    if (!DirectoryExists(ToNativeSeparators(folder.toStdString()))) {
+        dialogs_.ShowError(this, QStringLiteral("您所指定的文件夹不存在，请重新选择。"));
+        return;
+    }
+    unsigned types = 0;
+    int typeCount = 0;
+    for (PortraitType type : PortraitTypes) {
+        if (!typeBox(type)->isChecked()) continue;
+        types |= 1u << SlotOf(type);
+        ++typeCount;
+    }
+    if (!WriteSetting(game_.IniPath, settings::OutputType, std::int32_t(types))) {
+        dialogs_.ShowError(this, QStringLiteral("无法保存设置：%1").arg(Text(game_.IniPath)));
+        return;
+    }
+    if (typeCount == 0) {
+        dialogs_.ShowError(this, QStringLiteral("没有选择导出头像类型。"));
+        return;
+    }
+    if (checkedCount_ == 0) {
+        dialogs_.ShowError(this, QStringLiteral("没有选择导出的项目。"));
+        return;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    runExport(exportOptions(types), checkedCount_);
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    if (!WriteSetting(game_.IniPath, settings::DefOutputFmt, kindChoice_->currentIndex()))
+        dialogs_.ShowError(this, QStringLiteral("无法保存设置：%1").arg(Text(game_.IniPath)));
+
+    QString text = QStringLiteral("导出 %1 × %2 幅图像，总共花费 %3 秒。")
+                       .arg(lastResult_.EntriesDone)
+                       .arg(typeCount)
+                       .arg(seconds, 0, 'f', 3);
+    if (lastResult_.Error != ExportError::None)
+        text += QStringLiteral("\n\n无法导出：%1").arg(Text(lastResult_.Reason));
+    if (!lastResult_.Failed.empty())
+        text += QStringLiteral("\n\n其中 %1 个文件未能写入，第一个是：\n%2")
+                    .arg(qulonglong(lastResult_.Failed.size()))
+                    .arg(ExportProblemText(lastResult_.Failed.front()));
+    dialogs_.MessageBox(this, text, QStringLiteral("提示"), MsgIcon::None, MsgButtons::Ok,
+                        MsgResult::Ok);
+}
+
+void ExportDialog::runExport(ExportOptions options, int total) {
+    exporting_ = true;
+    const bool startWasEnabled = startButton_->isEnabled();
+    const bool closeWasEnabled = closeButton_->isEnabled();
+    startButton_->setEnabled(false);
+    closeButton_->setEnabled(false);
+    progressBar_->setRange(0, std::max(0, total - 1));
+    progressBar_->setValue(0);
+    progressBar_->show();
+
+    // The engine runs off the window's thread; its progress comes back queued, so the window
+    // repaints and its bar advances while the files are written.
+    options.Progress = [this](int done, int entries) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, done, entries] {
+                progressBar_->setValue(std::min(done, progressBar_->maximum()));
+                emit exportProgressed(done, entries);
+            },
+            Qt::QueuedConnection);
+        return true;
+    };
+    {
+        QEventLoop loop;
+        std::unique_ptr<QThread> worker(
+            QThread::create([this, &options] { lastResult_ = ExportPortraits(options); }));
+        // Queued after every progress step the worker posted.
+        connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        worker->start();
+        loop.exec();
+        worker->wait();
+    }
+
+    progressBar_->setValue(progressBar_->maximum());
+    startButton_->setEnabled(startWasEnabled);
+    closeButton_->setEnabled(closeWasEnabled);
+    progressBar_->hide();
+    exporting_ = false;
+}
+
+void ExportDialog::reject() {
+    if (exporting_) return;
+    QDialog::reject();
+}
+
+void ExportDialog::closeEvent(QCloseEvent* event) {
+    if (exporting_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void ExportEntryImages(const LoadedGame& game, int row, ExportKind kind, DialogService& dialogs,
+                       QWidget* owner) {
+    if (row < 0 || row >= game.RowCount()) return;
+    const GameRow& gameRow = game.Row(row);
+    PortraitSlot located;
+    if (LocateSlot(game.ResFilePath, 0, gameRow.Entry, located) == 0 ||
+        located.ImageSize <= BlankImageSize)
+        return;
+    const std::string folder = game.ProgramDir + "Faces/";
+    if (const IoResult made = EnsureFolder(folder); !made) {
+        dialogs.ShowError(
+            owner, QStringLiteral("无法创建文件夹 %1（%2）").arg(Text(folder), IoReasonText(made)));
+        return;
+    }
+
+    ExportOptions options;
+    options.ResFilePath = game.ResFilePath;
+    options.Rows = {{gameRow.Entry, gameRow.Name}};
+    options.Types = 15;
+    options.Size = ExportSize::Texture;
+    options.Kind = kind;
+    options.OutputDir = folder;
+    options.Pictures.AlphaExtension = ReadSetting(game.IniPath, settings::JpgAlphaExtName);
+    options.Jobs = 1;
+    const ExportResult result = ExportPortraits(options);
+
+    QString text = QStringLiteral("文件保存为：\n");
+    for (PortraitType type : PortraitTypes)
+        text += QStringLiteral("\n    ") +
+                Text(folder + ExportFileName(gameRow.Entry, gameRow.Name, int(type), kind));
+    if (result.Error != ExportError::None)
+        text += QStringLiteral("\n\n无法导出：%1").arg(Text(result.Reason));
+    if (!result.Failed.empty())
+        text += QStringLiteral("\n\n其中 %1 个文件未能写入，第一个是：\n%2")
+                    .arg(qulonglong(result.Failed.size()))
+                    .arg(ExportProblemText(result.Failed.front()));
+    dialogs.MessageBox(owner, text, QStringLiteral("提示"), MsgIcon::None, MsgButtons::Ok,
+                       MsgResult::Ok);
+}
+
+} // namespace visagist

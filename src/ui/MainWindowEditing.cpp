@@ -7,6 +7,7 @@
 #include "game/EntryRules.h"
 #include "game/OwnerNames.h"
 #include "ui/ExportDialog.h"
+#include "ui/ImportDialog.h"
 #include "ui/PortraitCaptions.h"
 #include "ui/PortraitListModel.h"
 #include "ui/PortraitView.h"
@@ -144,7 +145,14 @@ void MainWindow::exportAll() {
     dialog.exec();
 }
 
-void MainWindow::importAll() {}   // "批量导入(&N)"
+// "批量导入(&N)": after an import the list is read again from the files.
+void MainWindow::importAll() {
+    if (isRebuilding()) return;
+    ImportDialog dialog(game_, dialogs_, this);
+    dialog.exec();
+    if (dialog.needsReload()) loadGame();
+}
+
 // The selected entry's four textures as files of the kind in the action's data (1 to 4).
 void MainWindow::exportImage() {
     if (const auto* action = qobject_cast<QAction*>(sender()))

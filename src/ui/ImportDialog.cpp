@@ -1,0 +1,456 @@
+#include "ui/ImportDialog.h"
+
+#include "common/FileUtil.h"
+#include "common/ProgramSettings.h"
+#include "game/Container.h"
+#include "imaging/ImageFiles.h"
+#include "text/NameOverlay.h"
+#include "text/QtBitmap.h"
+#include "ui/ErrorText.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QThread>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace visagist {
+
+namespace {
+
+constexpr int ClientWidth = 764, ClientHeight = 559;
+constexpr QRect TabArea(8, 8, 370, 537);
+constexpr int SysColorBtnHighlight = 20;
+
+// Visible size of each portrait type, what the preview shows of a picture.
+struct Size {
+    int Width, Height;
+};
+constexpr std::array<Size, 4> VisibleSizes{{{48, 60}, {32, 32}, {360, 512}, {90, 128}}};
+
+QString Text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
+
+QFont PixelFont(const char* family, int pixels) {
+    QFont font(QString::fromUtf8(family));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// A whole decimal number within [low, high]; nothing else.
+bool ParseWholeNumber(const QString& text, int low, int high, int& value) {
+    bool ok = false;
+    const int number = text.trimmed().toInt(&ok, 10);
+    if (!ok || number < low || number > high) return false;
+    value = number;
+    return true;
+}
+
+const char* StatusText(ImportStatus status) {
+    switch (status) {
+    case ImportStatus::Imported:
+        return "导入成功";
+    case ImportStatus::Failed:
+        return "导入失败";
+    case ImportStatus::NotImported:
+        break;
+    }
+    return "未导入";
+}
+
+// The choices of the settings that reading a picture depends on; reading never writes a file.
+PictureOptions PictureSettings(const std::string& iniPath) {
+    PictureOptions options;
+    options.MaxPixels = ReadPixelBudget(iniPath);
+    options.AlphaExtension = ReadSetting(iniPath, settings::JpgAlphaExtName);
+    return options;
+}
+
+// The picture shown when the resource file has no image: the button-highlight colour with
+// "无图像" centred in the default font.
+Bitmap NoImagePicture(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(ToQColor(SystemColorRgb(SysColorBtnHighlight)));
+    QPainter painter(&image);
+    const QFont font;
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QString text = QStringLiteral("无图像");
+    const QFontMetrics metrics(font);
+    const int x = (width - metrics.horizontalAdvance(text)) / 2;
+    const int y = (height - metrics.height()) / 2;
+    painter.drawText(x, y + metrics.ascent(), text);
+    painter.end();
+    return FromImage(image);
+}
+
+} // namespace
+
+ImportDialog::ImportDialog(const LoadedGame& game, DialogService& dialogs, QWidget* parent)
+    : QDialog(parent), game_(game), dialogs_(dialogs) {
+    setWindowTitle(QStringLiteral("批量导入图像"));
+    setFont(PixelFont("新宋体", 12));
+    setFixedSize(ClientWidth, ClientHeight);
+    createControls();
+    createListMenu();
+
+    // The stored folder when it exists, else the program's Faces folder.
+    QString start = Text(ReadSetting(game_.IniPath, settings::InputDir));
+    start.replace('\\', '/');
+    if (start.isEmpty() || !DirectoryExists(Utf8(start)))
+        start = Text(game_.ProgramDir) + QStringLiteral("Faces/");
+    if (!start.endsWith('/')) start += '/';
+    folderField_->setText(start);
+
+    if (parent) move(parent->geometry().center() - rect().center());
+}
+
+ImportDialog::~ImportDialog() = default;
+
+void ImportDialog::createControls() {
+    auto* tabArea = new QWidget(this);
+    tabArea->setGeometry(TabArea);
+    previewTabs_ = new QTabBar(tabArea);
+    previewTabs_->addTab(QStringLiteral("目标图像"));
+    previewTabs_->addTab(QStringLiteral("原有图像"));
+    previewTabs_->setGeometry(0, 0, TabArea.width(), previewTabs_->sizeHint().height());
+    auto* frame = new QLabel(tabArea);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setGeometry(0, previewTabs_->height() - 1, TabArea.width(),
+                       TabArea.height() - previewTabs_->height() + 1);
+    preview_ = new QLabel(tabArea);
+    preview_->hide();
+    connect(previewTabs_, &QTabBar::currentChanged, this, [this] {
+        if (fileList_->topLevelItemCount() > 0 && fileList_->selectedItems().size() == 1)
+            showPreview();
+    });
+
+    patternLabel_ = new QLabel(Text(ImportPatternText), this);
+    patternLabel_->move(380, 16);
+    patternLabel_->adjustSize();
+
+    fileList_ = new QTreeWidget(this);
+    fileList_->setGeometry(380, 62, 368, 298);
+    fileList_->setColumnCount(4);
+    fileList_->setHeaderLabels({QStringLiteral("源文件名"), QStringLiteral("目标编号"),
+                                QStringLiteral("类型"), QString()});
+    for (auto [column, width] : {std::pair{0, 180}, {1, 60}, {2, 40}, {3, 80}})
+        fileList_->setColumnWidth(column, width);
+    fileList_->setRootIsDecorated(false);
+    fileList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    fileList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    fileList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fileList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(fileList_, &QTreeWidget::itemSelectionChanged, this, &ImportDialog::showPreview);
+    connect(fileList_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { listMenu_->popup(fileList_->viewport()->mapToGlobal(at)); });
+
+    auto* search = new QGroupBox(QStringLiteral("搜索选项"), this);
+    search->setGeometry(378, 366, 368, 75);
+    auto* folderLabel = new QLabel(QStringLiteral("文件位置："), search);
+    folderLabel->setGeometry(8, 20, 64, 21);
+    folderField_ = new QLineEdit(search);
+    folderField_->setReadOnly(true);
+    folderField_->setGeometry(72, 20, 200, 21);
+    folderButton_ = new QPushButton(QStringLiteral("更改"), search);
+    folderButton_->setGeometry(280, 18, 80, 25);
+    connect(folderButton_, &QPushButton::clicked, this, &ImportDialog::chooseFolder);
+    auto* kindLabel = new QLabel(QStringLiteral("文件类型："), search);
+    kindLabel->setGeometry(8, 46, 64, 21);
+    kindChoice_ = new QComboBox(search);
+    kindChoice_->setGeometry(72, 46, 200, 21);
+    for (const char* extension : ImageKindExtensions)
+        kindChoice_->addItem(QStringLiteral("*") + QString::fromLatin1(extension));
+    kindChoice_->setCurrentIndex(0);
+    searchButton_ = new QPushButton(QStringLiteral("搜索文件"), search);
+    searchButton_->setGeometry(280, 44, 80, 25);
+    connect(searchButton_, &QPushButton::clicked, this, &ImportDialog::searchFiles);
+
+    backupBox_ = new QCheckBox(QStringLiteral("替换时备份游戏原有图像"), this);
+    backupBox_->setGeometry(384, 447, 169, 17);
+
+    auto* progress = new QGroupBox(QStringLiteral("进度"), this);
+    progress->setGeometry(384, 470, 361, 41);
+    progressBar_ = new QProgressBar(progress);
+    progressBar_->setGeometry(8, 16, 345, 17);
+    progressBar_->setTextVisible(false);
+    progressBar_->setValue(0);
+
+    startButton_ = new QPushButton(QStringLiteral("开始替换"), this);
+    startButton_->setGeometry(384, 517, 89, 25);
+    startButton_->setEnabled(false);
+    connect(startButton_, &QPushButton::clicked, this, &ImportDialog::startImport);
+    closeButton_ = new QPushButton(QStringLiteral("退出"), this);
+    closeButton_->setGeometry(657, 517, 89, 25);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void ImportDialog::createListMenu() {
+    listMenu_ = new QMenu(this);
+    tickAction_ =
+        listMenu_->addAction(QStringLiteral("选择(&S)"), this, &ImportDialog::tickSelected);
+    untickAction_ =
+        listMenu_->addAction(QStringLiteral("取消(&E)"), this, &ImportDialog::untickSelected);
+    tickAllAction_ =
+        listMenu_->addAction(QStringLiteral("全部选择(&A)"), this, &ImportDialog::tickAll);
+    untickAllAction_ =
+        listMenu_->addAction(QStringLiteral("全部取消(&C)"), this, &ImportDialog::untickAll);
+    listMenu_->addSeparator();
+    QMenu* change = listMenu_->addMenu(QStringLiteral("更改(&H)"));
+    changeEntryAction_ =
+        change->addAction(QStringLiteral("目标编号(&I)"), this, &ImportDialog::changeEntry);
+    changeTypeAction_ =
+        change->addAction(QStringLiteral("目标类型(&T)"), this, &ImportDialog::changeType);
+}
+
+QString ImportDialog::folder() const {
+    return folderField_->text();
+}
+
+void ImportDialog::chooseFolder() {
+    QString chosen = dialogs_.BrowseForFolder(this, QStringLiteral("请选择一个文件夹"), folder());
+    if (chosen.isEmpty()) return;
+    if (!chosen.endsWith('/')) chosen += '/';
+    folderField_->setText(chosen);
+    if (!WriteSetting(game_.IniPath, settings::InputDir, Utf8(chosen)))
+        dialogs_.ShowError(this, QStringLiteral("无法保存设置：%1").arg(Text(game_.IniPath)));
+}
+
+void ImportDialog::searchFiles() {
+    if (folder().isEmpty()) return;
+    fileList_->clear();
+    needsReload_ = false;
+    searchedFolder_ = folder();
+    const std::vector<ImportRow> rows =
+        FindImportFiles(Utf8(searchedFolder_), kindChoice_->currentIndex());
+    for (const ImportRow& row : rows) {
+        auto* item = new QTreeWidgetItem(fileList_);
+        item->setText(FileColumn, Text(row.FileName));
+        item->setText(EntryColumn, QString::number(row.Entry));
+        item->setText(TypeColumn, QString::number(row.Type));
+        item->setCheckState(FileColumn, Qt::Unchecked);
+    }
+    if (rows.empty()) {
+        startButton_->setEnabled(false);
+        dialogs_.Inform(this, QStringLiteral("没有找到符合条件的文件。"));
+        return;
+    }
+    fileList_->setCurrentItem(fileList_->topLevelItem(0));
+    startButton_->setEnabled(true);
+}
+
+void ImportDialog::showPreview() {
+    const QList<QTreeWidgetItem*> selected = fileList_->selectedItems();
+    if (selected.size() != 1) return;
+    const QTreeWidgetItem* item = selected.front();
+    const std::string path = Utf8(searchedFolder_ + item->text(FileColumn));
+    if (!FileExists(path)) return;
+    const int type = item->text(TypeColumn).toInt(), entry = item->text(EntryColumn).toInt();
+    if (type < 1 || type > 4) return;
+    const Size size = VisibleSizes[std::size_t(type - 1)];
+
+    Bitmap picture;
+    if (previewTabs_->currentIndex() == FileTab) {
+        picture = LoadImageFile(path, true, PictureSettings(game_.IniPath)).Picture;
+    } else {
+        PortraitSlot located;
+        if (!game_.ResFilePath.empty() &&
+            LocateSlot(game_.ResFilePath, type - 1, entry, located) != 0 &&
+            located.ImageSize != BlankImageSize)
+            picture = ReadSlotBitmap(game_.ResFilePath, located.ImageOffset);
+        if (picture.Empty()) picture = NoImagePicture(size.Width, size.Height);
+    }
+    picture.ConvertPixelFormat(PixelFormat::Bgra32);
+    picture.SetSize(size.Width, size.Height);
+    preview_->setPixmap(QPixmap::fromImage(ToOpaqueImage(picture)));
+    preview_->resize(size.Width, size.Height);
+    // Centred in the tab control as the window has always placed it: a half-body at 5, 22.
+    preview_->move((TabArea.width() - size.Width) / 2,
+                   (TabArea.height() - size.Height) / 2 + TabArea.top() + 2);
+    preview_->show();
+}
+
+void ImportDialog::setChecked(bool selectedOnly, bool checked) {
+    for (int i = 0; i < fileList_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = fileList_->topLevelItem(i);
+        if (!selectedOnly || item->isSelected())
+            item->setCheckState(FileColumn, checked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void ImportDialog::tickSelected() {
+    setChecked(true, true);
+}
+void ImportDialog::untickSelected() {
+    setChecked(true, false);
+}
+void ImportDialog::tickAll() {
+    setChecked(false, true);
+}
+void ImportDialog::untickAll() {
+    setChecked(false, false);
+}
+
+QTreeWidgetItem* ImportDialog::firstSelected() const {
+    for (int i = 0; i < fileList_->topLevelItemCount(); ++i)
+        if (fileList_->topLevelItem(i)->isSelected()) return fileList_->topLevelItem(i);
+    return nullptr;
+}
+
+void ImportDialog::changeEntry() {
+    QTreeWidgetItem* item = firstSelected();
+    if (!item) return;
+    QString text;
+    if (!dialogs_.QueryText(this, QStringLiteral("更改"),
+                            QStringLiteral("请输入新的目标编号（0-1999）："), text) ||
+        text.isEmpty())
+        return;
+    int entry = 0;
+    if (!ParseWholeNumber(text, 0, LargestImportEntry, entry)) {
+        dialogs_.Inform(this, QStringLiteral("无效数据。"));
+        return;
+    }
+    item->setText(EntryColumn, QString::number(entry));
+}
+
+void ImportDialog::changeType() {
+    QTreeWidgetItem* item = firstSelected();
+    if (!item) return;
+    QString text;
+    if (!dialogs_.QueryText(this, QStringLiteral("更改"),
+                            QStringLiteral("请输入新的类型编号（1-4）："), text))
+        return;
+    int type = 0;
+    if (!ParseWholeNumber(text, 1, 4, type)) {
+        dialogs_.Inform(this, QStringLiteral("无效数据。"));
+        return;
+    }
+    item->setText(TypeColumn, QString::number(type));
+}
+
+void ImportDialog::startImport() {
+    ImportRequest request;
+    int ticked = 0;
+    for (int i = 0; i < fileList_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = fileList_->topLevelItem(i);
+        ImportRow row;
+        row.FileName = Utf8(item->text(FileColumn));
+        row.Entry = item->text(EntryColumn).toInt();
+        row.Type = item->text(TypeColumn).toInt();
+        row.Ticked = item->checkState(FileColumn) == Qt::Checked;
+        ticked += row.Ticked;
+        request.Rows.push_back(std::move(row));
+    }
+    if (ticked == 0) {
+        dialogs_.Inform(this, QStringLiteral("请至少选择一项。"));
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < fileList_->topLevelItemCount(); ++i)
+        fileList_->topLevelItem(i)->setText(StatusColumn, QStringLiteral("未导入"));
+    request.Folder = Utf8(searchedFolder_);
+    request.ResFilePath = game_.ResFilePath;
+    request.ProgramDir = game_.ProgramDir;
+    request.Backup = backupBox_->isChecked();
+    request.Pictures = PictureSettings(game_.IniPath);
+    runImport(request, ticked);
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+
+    for (int i = 0; i < fileList_->topLevelItemCount() && i < int(lastResult_.Rows.size()); ++i)
+        fileList_->topLevelItem(i)->setText(
+            StatusColumn, QString::fromUtf8(StatusText(lastResult_.Rows[std::size_t(i)].Status)));
+    // Rows whose file was gone count as well: the count is of the ticked rows handled.
+    QString text = QStringLiteral("已导入 %1 幅图像，总共花费 %2 秒。")
+                       .arg(lastResult_.Done)
+                       .arg(seconds, 0, 'f', 3);
+    // Failures are easy to miss in a long list: the message counts them and names the first.
+    if (lastResult_.Failed > 0) {
+        text += QStringLiteral("\n\n其中 %1 幅导入失败").arg(lastResult_.Failed);
+        for (std::size_t i = 0; i < lastResult_.Rows.size(); ++i)
+            if (lastResult_.Rows[i].Status == ImportStatus::Failed) {
+                text += QStringLiteral("，第一个是：\n") +
+                        ImportRowFailureText(lastResult_.Rows[i], request.Rows[i],
+                                             request.Pictures.MaxPixels);
+                break;
+            }
+        text += QStringLiteral("。");
+    }
+    if (lastResult_.Error != ImportRunError::None)
+        text += QStringLiteral("\n\n") + ImportFailureText(lastResult_, game_.ResFilePath);
+    dialogs_.MessageBox(this, text, QStringLiteral("提示"), MsgIcon::Information, MsgButtons::Ok,
+                        MsgResult::Ok);
+    needsReload_ = true;
+}
+
+void ImportDialog::runImport(ImportRequest& request, int total) {
+    importing_ = true;
+    startButton_->setEnabled(false);
+    closeButton_->setEnabled(false);
+    searchButton_->setEnabled(false);
+    progressBar_->setRange(0, total);
+    progressBar_->setValue(0);
+
+    // The engine runs off the window's thread; its progress comes back queued, so the window
+    // repaints and its bar advances while the images are written.
+    request.Progress = [this](const ImportProgress& step) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, step] {
+                progressBar_->setValue(std::min(step.Done, progressBar_->maximum()));
+                emit importProgressed(step.Done, step.Total);
+            },
+            Qt::QueuedConnection);
+        return true;
+    };
+    {
+        QEventLoop loop;
+        std::unique_ptr<QThread> worker(
+            QThread::create([this, &request] { lastResult_ = ImportFiles(request); }));
+        // Queued after every progress step the worker posted.
+        connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        worker->start();
+        loop.exec();
+        worker->wait();
+    }
+
+    progressBar_->setValue(progressBar_->maximum());
+    startButton_->setEnabled(true);
+    closeButton_->setEnabled(true);
+    searchButton_->setEnabled(true);
+    importing_ = false;
+}
+
+void ImportDialog::reject() {
+    if (importing_) return;
+    QDialog::reject();
+}
+
+void ImportDialog::closeEvent(QCloseEvent* event) {
+    if (importing_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+} // namespace visagist

@@ -1,0 +1,125 @@
+// The batch import window: the files of a folder named "DDDD_*_T.EEE" with check marks, their
+// target entry and type (which the user may change), a preview of the file or of the image it
+// would replace, and "开始替换", which writes the ticked files through the import engine on a
+// worker thread while the window keeps repainting and its progress bar advances.
+#pragma once
+
+#include "game/Import.h"
+#include "game/LoadedGame.h"
+#include "ui/DialogService.h"
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTabBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace visagist {
+
+class ImportDialog : public QDialog {
+    Q_OBJECT
+public:
+    // List columns.
+    enum Column { FileColumn = 0, EntryColumn = 1, TypeColumn = 2, StatusColumn = 3 };
+    // Preview tabs.
+    enum Tab { FileTab = 0, ImageTab = 1 };
+
+    ImportDialog(const LoadedGame& game, DialogService& dialogs, QWidget* parent = nullptr);
+    ~ImportDialog() override;
+
+    // The controls, for the main window's tests and for scripts.
+    QTreeWidget* fileList() const { return fileList_; }
+    QTabBar* previewTabs() const { return previewTabs_; }
+    QLabel* preview() const { return preview_; }
+    QLabel* patternLabel() const { return patternLabel_; }
+    QLineEdit* folderField() const { return folderField_; }
+    QPushButton* folderButton() const { return folderButton_; }
+    QComboBox* kindChoice() const { return kindChoice_; }
+    QPushButton* searchButton() const { return searchButton_; }
+    QCheckBox* backupBox() const { return backupBox_; }
+    QProgressBar* progressBar() const { return progressBar_; }
+    QPushButton* startButton() const { return startButton_; }
+    QPushButton* closeButton() const { return closeButton_; }
+    QMenu* listMenu() const { return listMenu_; }
+    QAction* tickAction() const { return tickAction_; }
+    QAction* untickAction() const { return untickAction_; }
+    QAction* tickAllAction() const { return tickAllAction_; }
+    QAction* untickAllAction() const { return untickAllAction_; }
+    QAction* changeEntryAction() const { return changeEntryAction_; }
+    QAction* changeTypeAction() const { return changeTypeAction_; }
+
+    // Set by an import run, cleared by a search: the main list must be read again on closing.
+    bool needsReload() const { return needsReload_; }
+    bool isImporting() const { return importing_; }
+    // What the last import did (empty before the first).
+    const ImportResult& lastResult() const { return lastResult_; }
+
+signals:
+    // After each ticked row of a running import.
+    void importProgressed(int done, int total);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+public slots:
+    void reject() override; // refused while an import runs
+
+private slots:
+    void chooseFolder();
+    void searchFiles();
+    void showPreview();
+    void tickSelected();
+    void untickSelected();
+    void tickAll();
+    void untickAll();
+    void changeEntry();
+    void changeType();
+    void startImport();
+
+private:
+    void createControls();
+    void createListMenu();
+    void setChecked(bool selectedOnly, bool checked);
+    QTreeWidgetItem* firstSelected() const;
+    QString folder() const;
+    void runImport(ImportRequest& request, int total);
+
+    const LoadedGame& game_;
+    DialogService& dialogs_;
+
+    QTabBar* previewTabs_ = nullptr;
+    QLabel* preview_ = nullptr;
+    QLabel* patternLabel_ = nullptr;
+    QTreeWidget* fileList_ = nullptr;
+    QLineEdit* folderField_ = nullptr;
+    QPushButton* folderButton_ = nullptr;
+    QComboBox* kindChoice_ = nullptr;
+    QPushButton* searchButton_ = nullptr;
+    QCheckBox* backupBox_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QPushButton* startButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+    QMenu* listMenu_ = nullptr;
+    QAction* tickAction_ = nullptr;
+    QAction* untickAction_ = nullptr;
+    QAction* tickAllAction_ = nullptr;
+    QAction* untickAllAction_ = nullptr;
+    QAction* changeEntryAction_ = nullptr;
+    QAction* changeTypeAction_ = nullptr;
+
+    // The folder the list was searched in, ending with '/'.
+    QString searchedFolder_;
+    bool needsReload_ = false;
+    bool importing_ = false;
+    ImportResult lastResult_;
+};
+
+} // namespace visagist

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
 
     visagist::QtDialogService dialogs;
     visagist::MainWindow mainWindow(dialogs, parser.value(home));
-    visagist::MakerWindow makerWindow(mainWindow.game());
+    visagist::MakerWindow makerWindow(mainWindow.game(), dialogs);
+    visagist::ConnectMaker(mainWindow, makerWindow);
     QObject::connect(&instance, &visagist::SingleInstance::ActivationRequested, &mainWindow, [&] {
         mainWindow.showNormal();
         mainWindow.raise();

@@ -72,6 +72,14 @@ public:
 signals:
     // Each progress text the rebuild shows in panel 0.
     void rebuildProgressShown(const QString& text);
+    // "制作图像(&M)...", or "修改图像" while a picture is pending: the maker is shown as it is.
+    void makerRequested();
+    // "修改图像": the maker takes the selected entry's half-body working image.
+    void entrySentToMaker(int entry);
+
+public slots:
+    // The maker wrote four new working images: they become the pending picture.
+    void takeGeneratedImages();
 
 protected:
     bool event(QEvent* event) override;

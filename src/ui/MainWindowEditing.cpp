@@ -160,7 +160,22 @@ void MainWindow::exportImage() {
                           this);
 }
 
-void MainWindow::openMaker() {}   // "制作图像(&M)..."
-void MainWindow::editInMaker() {} // the selected entry sent to the maker
+void MainWindow::openMaker() { emit makerRequested(); } // "制作图像(&M)..."
+
+// "修改图像(&E)...": the selected entry goes to the maker, unless a picture is pending.
+void MainWindow::editInMaker() {
+    const int row = selectedRow();
+    if (row < 0) return;
+    if (game_.ImagePending)
+        emit makerRequested();
+    else
+        emit entrySentToMaker(rowEntry(row));
+}
+
+void MainWindow::takeGeneratedImages() {
+    game_.ImagePending = true;
+    replaceAction_->setEnabled(true);
+    drawDisplayImages(blendedView());
+}
 
 } // namespace visagist

@@ -1,13 +1,425 @@
 #include "ui/MakerWindow.h"
 
+#include "common/Settings.h"
 #include "game/LoadedGame.h"
+#include "ui/MainWindow.h"
+#include "ui/MakerWindowCanvas.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace visagist {
 
-MakerWindow::MakerWindow(LoadedGame& game) : QWidget(nullptr, Qt::Window), game_(game) {
+using maker::ArrowKey;
+using maker::FrameKind;
+using maker::LayerView;
+
+namespace {
+
+constexpr const char* kSection = "Option";
+
+// When a command can be used.
+enum class Use { Always, AfterLoad, Hidden };
+enum class Check { None, RadioOff, RadioOn };
+
+// One row of the maker's menus: a menu (menu set), a command (action set) or a separator
+// (neither). A row goes into the menu `parent`, or the menu bar when it is null.
+struct MenuRow {
+    QMenu* MakerWindow::*parent;
+    QMenu* MakerWindow::*menu;
+    QAction* MakerWindow::*action;
+    const char* name; // the object name, which tests look the item up by
+    const char* caption;
+    const char* hint;
+    QKeyCombination shortcut;
+    Check check;
+    Use use;
+    void (MakerWindow::*slot)(); // on trigger, or when a menu is about to open
+};
+
+std::optional<ArrowKey> ArrowOf(int key) {
+    switch (key) {
+    case Qt::Key_Up:
+        return ArrowKey::Up;
+    case Qt::Key_Down:
+        return ArrowKey::Down;
+    case Qt::Key_Left:
+        return ArrowKey::Left;
+    case Qt::Key_Right:
+        return ArrowKey::Right;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+MakerWindow::MakerWindow(LoadedGame& game, DialogService& dialogs)
+    : QWidget(nullptr, Qt::Window), game_(game), dialogs_(dialogs),
+      maker_(maker::ClampHeadSide(
+          IniReadInteger(game.IniPath, kSection, "SelSize", maker::DefaultHeadSide))) {
+    setObjectName(QStringLiteral("makerWindow"));
     setWindowTitle(QStringLiteral("图像编辑器"));
-    resize(800, 600);
     setAttribute(Qt::WA_QuitOnClose, false); // closing the main window ends the program
+    createMenus();
+    createControls();
+    enableLoadedMenus(false);
+
+    resize(IniReadInteger(game.IniPath, kSection, "FrmWidth", 800),
+           IniReadInteger(game.IniPath, kSection, "FrmHeight", 600));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    slider_->setValue(maker_.Frames().HeadSide());
+    sizeLabel_->setText(QStringLiteral("%1 x %1").arg(maker_.Frames().HeadSide()));
+    // The window sees every key before the focused control does, the zoom fields' key releases
+    // and the presses on the size label.
+    qApp->installEventFilter(this);
+}
+
+MakerWindow::~MakerWindow() = default;
+
+void MakerWindow::createMenus() {
+    using W = MakerWindow;
+    const QKeyCombination none{};
+    const MenuRow rows[] = {
+        // clang-format off
+        {nullptr, &W::fileMenu_, nullptr, "fileMenu", "文件(&F)", "文件操作", none, Check::None, Use::Always, &W::hidePanels},
+        {&W::fileMenu_, nullptr, &W::openAction_, "openAction", "打开图像(&O)...", "打开一幅图像（BMP、JPG、PNG格式）", none, Check::None, Use::Always, &W::openPicture},
+        {&W::fileMenu_, &W::saveMenu_, nullptr, "saveMenu", "保存到文件(&S)", "将选区内图像保存到文件。", none, Check::None, Use::AfterLoad, nullptr},
+        {&W::saveMenu_, nullptr, &W::saveHalfBodyAction_, "saveHalfBodyAction", "半身像(&L)...", "只保存半身像。", none, Check::None, Use::Always, &W::saveHalfBody},
+        {&W::saveMenu_, nullptr, &W::saveAllAction_, "saveAllAction", "所有类型(&A)...", "保存四种类型的头像。", none, Check::None, Use::Always, &W::saveAllTypes},
+        {&W::fileMenu_, nullptr, &W::restoreAction_, "restoreAction", "还原图像(&L)", "将图像还原为刚打开时状态。", none, Check::None, Use::AfterLoad, &W::restorePicture},
+        {&W::fileMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
+        {&W::fileMenu_, nullptr, &W::generateAction_, "generateAction", "生成并返回(&M)", "生成规格图像返回主界面。", QKeyCombination(Qt::CTRL, Qt::Key_Q), Check::None, Use::AfterLoad, &W::generateAndReturn},
+        {&W::fileMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
+        {&W::fileMenu_, nullptr, &W::fromGameAction_, "fromGameAction", "Game", "", none, Check::None, Use::Hidden, nullptr},
+        {nullptr, &W::editMenu_, nullptr, "editMenu", "编辑(&E)", "图像编辑", none, Check::None, Use::AfterLoad, &W::prepareEditMenu},
+        {&W::editMenu_, nullptr, &W::copyAction_, "copyAction", "复制(&C)", "将当前图像复制到剪贴板", none, Check::None, Use::Always, &W::copyPicture},
+        {&W::editMenu_, nullptr, &W::pasteAction_, "pasteAction", "粘贴(&V)", "将剪贴板上的图像粘贴到当前图像。", none, Check::None, Use::Always, &W::pastePicture},
+        {&W::editMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
+        {&W::editMenu_, nullptr, &W::sizeAction_, "sizeAction", "调整选区(&M)", "调整小选框大小。", QKeyCombination(Qt::CTRL, Qt::Key_S), Check::None, Use::Always, &W::showSizePanel},
+        {&W::editMenu_, nullptr, &W::zoomAction_, "zoomAction", "缩放图像(&Z)", "缩小放大当前图像。", QKeyCombination(Qt::CTRL, Qt::Key_Z), Check::None, Use::Always, &W::showZoomPanel},
+        {&W::editMenu_, nullptr, &W::cropAction_, "cropAction", "裁切(&T)", "裁切图像。", none, Check::None, Use::Always, &W::cropPicture},
+        {&W::editMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
+        {&W::editMenu_, nullptr, &W::importAction_, "importAction", "替换当前图像(&R)...", "导入到当前图像。", none, Check::None, Use::Always, &W::importIntoLayer},
+        {nullptr, &W::viewMenu_, nullptr, "viewMenu", "查看(&V)", "查看方式", none, Check::None, Use::AfterLoad, &W::hidePanels},
+        {&W::viewMenu_, nullptr, &W::normalViewAction_, "normalViewAction", "正常(&H)", "合成显示。", none, Check::RadioOn, Use::Always, &W::showNormalView},
+        {&W::viewMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
+        {&W::viewMenu_, nullptr, &W::foregroundViewAction_, "foregroundViewAction", "前景(&F)", "显示图像前景。", none, Check::RadioOff, Use::Always, &W::showForegroundView},
+        {&W::viewMenu_, nullptr, &W::backgroundViewAction_, "backgroundViewAction", "背景(&B)", "显示图像背景。", none, Check::RadioOff, Use::Always, &W::showBackgroundView},
+        {&W::viewMenu_, nullptr, &W::alphaViewAction_, "alphaViewAction", "Alpha通道(&A)", "显示图像的 Alpha 通道。", none, Check::RadioOff, Use::Always, &W::showAlphaView},
+        // clang-format on
+    };
+    menuBar_ = new QMenuBar(this);
+    viewGroup_ = new QActionGroup(this);
+    for (const MenuRow& row : rows) {
+        QMenu* parent = row.parent ? this->*row.parent : nullptr;
+        if (row.menu) {
+            QMenu* menu = new QMenu(QString::fromUtf8(row.caption), this);
+            menu->setObjectName(QString::fromUtf8(row.name));
+            menu->menuAction()->setStatusTip(QString::fromUtf8(row.hint));
+            menu->setToolTipsVisible(false);
+            if (parent)
+                parent->addMenu(menu);
+            else
+                menuBar_->addMenu(menu);
+            this->*row.menu = menu;
+            if (row.slot) connect(menu, &QMenu::aboutToShow, this, row.slot);
+            continue;
+        }
+        if (!row.action) {
+            parent->addSeparator();
+            continue;
+        }
+        QAction* action = new QAction(QString::fromUtf8(row.caption), this);
+        action->setObjectName(QString::fromUtf8(row.name));
+        action->setStatusTip(QString::fromUtf8(row.hint));
+        if (row.shortcut != none) action->setShortcut(QKeySequence(row.shortcut));
+        if (row.check != Check::None) {
+            action->setCheckable(true);
+            action->setChecked(row.check == Check::RadioOn);
+            viewGroup_->addAction(action);
+        }
+        if (row.use == Use::Hidden) {
+            action->setVisible(false);
+            action->setCheckable(true);
+        }
+        parent->addAction(action);
+        this->*row.action = action;
+        if (row.slot) connect(action, &QAction::triggered, this, row.slot);
+    }
+    importAction_->setEnabled(false);
+}
+
+void MakerWindow::createControls() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(menuBar_);
+
+    scrollArea_ = new QScrollArea(this);
+    scrollArea_->setObjectName(QStringLiteral("pictureArea"));
+    scrollArea_->setBackgroundRole(QPalette::Dark); // the application workspace
+    scrollArea_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
+    canvas_ = new MakerCanvas(maker_, scrollArea_);
+    scrollArea_->setWidget(canvas_);
+    layout->addWidget(scrollArea_, 1);
+    connect(canvas_, &MakerCanvas::focusWanted, this, [this] { canvas_->setFocus(); });
+    connect(canvas_, &MakerCanvas::halfBodyPressed, this, &MakerWindow::hidePanels);
+    connect(canvas_, &MakerCanvas::frameDragged, this, &MakerWindow::refreshStatus);
+
+    auto* status = new QStatusBar(this);
+    status->setSizeGripEnabled(false);
+    const int widths[] = {0, 100, 60, 60, 20};
+    for (int i = 0; i < 5; ++i) {
+        statusPanels_[i] = new QLabel(status);
+        statusPanels_[i]->setObjectName(QStringLiteral("statusPanel%1").arg(i));
+        statusPanels_[i]->setAlignment(i == 0   ? Qt::AlignLeft | Qt::AlignVCenter
+                                       : i == 4 ? Qt::AlignLeft | Qt::AlignVCenter
+                                                : Qt::AlignCenter);
+        if (i > 0) statusPanels_[i]->setFixedWidth(widths[i]);
+        status->addWidget(statusPanels_[i], 0);
+    }
+    statusPanels_[2]->setText(QStringLiteral("0,0"));
+    statusPanels_[3]->setText(QStringLiteral("0,0"));
+    layout->addWidget(status);
+
+    createSizePanel();
+    createZoomPanel();
+}
+
+void MakerWindow::createSizePanel() {
+    sizePanel_ = new QFrame(canvas_);
+    sizePanel_->setObjectName(QStringLiteral("sizePanel"));
+    sizePanel_->setAutoFillBackground(true);
+    sizePanel_->setBackgroundRole(QPalette::Light); // the button highlight
+    auto* row = new QHBoxLayout(sizePanel_);
+    row->setContentsMargins(0, 2, 0, 2);
+    row->setSpacing(4);
+    slider_ = new QSlider(Qt::Horizontal, sizePanel_);
+    slider_->setObjectName(QStringLiteral("sizeSlider"));
+    slider_->setRange(maker::MinHeadSide, maker::MaxHeadSide);
+    slider_->setPageStep(5);
+    slider_->setValue(maker::DefaultHeadSide);
+    slider_->setTickPosition(QSlider::NoTicks);
+    sizeLabel_ = new QLabel(QStringLiteral("120 x 120"), sizePanel_);
+    sizeLabel_->setObjectName(QStringLiteral("sizeLabel"));
+    sizeLabel_->setAlignment(Qt::AlignCenter);
+    sizeLabel_->setFixedWidth(73);
+    row->addWidget(slider_);
+    row->addWidget(sizeLabel_);
+    connect(slider_, &QSlider::valueChanged, this, &MakerWindow::headSideChanged);
+    sizePanel_->setFixedWidth(358);
+    sizePanel_->adjustSize();
+    sizePanel_->hide();
+}
+
+void MakerWindow::createZoomPanel() {
+    zoomPanel_ = new QFrame(canvas_);
+    zoomPanel_->setObjectName(QStringLiteral("zoomPanel"));
+    zoomPanel_->setAutoFillBackground(true);
+    static_cast<QFrame*>(zoomPanel_)->setFrameShape(QFrame::StyledPanel);
+    auto* row = new QHBoxLayout(zoomPanel_);
+    row->setContentsMargins(4, 4, 4, 4);
+    const auto digitsOnly = new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this);
+    auto field = [&](const char* name, const char* label) {
+        row->addWidget(new QLabel(QString::fromUtf8(label), zoomPanel_));
+        auto* edit = new QLineEdit(zoomPanel_);
+        edit->setObjectName(QString::fromUtf8(name));
+        edit->setValidator(digitsOnly);
+        edit->setFixedWidth(60);
+        connect(edit, &QLineEdit::returnPressed, this, &MakerWindow::applyZoom);
+        return edit;
+    };
+    widthField_ = field("widthField", "宽度");
+    lockButton_ = new QToolButton(zoomPanel_);
+    lockButton_->setObjectName(QStringLiteral("aspectLock"));
+    lockButton_->setText(QStringLiteral("×"));
+    lockButton_->setToolTip(QStringLiteral("保持纵横比"));
+    lockButton_->setStatusTip(QStringLiteral("保持纵横比"));
+    lockButton_->setCheckable(true);
+    lockButton_->setChecked(true); // shown pressed while the lock is on
+    connect(lockButton_, &QToolButton::clicked, this, &MakerWindow::toggleAspectLock);
+    row->addWidget(lockButton_);
+    heightField_ = field("heightField", "高度");
+    applyButton_ = new QToolButton(zoomPanel_);
+    applyButton_->setObjectName(QStringLiteral("applyZoom"));
+    applyButton_->setText(QStringLiteral("修改"));
+    applyButton_->setAutoRaise(true);
+    connect(applyButton_, &QToolButton::clicked, this, &MakerWindow::applyZoom);
+    row->addWidget(applyButton_);
+    zoomPanel_->adjustSize();
+    zoomPanel_->hide();
+}
+
+QString MakerWindow::statusText(int panel) const {
+    return panel >= 0 && panel < 5 ? statusPanels_[std::size_t(panel)]->text() : QString();
+}
+
+void MakerWindow::enableLoadedMenus(bool loaded) {
+    saveMenu_->setEnabled(loaded);
+    restoreAction_->setEnabled(loaded);
+    generateAction_->setEnabled(loaded);
+    editMenu_->setEnabled(loaded);
+    viewMenu_->setEnabled(loaded);
+    canvas_->setFramesVisible(loaded);
+}
+
+void MakerWindow::refreshStatus() {
+    const maker::MakerStatus& status = maker_.Status();
+    statusPanels_[1]->setText(QString::fromStdString(status.pictureSize));
+    statusPanels_[2]->setText(QString::fromStdString(status.halfBodyPosition));
+    statusPanels_[3]->setText(QString::fromStdString(status.headPosition));
+}
+
+void MakerWindow::pictureChanged() {
+    enableLoadedMenus(maker_.Loaded());
+    canvas_->pictureChanged();
+    canvas_->setStatusTip(QString::fromStdString(maker_.SourceName()));
+    fromGameAction_->setChecked(maker_.FromGame());
+    QAction* const views[] = {nullptr, foregroundViewAction_, backgroundViewAction_,
+                              alphaViewAction_, normalViewAction_};
+    if (QAction* checked = views[int(maker_.View())]) checked->setChecked(true);
+    importAction_->setEnabled(maker_.View() != LayerView::Normal &&
+                              maker_.View() != LayerView::None);
+    refreshStatus();
+}
+
+maker::Point MakerWindow::visibleOrigin() const {
+    return {scrollArea_->horizontalScrollBar()->value(), scrollArea_->verticalScrollBar()->value()};
+}
+
+void MakerWindow::showMaker() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void MakerWindow::hidePanels() {
+    sizePanel_->hide();
+    zoomPanel_->hide();
+}
+
+// ---- The size panel ----
+
+void MakerWindow::showSizePanel() {
+    zoomPanel_->hide();
+    // Inside the bottom edge of the half-body frame.
+    const maker::Rect halfBody = maker_.Frames().HalfBody();
+    sizePanel_->move(halfBody.x + 1, halfBody.y + maker::HalfBodyHeight - sizePanel_->height() - 2);
+    sizePanel_->show();
+    sizePanel_->raise();
+}
+
+void MakerWindow::headSideChanged(int side) {
+    canvas_->framesMoved(maker_.SetHeadSide(side));
+    sizeLabel_->setText(QStringLiteral("%1 x %1").arg(side));
+}
+
+// ---- Keys, hints and the window's life ----
+
+bool MakerWindow::zoomFieldsOrSliderFocused() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == widthField_ || focus == heightField_ || focus == slider_);
+}
+
+bool MakerWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sizeLabel_) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress && (mouse->buttons() & Qt::LeftButton)) {
+            const QPoint global = mouse->globalPosition().toPoint();
+            panelDrag_.Begin({global.x(), global.y()}, {sizePanel_->x(), sizePanel_->y()});
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove && panelDrag_.active) {
+            const QPoint global = mouse->globalPosition().toPoint();
+            const maker::Point to = panelDrag_.PositionFor({global.x(), global.y()});
+            sizePanel_->move(to.x, to.y);
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) panelDrag_.End();
+    }
+    if ((watched == widthField_ || watched == heightField_) &&
+        event->type() == QEvent::KeyRelease && aspectLocked_) {
+        QLineEdit* typed = static_cast<QLineEdit*>(watched);
+        if (!typed->text().isEmpty()) {
+            const int value = typed->text().toInt();
+            if (typed == widthField_)
+                heightField_->setText(QString::number(maker_.LockedZoomHeight(value)));
+            else
+                widthField_->setText(QString::number(maker_.LockedZoomWidth(value)));
+        }
+    }
+    if (event->type() == QEvent::KeyPress && isVisible()) {
+        // Seen before the control it goes to. A key no control takes travels up to its parents
+        // and passes here again: an arrow is taken at once, any other key only refreshes the
+        // status bar, which may happen twice.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this && widget != widthField_ && widget != heightField_ &&
+            widget != slider_ && !zoomFieldsOrSliderFocused() && maker_.Loaded()) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const std::optional<ArrowKey> arrow = ArrowOf(key->key());
+            const maker::RepaintArea moved =
+                maker_.PressKey(arrow, key->modifiers() & Qt::ControlModifier);
+            canvas_->framesMoved(moved);
+            refreshStatus();
+            if (arrow) return true; // the picture area does not scroll
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MakerWindow::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        statusPanels_[0]->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void MakerWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    statusPanels_[0]->setFixedWidth(std::max(0, frameGeometry().width() - 280));
+}
+
+void MakerWindow::closeEvent(QCloseEvent* event) {
+    // Only the normal state's size is worth keeping.
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+        IniWriteInteger(game_.IniPath, kSection, "FrmWidth", frameGeometry().width());
+        IniWriteInteger(game_.IniPath, kSection, "FrmHeight", frameGeometry().height());
+        IniWriteInteger(game_.IniPath, kSection, "SelSize", slider_->value());
+    }
+    event->accept(); // hidden; everything stays for the next showing
+}
+
+void ConnectMaker(MainWindow& mainWindow, MakerWindow& maker) {
+    QObject::connect(&mainWindow, &MainWindow::makerRequested, &maker, &MakerWindow::showMaker);
+    QObject::connect(&mainWindow, &MainWindow::entrySentToMaker, &maker, &MakerWindow::editEntry);
+    QObject::connect(&maker, &MakerWindow::portraitsGenerated, &mainWindow,
+                     &MainWindow::takeGeneratedImages);
+    maker.setSelectedRowSource([&mainWindow]() -> std::optional<maker::EntryLabel> {
+        const int row = mainWindow.selectedRow();
+        if (row < 0) return std::nullopt;
+        const GameRow& shown = mainWindow.game().Row(row);
+        return maker::EntryLabel{std::to_string(shown.Entry), shown.Name};
+    });
 }
 
 } // namespace visagist

@@ -32,6 +32,11 @@ public:
     std::deque<MsgResult> Answers;
     std::deque<QString> Folders;
     std::deque<QString> Files; // chosen in open-file dialogs; "" cancels
+    struct SaveChoice {
+        QString Path; // "" cancels
+        int FilterIndex = 1;
+    };
+    std::deque<SaveChoice> SaveFiles; // chosen in save-file dialogs
     std::deque<std::optional<QString>> Texts;
     std::deque<std::optional<QColor>> Colors;
     std::deque<std::optional<FontChoice>> Fonts;
@@ -39,6 +44,7 @@ public:
     std::vector<Message> Messages;
     std::vector<Picker> GamePickers, FolderPickers;
     std::vector<FileRequest> FileRequests;
+    std::vector<FileRequest> SaveRequests; // InitialFolder: the proposed path
     std::vector<Query> Queries;
     std::vector<QColor> ColorRequests;
     std::vector<FontChoice> FontRequests;
@@ -56,9 +62,12 @@ public:
         FileRequests.push_back({title, filter, initial});
         return Take(Files, QString());
     }
-    QString SaveFile(QWidget*, const QString&, const QString&, const QString&, int&) override {
-        ++Unscripted;
-        return {};
+    QString SaveFile(QWidget*, const QString& title, const QString& filter,
+                     const QString& initial, int& filterIndex) override {
+        SaveRequests.push_back({title, filter, initial});
+        const SaveChoice choice = Take(SaveFiles, SaveChoice{});
+        if (!choice.Path.isEmpty()) filterIndex = choice.FilterIndex;
+        return choice.Path;
     }
     QString BrowseForGameFolder(QWidget*, const QString& title, const QString& initial) override {
         GamePickers.push_back({title, initial});

@@ -1,0 +1,272 @@
+// The maker's commands: each slot reads like the steps it performs; the rules are the model's.
+#include "ui/MakerWindow.h"
+
+#include "common/Settings.h"
+#include "game/LoadedGame.h"
+#include "imaging/ImageFiles.h"
+#include "text/QtBitmap.h"
+#include "ui/MakerWindowCanvas.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QToolButton>
+
+namespace visagist {
+
+using maker::LayerView;
+
+namespace {
+
+QString FromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A clipboard picture: with its own alpha when it has one, else opaque.
+Bitmap ClipboardPicture() {
+    const QImage image = QGuiApplication::clipboard()->image();
+    if (image.isNull()) return Bitmap();
+    return FromImage(image.convertToFormat(QImage::Format_ARGB32));
+}
+
+// "无法读取图像文件：path" and why.
+QString UnreadablePictureText(const QString& path, const PictureResult& read) {
+    QString why;
+    switch (read.Error) {
+    case PictureError::NotFound:
+        why = QStringLiteral("文件不存在。");
+        break;
+    case PictureError::Unreadable:
+        why = QStringLiteral("文件无法读取。");
+        break;
+    case PictureError::NotAPicture:
+        why = QStringLiteral("不是图像文件，或文件已损坏。");
+        break;
+    case PictureError::UnsupportedKind:
+        why = QStringLiteral("不支持这种图像格式。");
+        break;
+    case PictureError::Truncated:
+        why = QStringLiteral("文件不完整。");
+        break;
+    case PictureError::TooLarge:
+        why = QStringLiteral("图像太大（%1 × %2）。").arg(read.Width).arg(read.Height);
+        break;
+    case PictureError::None:
+        break;
+    }
+    return QStringLiteral("无法读取图像文件：%1\n%2").arg(path, why);
+}
+
+bool ClipboardHoldsPicture() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasImage();
+}
+
+} // namespace
+
+// ---- Loading ----
+
+void MakerWindow::openPicture() {
+    const QString path = dialogs_.OpenFile(this, QStringLiteral("打开图像"),
+                                           FromUtf8(BuildImageFilter(true)), QString());
+    if (!path.isEmpty()) {
+        const PictureResult read = maker_.OpenFile(path.toStdString(), visibleOrigin());
+        if (read.Ok())
+            pictureChanged();
+        else
+            reportUnreadable(path, read);
+    }
+    activateWindow();
+    canvas_->setFocus();
+}
+
+void MakerWindow::editEntry(int entry) {
+    maker_.TakeFromGame(game_.WorkingImage(PortraitType::HalfBody), game_.ResFilePath,
+                        std::to_string(entry));
+    pictureChanged();
+    showMaker();
+}
+
+void MakerWindow::restorePicture() {
+    maker_.Restore();
+    pictureChanged();
+}
+
+// ---- Views ----
+
+void MakerWindow::showView(LayerView view) {
+    maker_.ShowView(view);
+    pictureChanged();
+}
+
+void MakerWindow::showNormalView() {
+    showView(LayerView::Normal);
+}
+void MakerWindow::showForegroundView() {
+    showView(LayerView::Foreground);
+}
+void MakerWindow::showBackgroundView() {
+    showView(LayerView::Background);
+}
+void MakerWindow::showAlphaView() {
+    showView(LayerView::Alpha);
+}
+
+// ---- The Edit menu ----
+
+void MakerWindow::prepareEditMenu() {
+    pasteAction_->setEnabled(ClipboardHoldsPicture());
+    hidePanels();
+    static const char* const captions[] = {"导入图像(&R)", "导入前景(&R)", "导入背景(&R)",
+                                           "导入Alpha通道(&R)", "导入图像(&R)"};
+    importAction_->setText(QString::fromUtf8(captions[int(maker_.View())]));
+    importAction_->setEnabled(maker_.View() == LayerView::Foreground ||
+                              maker_.View() == LayerView::Background ||
+                              maker_.View() == LayerView::Alpha);
+}
+
+void MakerWindow::copyPicture() {
+    QGuiApplication::clipboard()->setImage(ToArgbImage(maker_.WorkingView()));
+}
+
+void MakerWindow::pastePicture() {
+    Bitmap picture = ClipboardPicture();
+    if (picture.Empty()) return;
+    maker_.Paste(std::move(picture), [this] {
+        return dialogs_.MessageBox(this,
+                                   QStringLiteral("修改 Alpha 通道将可能导致图像显示异常，"
+                                                  "您确定要粘贴吗？"),
+                                   QStringLiteral("警告"), MsgIcon::Warning, MsgButtons::YesNo,
+                                   MsgResult::No) == MsgResult::Yes;
+    });
+    pictureChanged();
+}
+
+void MakerWindow::showZoomPanel() {
+    sizePanel_->hide();
+    const maker::Point origin = visibleOrigin();
+    zoomPanel_->move(origin.x + 2, origin.y + 2);
+    widthField_->setText(QString::number(maker_.WorkingView().Width()));
+    heightField_->setText(QString::number(maker_.WorkingView().Height()));
+    zoomPanel_->show();
+    zoomPanel_->raise();
+    widthField_->selectAll();
+    widthField_->setFocus();
+}
+
+void MakerWindow::toggleAspectLock() {
+    aspectLocked_ = !aspectLocked_;
+    lockButton_->setChecked(aspectLocked_);
+}
+
+void MakerWindow::applyZoom() {
+    if (widthField_->text().isEmpty() || heightField_->text().isEmpty()) return;
+    bool widthOk = false, heightOk = false;
+    const int width = widthField_->text().toInt(&widthOk);
+    const int height = heightField_->text().toInt(&heightOk);
+    const maker::ZoomResult result =
+        widthOk && heightOk ? maker_.Zoom(width, height) : maker::ZoomResult::TooLarge;
+    if (result == maker::ZoomResult::ZeroSize) {
+        dialogs_.Warn(this, QStringLiteral("宽度和高度都必须大于 0。"));
+        return;
+    }
+    if (result == maker::ZoomResult::TooLarge) {
+        dialogs_.Warn(this, QStringLiteral("图像太大：宽度和高度不能超过 %1，总像素不能超过 %2。")
+                                .arg(Bitmap::MaxEdge)
+                                .arg(qulonglong(DefaultMaxPixels)));
+        return;
+    }
+    zoomPanel_->hide();
+    pictureChanged();
+}
+
+void MakerWindow::cropPicture() {
+    maker_.Crop();
+    pictureChanged();
+}
+
+void MakerWindow::importIntoLayer() {
+    const LayerView view = maker_.View();
+    if (view != LayerView::Foreground && view != LayerView::Background && view != LayerView::Alpha)
+        return;
+    const QString path = dialogs_.OpenFile(this, QStringLiteral("导入图像"),
+                                           FromUtf8(BuildImageFilter(true)), QString());
+    if (path.isEmpty()) return;
+    const PictureResult read = maker_.ImportFile(path.toStdString(), [this] {
+        return dialogs_.Ask(this, QStringLiteral("是否同时替换 Alpha 通道？"));
+    });
+    if (!read.Ok()) {
+        reportUnreadable(path, read);
+        return;
+    }
+    pictureChanged();
+}
+
+void MakerWindow::reportUnreadable(const QString& path, const PictureResult& read) {
+    dialogs_.ShowError(this, UnreadablePictureText(path, read));
+}
+
+// ---- Generating ----
+
+void MakerWindow::generateAndReturn() {
+    maker::PortraitImages images = maker_.Generate();
+    game_.WorkingImage(PortraitType::HalfBody) = std::move(images.halfBody);
+    game_.WorkingImage(PortraitType::MediumHead) = std::move(images.mediumHead);
+    game_.WorkingImage(PortraitType::MicroHead) = std::move(images.microHead);
+    game_.WorkingImage(PortraitType::SmallHead) = std::move(images.smallHead);
+    game_.ImagePending = true;
+    emit portraitsGenerated();
+    close();
+}
+
+QString MakerWindow::chooseSaveTarget(const QString& title, QString& extension) {
+    const std::string folder = maker::SaveDialogFolder(
+        IniReadString(game_.IniPath, "Option", "Outputdir", ""), game_.ProgramDir);
+    const std::optional<maker::EntryLabel> row =
+        maker_.FromGame() && selectedRow_ ? selectedRow_() : std::nullopt;
+    const std::string name = maker::ProposedSaveName(maker_.FromGame(), row,
+                                                     maker_.FromGameNumber(), maker_.SourceName());
+    int filterIndex = 1;
+    const QString chosen =
+        dialogs_.SaveFile(this, title, FromUtf8(BuildImageFilter(false)),
+                          FromUtf8(folder) + QLatin1Char('/') + FromUtf8(name), filterIndex);
+    if (chosen.isEmpty()) return {};
+    extension = FromUtf8(maker::ExtensionForFilter(filterIndex));
+    if (extension.isEmpty()) extension = QStringLiteral(".BMP");
+    return chosen;
+}
+
+void MakerWindow::saveAllTypes() {
+    QString extension;
+    const QString chosen = chooseSaveTarget(QStringLiteral("保存所有类型"), extension);
+    if (chosen.isEmpty()) return;
+    reportSaveFailures(maker_.SaveAllTypes(chosen.toStdString(), extension.toStdString(),
+                                           [this] { return askOverwrite(); }));
+}
+
+void MakerWindow::saveHalfBody() {
+    QString extension;
+    const QString chosen = chooseSaveTarget(QStringLiteral("保存半身像"), extension);
+    if (chosen.isEmpty()) return;
+    reportSaveFailures(maker_.SaveHalfBody(chosen.toStdString(), extension.toStdString(),
+                                           [this] { return askOverwrite(); }));
+}
+
+bool MakerWindow::askOverwrite() {
+    return dialogs_.MessageBox(this, QStringLiteral("该文件已经存在，是否替换？"),
+                               QStringLiteral("警告"), MsgIcon::Question, MsgButtons::YesNo,
+                               MsgResult::No) == MsgResult::Yes;
+}
+
+void MakerWindow::reportSaveFailures(const maker::SaveResult& result) {
+    if (result.failedFiles.empty()) return;
+    QString text = QStringLiteral("以下文件未能写入：");
+    for (const std::string& file : result.failedFiles)
+        text += QLatin1Char('\n') + FromUtf8(file);
+    dialogs_.ShowError(this, text);
+}
+
+} // namespace visagist

@@ -6,6 +6,7 @@
 #include "imaging/ImageFiles.h"
 #include "text/NameOverlay.h"
 #include "text/QtBitmap.h"
+#include "ui/ErrorText.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -52,49 +53,7 @@ QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
-QString IoReasonText(const IoResult& io) {
-    switch (io.Error) {
-    case IoError::None:
-        return {};
-    case IoError::NotFound:
-        return QStringLiteral("文件或文件夹不存在");
-    case IoError::NoPermission:
-        return QStringLiteral("没有访问权限");
-    case IoError::ReadOnly:
-        return QStringLiteral("磁盘是只读的");
-    case IoError::NoSpace:
-        return QStringLiteral("磁盘空间不足");
-    case IoError::NotAFile:
-        return QStringLiteral("已有同名的文件夹");
-    case IoError::TooLarge:
-        return QStringLiteral("文件太大");
-    case IoError::Truncated:
-        return QStringLiteral("文件不完整");
-    case IoError::Exists:
-        return QStringLiteral("文件已存在");
-    case IoError::Other:
-        break;
-    }
-    return QStringLiteral("系统错误：%1").arg(QString::fromLocal8Bit(std::strerror(io.Errno)));
-}
-
 } // namespace
-
-QString ExportProblemText(const ExportProblem& problem) {
-    const QString path = Text(problem.File.Path);
-    switch (problem.Failure) {
-    case ExportFailure::Unlocated:
-    case ExportFailure::Unreadable:
-        return QStringLiteral("%1（资源文件中的图像无法读取）").arg(path);
-    case ExportFailure::EncodeFailed:
-        return QStringLiteral("%1（图像无法编码）").arg(path);
-    case ExportFailure::WriteFailed:
-        break;
-    }
-    const QString reason = IoReasonText(problem.Io);
-    return reason.isEmpty() ? QStringLiteral("%1（无法写入）").arg(path)
-                            : QStringLiteral("%1（%2）").arg(Text(problem.Io.Path), reason);
-}
 
 ExportDialog::ExportDialog(const LoadedGame& game, DialogService& dialogs, QWidget* parent)
     : QDialog(parent), game_(game), dialogs_(dialogs) {
@@ -347,8 +306,10 @@ void ExportDialog::chooseFolder() {
         dialogs_.BrowseForFolder(this, QStringLiteral("请选择一个文件夹"), folderField_->text());
     if (folder.isEmpty()) return;
     folderField_->setText(folder);
-    if (!WriteSetting(game_.IniPath, settings::OutputDir, folder.toStdString()))
-        dialogs_.ShowError(this, QStringLiteral("无法保存设置：%1").arg(Text(game_.IniPath)));
+    if (const SettingsResult stored =
+            WriteSetting(game_.IniPath, settings::OutputDir, folder.toStdString());
+        !stored)
+        dialogs_.ShowError(this, SettingsFailureText(stored));
 }
 
 ExportOptions ExportDialog::exportOptions(unsigned types) const {
@@ -387,8 +348,10 @@ void ExportDialog::startExport() {
         types |= 1u << SlotOf(type);
         ++typeCount;
     }
-    if (!WriteSetting(game_.IniPath, settings::OutputType, std::int32_t(types))) {
-        dialogs_.ShowError(this, QStringLiteral("无法保存设置：%1").arg(Text(game_.IniPath)));
+    if (const SettingsResult stored =
+            WriteSetting(game_.IniPath, settings::OutputType, std::int32_t(types));
+        !stored) {
+        dialogs_.ShowError(this, SettingsFailureText(stored));
         return;
     }
     if (typeCount == 0) {
@@ -404,19 +367,21 @@ void ExportDialog::startExport() {
     clock.start();
     runExport(exportOptions(types), checkedCount_);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    if (!WriteSetting(game_.IniPath, settings::DefOutputFmt, kindChoice_->currentIndex()))
-        dialogs_.ShowError(this, QStringLiteral("无法保存设置：%1").arg(Text(game_.IniPath)));
+    if (const SettingsResult stored =
+            WriteSetting(game_.IniPath, settings::DefOutputFmt, kindChoice_->currentIndex());
+        !stored)
+        dialogs_.ShowError(this, SettingsFailureText(stored));
 
     QString text = QStringLiteral("导出 %1 × %2 幅图像，总共花费 %3 秒。")
                        .arg(lastResult_.EntriesDone)
                        .arg(typeCount)
                        .arg(seconds, 0, 'f', 3);
     if (lastResult_.Error != ExportError::None)
-        text += QStringLiteral("\n\n无法导出：%1").arg(Text(lastResult_.Reason));
+        text += QStringLiteral("\n\n") + ExportFailureText(lastResult_, game_.ResFilePath);
     if (!lastResult_.Failed.empty())
         text += QStringLiteral("\n\n其中 %1 个文件未能写入，第一个是：\n%2")
                     .arg(qulonglong(lastResult_.Failed.size()))
-                    .arg(ExportProblemText(lastResult_.Failed.front()));
+                    .arg(ExportFailureText(lastResult_.Failed.front()));
     dialogs_.MessageBox(this, text, QStringLiteral("提示"), MsgIcon::None, MsgButtons::Ok,
                         MsgResult::Ok);
 }
@@ -484,8 +449,7 @@ void ExportEntryImages(const LoadedGame& game, int row, ExportKind kind, DialogS
         return;
     const std::string folder = game.ProgramDir + "Faces/";
     if (const IoResult made = EnsureFolder(folder); !made) {
-        dialogs.ShowError(
-            owner, QStringLiteral("无法创建文件夹 %1（%2）").arg(Text(folder), IoReasonText(made)));
+        dialogs.ShowError(owner, IoFailureText(made, QStringLiteral("无法创建文件夹")));
         return;
     }
 
@@ -505,11 +469,11 @@ void ExportEntryImages(const LoadedGame& game, int row, ExportKind kind, DialogS
         text += QStringLiteral("\n    ") +
                 Text(folder + ExportFileName(gameRow.Entry, gameRow.Name, int(type), kind));
     if (result.Error != ExportError::None)
-        text += QStringLiteral("\n\n无法导出：%1").arg(Text(result.Reason));
+        text += QStringLiteral("\n\n") + ExportFailureText(result, game.ResFilePath);
     if (!result.Failed.empty())
         text += QStringLiteral("\n\n其中 %1 个文件未能写入，第一个是：\n%2")
                     .arg(qulonglong(result.Failed.size()))
-                    .arg(ExportProblemText(result.Failed.front()));
+                    .arg(ExportFailureText(result.Failed.front()));
     dialogs.MessageBox(owner, text, QStringLiteral("提示"), MsgIcon::None, MsgButtons::Ok,
                        MsgResult::Ok);
 }

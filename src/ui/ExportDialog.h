@@ -105,9 +105,6 @@ private:
     ExportResult lastResult_;
 };
 
-// The window's text for an export that could not write a file: the path and why, in Chinese.
-QString ExportProblemText(const ExportProblem& problem);
-
 // The single export of the list's pop-up menu: the four textures of the row's entry, at texture
 // size, into the program's Faces folder (made when missing), then the list of their paths after
 // "文件保存为：". Nothing at all when the entry's small head is blank.

@@ -317,7 +317,7 @@ private slots:
         QVERIFY2(text.startsWith(QStringLiteral("导出 5 × 2 幅图像，总共花费 ")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("其中 1 个文件未能写入，第一个是：\n") +
                                QString::fromStdString(out) +
-                               QStringLiteral("0000_曹操_1.TGA（已有同名的文件夹）")),
+                               QStringLiteral("0000_曹操_1.TGA（不是普通文件）")),
                  qPrintable(text));
         QCOMPARE(dialog.lastResult().Written.size(), std::size_t(8));
         QVERIFY(fs::is_directory(out + "0000_曹操_1.TGA"));

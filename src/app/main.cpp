@@ -1,8 +1,9 @@
-// visagist: the window program. One instance per user; --home DIR sets the program's folder.
+// visagist: the window program, one instance per user and display; --home DIR: its own folder.
 #include "ui/AboutDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/MakerWindow.h"
 #include "ui/QtDialogService.h"
+#include "ui/QtTranslations.h"
 #include "ui/SingleInstance.h"
 
 #include <QApplication>
@@ -13,7 +14,12 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Visagist"));
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(visagist::ProgramIcon())));
+    // The desktop's menu entry (visagist.desktop) and the icon theme's visagist icon, else the
+    // icon the program carries.
+    QGuiApplication::setDesktopFileName(QStringLiteral("visagist"));
+    QApplication::setWindowIcon(QIcon::fromTheme(
+        QStringLiteral("visagist"), QIcon(QPixmap::fromImage(visagist::ProgramIcon()))));
+    visagist::InstallQtTranslations(app);
     QCommandLineParser parser;
     const QCommandLineOption home(QStringLiteral("home"), QStringLiteral("The program's folder."),
                                   QStringLiteral("DIR"));

@@ -252,9 +252,8 @@ void AboutDialog::showTabDetails() {
 }
 
 QString AboutDialog::helpPath() const {
-    const std::string own = programDir_ + "visagist.Txt";
-    if (FileExists(own)) return QString::fromStdString(ResolveCaseInsensitive(own));
-    return QString::fromStdString(ExecutableDir() + "visagist.Txt");
+    return QString::fromStdString(
+        ResolveCaseInsensitive(FindHelpFile(programDir_, ExecutableDir())));
 }
 
 void AboutDialog::showHelp() {

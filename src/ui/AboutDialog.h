@@ -56,7 +56,8 @@ public:
 
     void showTabDetails();
     void showHelp();
-    // The help text: visagist.Txt in the program's folder, else the one beside the executable.
+    // The help text: visagist.Txt in the program's folder, else beside the executable, else
+    // installed in share/visagist/.
     QString helpPath() const;
 
 private:

@@ -11,8 +11,10 @@
 #include "ui/PortraitView.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -99,6 +101,7 @@ void MainWindow::createMenus() {
     listMenu_ = new QMenu(this);
     listMenu_->setObjectName(QStringLiteral("listMenu"));
     connect(listMenu_, &QMenu::aboutToShow, this, &MainWindow::prepareListMenu);
+    connect(listMenu_, &QMenu::aboutToHide, this, [this] { showPointerHint(hintUnderPointer()); });
     const MenuRow rows[] = {
         // clang-format off
         {nullptr, &W::fileMenu_, nullptr, "fileMenu", "文件(&F)", "文件操作", none, Check::None, Use::Always, nullptr},
@@ -175,6 +178,9 @@ void MainWindow::createMenus() {
             this->*row.menu = menu;
             item = menu->menuAction();
             if (row.slot) connect(menu, &QMenu::aboutToShow, this, row.slot);
+            // A menu closed with Esc leaves the hint of what the pointer is on, not its own.
+            connect(menu, &QMenu::aboutToHide, this,
+                    [this] { showPointerHint(hintUnderPointer()); });
         } else if (row.caption[0] == '\0') {
             parent->addSeparator();
             continue;
@@ -285,30 +291,35 @@ void MainWindow::createControls() {
 }
 
 void MainWindow::prepareProgramFolder() {
-    const std::string dataBin = DataBinPath(game_.ProgramDir);
-    if (!FileExists(dataBin) && !ExtractSideFile("MyData", "MyFile", dataBin))
-        dialogs_.ShowError(this,
-                           QStringLiteral("无法写入文件：%1").arg(QString::fromStdString(dataBin)));
-    for (const char* folder : {"Faces", "Backup"}) {
-        std::error_code error;
-        const std::string path = game_.ProgramDir + folder;
-        std::filesystem::create_directories(path, error);
-        if (!std::filesystem::is_directory(path)) {
-            dialogs_.ShowError(this, QStringLiteral("无法创建文件夹 %1：%2")
-                                         .arg(QString::fromStdString(path),
-                                              QString::fromStdString(error.message())));
-            return;
-        }
-    }
-    game_.DocumentsDir = GetDocumentsFolder("");
-    showNameAction_->setChecked(ReadSetting(game_.IniPath, settings::ShowWord));
-    applyMaskAction_->setChecked(ReadSetting(game_.IniPath, settings::UseMask));
-
+    // The list is usable whatever the program's folder allows.
     game_.ClearRows();
     listModel_->reload();
     listView_->setColumnWidth(0, 44);
     listView_->setColumnWidth(1, 44);
     listView_->setColumnWidth(2, 88);
+
+    // Whatever cannot be made in the program's folder is said in one message.
+    QStringList missing;
+    const std::string dataBin = DataBinPath(game_.ProgramDir);
+    if (!FileExists(dataBin) && !ExtractSideFile("MyData", "MyFile", dataBin))
+        missing << QString::fromStdString(dataBin);
+    for (const char* folder : {"Faces", "Backup"}) {
+        std::error_code error;
+        const std::string path = game_.ProgramDir + folder;
+        std::filesystem::create_directories(path, error);
+        if (!std::filesystem::is_directory(path))
+            missing << QString::fromStdString(path) + QLatin1Char('/');
+    }
+    if (!missing.isEmpty()) {
+        dialogs_.ShowError(
+            this,
+            QStringLiteral("程序文件夹 %1 无法写入，以下文件和文件夹未能创建：\n%2\n\n"
+                           "可用 --home 或环境变量 VISAGIST_HOME 指定另一个文件夹。")
+                .arg(QString::fromStdString(game_.ProgramDir), missing.join(QLatin1Char('\n'))));
+    }
+    game_.DocumentsDir = GetDocumentsFolder("");
+    showNameAction_->setChecked(ReadSetting(game_.IniPath, settings::ShowWord));
+    applyMaskAction_->setChecked(ReadSetting(game_.IniPath, settings::UseMask));
 }
 
 PortraitView* MainWindow::displayImage(PortraitType type) const {
@@ -345,6 +356,30 @@ void MainWindow::scrollRowNearTop(int row) {
     bar->setValue(bar->value() + rect.top() - 25);
 }
 
+void MainWindow::showPointerHint(const QString& hint) {
+    if (statusOutcomeHeld_) {
+        if (QApplication::widgetAt(QCursor::pos()) == statusOutcomeUnder_) return;
+        statusOutcomeHeld_ = false;
+    }
+    setStatusText(0, hint);
+}
+
+void MainWindow::holdStatusOutcome(const QString& outcome) {
+    setStatusText(0, outcome);
+    statusOutcomeHeld_ = true;
+    statusOutcomeUnder_ = QApplication::widgetAt(QCursor::pos());
+}
+
+QString MainWindow::hintUnderPointer() const {
+    for (QWidget* widget = QApplication::widgetAt(QCursor::pos()); widget;
+         widget = widget->parentWidget()) {
+        if (widget == this) break;
+        if (!widget->statusTip().isEmpty()) return widget->statusTip();
+        if (widget->isWindow()) break;
+    }
+    return fileHint_;
+}
+
 QString MainWindow::statusText(int panel) const {
     return statusPanels_.at(std::size_t(panel))->text();
 }
@@ -378,7 +413,7 @@ bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
         // Controls and items without a hint of their own show the window's hint.
         const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-        setStatusText(0, tip.isEmpty() ? fileHint_ : tip);
+        showPointerHint(tip.isEmpty() ? fileHint_ : tip);
         return true;
     }
     return QMainWindow::event(event);
@@ -389,7 +424,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         chooseBackgroundColour();
         return true;
     }
-    if (watched == client_ && event->type() == QEvent::Enter) setStatusText(0, fileHint_);
+    if (watched == client_ && event->type() == QEvent::Enter) showPointerHint(fileHint_);
     return QMainWindow::eventFilter(watched, event);
 }
 

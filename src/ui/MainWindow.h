@@ -143,6 +143,19 @@ private:
     void chooseBackgroundColour();
     // Closing: saves the name display option and, on request, the edited owner names.
     void saveOnClose();
+    // Before the rows go (closing, any reload): asks whether to save edited owner names and
+    // saves them when the user says so.
+    void saveEditedNames();
+    // No entry on show: empty display images and status panels 1 and 2.
+    void clearPreview();
+    // Panel 0 shows the hint of what lies under the pointer, unless an outcome is held there.
+    void showPointerHint(const QString& hint);
+    // The hint of the control under the pointer, else the file hint.
+    QString hintUnderPointer() const;
+    // Shows a command's outcome in panel 0 until the pointer moves onto another element.
+    void holdStatusOutcome(const QString& outcome);
+    // The restore command is offered exactly when the selected entry has a backup.
+    void updateRestoreAction();
 
     // The row's entry: its images become the working images, unless kept or the user keeps a
     // pending picture.
@@ -179,6 +192,8 @@ private:
     QString fileHint_;
     QColor background_;
     bool listMenuEnabled_ = false;
+    bool statusOutcomeHeld_ = false;
+    QWidget* statusOutcomeUnder_ = nullptr; // what lay under the pointer when it was shown
 
     QWidget* client_ = nullptr;
     QTreeView* listView_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "common/ProgramSettings.h"
 #include "game/Container.h"
+#include "game/EntryChanges.h"
 #include "text/NameOverlay.h"
 #include "text/QtBitmap.h"
 #include "ui/AboutDialog.h"
@@ -26,7 +27,11 @@ void MainWindow::showAbout() {
 void MainWindow::switchOnOff() {
     const int row = selectedRow();
     if (row < 0) return;
-    SetEnableBit(game_.GameDir, rowEntry(row), switchOnOffAction_->data().toInt() == 1);
+    const int entry = rowEntry(row);
+    const EntryChangeResult result =
+        SetEntryEnabled(game_.GameDir, entry, switchOnOffAction_->data().toInt() == 1);
+    if (!result.Ok()) dialogs_.ShowError(this, EntryFailureText(result, entry));
+    // The status shows the switch as the file now holds it.
     showRow(row);
 }
 

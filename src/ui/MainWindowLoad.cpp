@@ -4,18 +4,26 @@
 
 #include "common/FileUtil.h"
 #include "common/ProgramSettings.h"
+#include "game/Check.h"
 #include "game/OwnerNames.h"
 #include "game/PortraitList.h"
 #include "game/ProgramPaths.h"
 #include "game/VersionInfo.h"
 #include "ui/ErrorText.h"
 #include "ui/PortraitListModel.h"
+#include "ui/PortraitView.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QStringList>
+#include <QTreeView>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace visagist {
 
@@ -41,11 +49,77 @@ QString FileHint(const std::string& resPath, std::int64_t size) {
         .arg(qint64(size));
 }
 
+// Why a container gave no entries: unreadable (with the system's reason), not a portrait
+// container, damaged, or holding no entries at all.
+QString ContainerProblemText(const std::string& resPath) {
+    const QString path = QString::fromStdString(resPath);
+    const int fd = ::open(resPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        QString reason = QString::fromLocal8Bit(std::strerror(error));
+        if (error == ENOENT) reason = QStringLiteral("文件不存在");
+        if (error == EACCES || error == EPERM) reason = QStringLiteral("没有读取权限");
+        if (error == EISDIR) reason = QStringLiteral("这是一个文件夹");
+        if (error == EIO) reason = QStringLiteral("读取错误");
+        return QStringLiteral("无法读取资源文件 %1（%2）。").arg(path, reason);
+    }
+    ::close(fd);
+    const std::string gameDir = resPath.substr(0, resPath.find_last_of('/') + 1);
+    const CheckReport report = CheckGameFolder(gameDir, 1);
+    QString damage;
+    for (const CheckFinding& finding : report.Findings) {
+        switch (finding.Problem) {
+        case CheckProblem::CannotOpen:
+            return QStringLiteral("无法读取资源文件 %1。").arg(path);
+        case CheckProblem::NotContainer:
+            return QStringLiteral("%1 不是头像资源文件（文件开头不是 LINK）。").arg(path);
+        case CheckProblem::HeaderCut:
+            damage = QStringLiteral("文件头或区块表超出了文件末尾");
+            break;
+        case CheckProblem::TooFewBlocks:
+            damage = QStringLiteral("少于四个图像集");
+            break;
+        case CheckProblem::BlockOutside:
+            damage = QStringLiteral("一个区块的位置超出了文件末尾");
+            break;
+        case CheckProblem::SetNotImageSet:
+            damage = QStringLiteral("一个图像集的开头不是 LINK");
+            break;
+        case CheckProblem::TablesOutside:
+            damage = QStringLiteral("一个图像集的表超出了文件末尾");
+            break;
+        case CheckProblem::EntryCountsDiffer:
+            damage = QStringLiteral("四个图像集的项目数不同");
+            break;
+        default:
+            break;
+        }
+        if (!damage.isEmpty()) break;
+    }
+    if (damage.isEmpty()) return QStringLiteral("资源文件 %1 中没有任何头像项目。").arg(path);
+    return QStringLiteral("资源文件 %1 已损坏：%2。").arg(path, damage);
+}
+
+// The list of a load stopped part-way: the rows made so far.
+PortraitList PartialList(const std::string& gameDir, const std::vector<PortraitRow>& rows) {
+    PortraitList list;
+    list.GameDir = gameDir;
+    list.ResFilePath = ResolveCaseInsensitive(gameDir + "resfiles_01.bin");
+    int entries = 0;
+    for (const PortraitRow& row : rows)
+        entries = std::max(entries, row.Entry + 1);
+    list.EntryCount = std::uint16_t(entries);
+    list.EntryRow.assign(std::size_t(entries), NotListed);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        list.EntryRow[std::size_t(rows[i].Entry)] = std::uint16_t(i);
+    return list;
+}
+
 } // namespace
 
 void MainWindow::updateFileHint() {
     fileHint_ = FileHint(game_.ResFilePath, GetFileSize64(game_.ResFilePath));
-    setStatusText(0, fileHint_);
+    showPointerHint(fileHint_);
 }
 
 void MainWindow::loadGame() {
@@ -63,6 +137,8 @@ void MainWindow::loadGame() {
     }
     const std::string& gameDir = choice.Folder;
     if (gameDir.empty()) return;
+    // A reload forgets edited names: the user decides first, as when closing.
+    saveEditedNames();
     game_.GameDir = gameDir;
 
     try {
@@ -76,24 +152,60 @@ void MainWindow::loadGame() {
         options.ShowAllImages = showAllAction_->isChecked();
         options.AutoEnable = autoEnableAction_->isChecked();
 
+        // Rows are taken as they are made, so that a load stopped part-way keeps them.
+        std::vector<PortraitRow> rows;
+        options.TakeRow = [&rows](PortraitRow&& row) { rows.push_back(std::move(row)); };
+
         game_.ClearRows();
         listModel_->reload();
         PortraitList list;
-        {
+        QString failure;
+        try {
             const BusyCursor busy;
             list = LoadPortraitList(options);
+        } catch (const std::exception& error) {
+            failure = QString::fromUtf8(error.what());
+            list = PartialList(game_.GameDir, rows);
         }
-        fileHint_ = FileHint(list.ResFilePath, list.ResFileSize);
+        list.Rows = std::move(rows);
+        const bool unusable = failure.isEmpty() && list.EntryCount == 0;
+        fileHint_ = FileHint(list.ResFilePath, GetFileSize64(list.ResFilePath));
         game_.Load(std::move(list));
         listModel_->reload();
-        setStatusText(0, fileHint_);
+        showPointerHint(fileHint_);
+        if (unusable) {
+            // Nothing of the previous game may stay on show.
+            clearPreview();
+            dialogs_.ShowError(this, ContainerProblemText(game_.ResFilePath));
+            return;
+        }
+        if (!failure.isEmpty())
+            dialogs_.ShowError(this,
+                               QStringLiteral("读取头像列表时出错，列表只含已读取的 %1 项：%2")
+                                   .arg(game_.RowCount())
+                                   .arg(failure));
     } catch (const std::exception& error) {
         dialogs_.ShowError(this, QString::fromUtf8(error.what()));
         return;
     }
 
     enableLoadedMenus();
-    if (game_.RowCount() > 0) selectRow(0);
+    if (game_.RowCount() > 0) {
+        selectRow(0);
+        listView_->scrollTo(listModel_->index(0, 0));
+    } else {
+        clearPreview();
+    }
+}
+
+void MainWindow::clearPreview() {
+    for (PortraitType type : PortraitTypes)
+        game_.WorkingImage(type) = Bitmap();
+    game_.ImagePending = false;
+    for (PortraitType type : PortraitTypes)
+        displayImage(type)->setPicture(Bitmap());
+    setStatusText(1, QString());
+    setStatusText(2, QString());
 }
 
 void MainWindow::changeGameFolder() {
@@ -126,6 +238,10 @@ void MainWindow::saveOnClose() {
             WriteSetting(game_.IniPath, settings::ShowWord, showNameAction_->isChecked());
         !stored)
         dialogs_.ShowError(this, SettingsFailureText(stored));
+    saveEditedNames();
+}
+
+void MainWindow::saveEditedNames() {
     if (!game_.NamesChanged() || game_.RowCount() == 0) return;
     if (!dialogs_.Ask(this, QStringLiteral("你已经修改了图像所有者名称，是否需要保存？"))) return;
     std::vector<std::pair<std::string, std::string>> rows;

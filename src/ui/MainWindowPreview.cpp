@@ -64,6 +64,7 @@ bool MainWindow::blendedView() const {
 
 void MainWindow::showRow(int row) {
     if (row < 0 || row >= game_.RowCount()) return;
+    updateRestoreAction();
     setStatusText(1, QStringLiteral("%1 / %2").arg(row + 1).arg(game_.RowCount()));
     if (keepImagesAction_->isChecked()) {
         // Only the name on the half-body follows the selection.
@@ -176,6 +177,10 @@ void MainWindow::prepareListMenu() {
 }
 
 void MainWindow::prepareEditMenu() {
+    updateRestoreAction();
+}
+
+void MainWindow::updateRestoreAction() {
     const int row = selectedRow();
     restoreAction_->setEnabled(row >= 0 && HasBackup(game_.ProgramDir, rowEntry(row)));
 }

@@ -5,6 +5,7 @@
 #include "common/FileUtil.h"
 #include "game/Rebuild.h"
 #include "game/VersionInfo.h"
+#include "ui/ErrorText.h"
 
 #include <QEvent>
 #include <QEventLoop>
@@ -102,39 +103,31 @@ void MainWindow::rebuildResourceFile() {
     listView_->setEnabled(true);
 
     if (!failure.isEmpty()) {
-        setStatusText(0, QStringLiteral("处理失败"));
+        holdStatusOutcome(QStringLiteral("处理失败"));
         dialogs_.ShowError(this, failure);
         return;
     }
-    switch (result.Error) {
-    case RebuildError::None:
-        setStatusText(0, QStringLiteral("处理完成。"));
-        dialogs_.Inform(this, QStringLiteral("已重建资源文件。\n\n原文件大小：%1 字节\n"
-                                             "新文件大小：%2 字节\n共减少 %3 字节。")
-                                  .arg(qint64(result.OldSize))
-                                  .arg(qint64(result.NewSize))
-                                  .arg(qint64(result.Reduction())));
-        // The old file's blocks are given up off the window's thread, behind the reload.
-        QThreadPool::globalInstance()->start(
-            [oldFile = result.OldFile]() mutable { oldFile.Release(); });
-        loadGame();
-        return;
-    case RebuildError::NoSpace:
-        setStatusText(0, QStringLiteral("处理失败"));
-        dialogs_.ShowError(this, QStringLiteral("驱动器空间不足。重建资源失败。"));
-        return;
-    case RebuildError::ReplaceFailed:
-        setStatusText(0, QStringLiteral("处理失败"));
-        dialogs_.ShowError(this,
-                           QStringLiteral("处理失败。如果游戏正在运行，请关闭游戏后再试一下。"));
-        return;
-    default:
-        // The old file is unchanged; the reason names the file and what went wrong.
-        setStatusText(0, QStringLiteral("处理失败"));
-        dialogs_.ShowError(this, QStringLiteral("处理失败。资源文件未被改动。\n\n%1")
-                                     .arg(QString::fromStdString(result.Reason)));
+    if (!result.Ok()) {
+        // The old file is unchanged; the message names the container, not the temporary file.
+        holdStatusOutcome(QStringLiteral("处理失败"));
+        dialogs_.ShowError(this, RebuildFailureText(result, game_.ResFilePath));
         return;
     }
+    // The outcome stays in panel 0 until the pointer moves on; the hint under it already
+    // gives the new size.
+    holdStatusOutcome(QStringLiteral("处理完成。"));
+    fileHint_ = QStringLiteral("文件：%1 ( %2 字节 )")
+                    .arg(QString::fromStdString(game_.ResFilePath))
+                    .arg(qint64(GetFileSize64(game_.ResFilePath)));
+    dialogs_.Inform(this, QStringLiteral("已重建资源文件。\n\n原文件大小：%1 字节\n"
+                                         "新文件大小：%2 字节\n共减少 %3 字节。")
+                              .arg(qint64(result.OldSize))
+                              .arg(qint64(result.NewSize))
+                              .arg(qint64(result.Reduction())));
+    // The old file's blocks are given up off the window's thread, behind the reload.
+    QThreadPool::globalInstance()->start(
+        [oldFile = std::move(result.OldFile)]() mutable { oldFile.Release(); });
+    loadGame();
 }
 
 } // namespace visagist

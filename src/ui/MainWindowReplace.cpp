@@ -16,6 +16,9 @@
 
 #include <QAction>
 
+#include <filesystem>
+#include <system_error>
+
 #include <exception>
 
 namespace visagist {
@@ -104,6 +107,13 @@ void MainWindow::replaceImages() {
                                    MsgResult::Yes) == MsgResult::Yes;
     };
     const ReplaceOutcome outcome = ReplaceEntryImages(request);
+    // A backup made for this attempt of an image that was not written would offer to restore
+    // an entry that never changed: it goes.
+    for (int slot : outcome.FailedSlots)
+        if (backup.Slots[std::size_t(slot)] == BackupOutcome::Saved) {
+            std::error_code ignored;
+            std::filesystem::remove(BackupFilePath(game_.ProgramDir, entry, slot + 1), ignored);
+        }
 
     game_.ImagePending = false;
     replaceAction_->setEnabled(false);

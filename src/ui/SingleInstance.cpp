@@ -25,10 +25,22 @@ QString UserName() {
 SingleInstance::SingleInstance(QString serverName, QObject* parent)
     : QObject(parent), serverName_(std::move(serverName)) {}
 
+// The display the window appears on: a start on another display (another seat, a remote X
+// session, a nested Wayland compositor) opens its own window. Only characters safe in a file name.
+static QString DisplayName() {
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty()) display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty()) display = QStringLiteral("none");
+    QString safe;
+    for (const QChar c : display)
+        safe += (c.isLetterOrNumber() || c == QLatin1Char('.')) ? c : QLatin1Char('_');
+    return safe;
+}
+
 QString SingleInstance::DefaultServerName() {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::tempPath();
-    return folder + QStringLiteral("/visagist-") + UserName();
+    return folder + QStringLiteral("/visagist-") + UserName() + QLatin1Char('-') + DisplayName();
 }
 
 bool SingleInstance::AskRunningInstance() {

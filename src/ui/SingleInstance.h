@@ -1,5 +1,5 @@
-// One running program per user: the first start listens on a local socket named after the
-// user; a later start asks it to bring its window to the front and ends.
+// One running program per user and display: the first start listens on a local socket named
+// after both; a later start on the same display asks it to bring its window to the front and ends.
 #pragma once
 
 #include <QObject>
@@ -19,7 +19,7 @@ public:
     // answered: it has been asked to come to the front, and this process should end.
     bool Claim();
 
-    // "visagist-<user>" in the user's runtime folder (else the temporary folder).
+    // "visagist-<user>-<display>" in the user's runtime folder (else the temporary folder).
     static QString DefaultServerName();
 
 signals:

@@ -31,13 +31,13 @@ std::vector<int> IconIndexes(const MainWindow& window) {
     return icons;
 }
 
+// The restore command is not among them: it follows the selected entry's backup.
 bool LoadedMenusEnabled(const MainWindow& window) {
     return MenuOf(window, "editMenu")->menuAction()->isEnabled() &&
            MenuOf(window, "viewMenu")->menuAction()->isEnabled() &&
            MenuOf(window, "optionsMenu")->menuAction()->isEnabled() &&
            Act(window, "exportAllAction")->isEnabled() &&
-           Act(window, "importAllAction")->isEnabled() &&
-           Act(window, "rebuildAction")->isEnabled() && Act(window, "restoreAction")->isEnabled();
+           Act(window, "importAllAction")->isEnabled() && Act(window, "rebuildAction")->isEnabled();
 }
 
 bool AnyLoadedMenuEnabled(const MainWindow& window) {

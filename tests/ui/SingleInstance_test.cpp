@@ -50,6 +50,28 @@ private slots:
     void defaultNameIsTheUsers() {
         QVERIFY(SingleInstance::DefaultServerName().contains(QStringLiteral("/visagist-")));
     }
+
+    void eachDisplayHasItsOwnInstance() {
+        const QByteArray wayland = qgetenv("WAYLAND_DISPLAY"), x11 = qgetenv("DISPLAY");
+        qunsetenv("WAYLAND_DISPLAY");
+        qputenv("DISPLAY", ":0");
+        const QString first = SingleInstance::DefaultServerName();
+        qputenv("DISPLAY", "remote/host:10.0");
+        const QString second = SingleInstance::DefaultServerName();
+        qputenv("WAYLAND_DISPLAY", "wayland-1");
+        const QString third = SingleInstance::DefaultServerName();
+        qputenv("WAYLAND_DISPLAY", wayland);
+        qputenv("DISPLAY", x11);
+        if (wayland.isEmpty()) qunsetenv("WAYLAND_DISPLAY");
+        if (x11.isEmpty()) qunsetenv("DISPLAY");
+
+        QVERIFY(first != second && second != third && first != third);
+        for (const QString& name : {first, second, third}) {
+            const QString file = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+            QVERIFY2(file.startsWith(QStringLiteral("visagist-")), qPrintable(name));
+            QVERIFY2(!file.contains(QLatin1Char(':')), qPrintable(name));
+        }
+    }
 };
 
 VISAGIST_UI_TEST(SingleInstanceTest)

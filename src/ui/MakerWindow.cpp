@@ -341,7 +341,10 @@ bool MakerWindow::zoomFieldsOrSliderFocused() const {
 }
 
 bool MakerWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == sizeLabel_) {
+    const bool mouseEvent = event->type() == QEvent::MouseButtonPress ||
+                            event->type() == QEvent::MouseMove ||
+                            event->type() == QEvent::MouseButtonRelease;
+    if (watched == sizeLabel_ && mouseEvent) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseButtonPress && (mouse->buttons() & Qt::LeftButton)) {
             const QPoint global = mouse->globalPosition().toPoint();

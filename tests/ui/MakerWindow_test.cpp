@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 
 #include <filesystem>
@@ -213,6 +214,21 @@ private slots:
                      suffix);
         std::filesystem::permissions(setup.loaded.faces + "locked/",
                                      std::filesystem::perms::owner_all);
+    }
+
+    // With VISAGIST_SCREENSHOT=PATH (run under a real display, e.g. xvfb-run with the xcb
+    // platform): the maker with a picture and its frames, the whole screen saved to PATH.
+    void screenshot() {
+        const QByteArray path = qgetenv("VISAGIST_SCREENSHOT");
+        if (path.isEmpty()) QSKIP("VISAGIST_SCREENSHOT not set");
+        MakerSetup setup;
+        setup.loaded->selectRow(0);
+        Act(*setup.loaded, "listEditAction")->trigger();
+        setup.maker.resize(800, 600);
+        setup.maker.move(0, 0);
+        MakerAct(setup.maker, "sizeAction")->trigger();
+        QTest::qWait(1500);
+        QVERIFY(setup.maker.screen()->grabWindow(0).save(QString::fromUtf8(path)));
     }
 };
 

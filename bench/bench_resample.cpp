@@ -37,8 +37,7 @@ Bitmap SyntheticPicture() {
     return picture;
 }
 
-template <typename Work>
-double MedianMilliseconds(int runs, Work work) {
+template <typename Work> double MedianMilliseconds(int runs, Work work) {
     std::vector<double> times;
     work(); // warm-up: page in the picture and the allocator
     for (int i = 0; i < runs; ++i) {

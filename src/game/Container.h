@@ -69,8 +69,8 @@ Bitmap ReadSlotBitmap(const FileHandle& file, std::int64_t imageOffset);
 // too short.
 Bitmap ReadRawPixels(const std::string& path, int width, int height, std::int64_t position);
 // Writes the picture, brought to width × height Bgra32, row after row at the position.
-bool WriteRawPixels(const std::string& path, const Bitmap& bitmap, int width,
-                    std::int64_t position, int height);
+bool WriteRawPixels(const std::string& path, const Bitmap& bitmap, int width, std::int64_t position,
+                    int height);
 
 // Writes the picture (cut or padded to the slot's edge) into the entry's texture: in place over
 // a full texture of the slot's edge, else appended as a new texture at the end of the file with

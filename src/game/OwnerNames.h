@@ -9,8 +9,8 @@
 
 namespace visagist {
 
-constexpr int NamedEntryCount = 2000;      // data.bin has name places for entries 0 to 1999
-constexpr int DataBinSize = 16250;         // 2000 × 8 name bytes + 250 bytes of built-in bits
+constexpr int NamedEntryCount = 2000; // data.bin has name places for entries 0 to 1999
+constexpr int DataBinSize = 16250;    // 2000 × 8 name bytes + 250 bytes of built-in bits
 constexpr int BuiltInTableOffset = 16000;
 constexpr int OwnerNameRecordSize = 8; // four UTF-16 units
 constexpr int EnableTableOffset = 12;
@@ -24,8 +24,7 @@ int ReadFlagBit(const std::string& programDir, const std::string& gameDir, int e
                 bool fromSideFile);
 
 // The stored owner name (trimmed), or the default when empty, unreadable or entry ≥ 2000.
-std::string ReadOwnerName(const std::string& programDir, int entry,
-                          const std::string& defaultName);
+std::string ReadOwnerName(const std::string& programDir, int entry, const std::string& defaultName);
 class FileHandle;
 // The same from data.bin opened by the caller.
 std::string ReadOwnerName(const FileHandle& dataBin, int entry, const std::string& defaultName);
@@ -33,7 +32,8 @@ std::string ReadOwnerName(const FileHandle& dataBin, int entry, const std::strin
 std::string OwnerNameFromRecord(const std::uint8_t* record, const std::string& defaultName);
 // Stores the first four UTF-16 code units of the name; false when data.bin cannot be written or
 // the entry has no name place (≥ 2000: the built-in table follows the names).
-[[nodiscard]] bool WriteOwnerName(const std::string& programDir, int entry, const std::string& name);
+[[nodiscard]] bool WriteOwnerName(const std::string& programDir, int entry,
+                                  const std::string& name);
 
 // The edit data path for the documents folder, the setting MyDocPos and the game language.
 std::string EditDataPath(const std::string& documentsDir, const std::string& iniPath,

@@ -20,17 +20,17 @@ struct PortraitRow {
     std::string Name;  // owner name as shown
     Bitmap MicroHead;  // the micro head, empty when it is blank or unreadable
     int IconIndex = 0; // 0: the black square; 1, 2, …: micro heads in list order
-    std::array<std::int64_t, 4> SlotSizes{};   // item-row sizes by slot, −1 when not located
+    std::array<std::int64_t, 4> SlotSizes{};    // item-row sizes by slot, −1 when not located
     std::array<std::int64_t, 4> ImageOffsets{}; // absolute texture positions, −1 when not located
 };
 
 struct PortraitListOptions {
-    std::string ProgramDir;   // data.bin and the settings file live here
+    std::string ProgramDir; // data.bin and the settings file live here
     std::string IniPath;
-    std::string DocumentsDir; // where the game's edit data is looked for ("" for none)
-    std::string GameDir;      // ending with '/'
-    bool ShowAllImages = false;    // list entries whose small head is blank too
-    bool AutoEnable = false;       // switch on listed entries that have a micro head
+    std::string DocumentsDir;       // where the game's edit data is looked for ("" for none)
+    std::string GameDir;            // ending with '/'
+    bool ShowAllImages = false;     // list entries whose small head is blank too
+    bool AutoEnable = false;        // switch on listed entries that have a micro head
     bool ApplyEnableChanges = true; // false: read only (the command-line list)
     bool ReadMicroHeads = true;     // false: rows without icons (IconIndex 0, MicroHead empty)
     int SystemLocale = 0;           // 0: the system's own
@@ -44,7 +44,7 @@ struct PortraitListOptions {
 struct PortraitList {
     std::string GameDir, GameExeName, ResFilePath;
     std::int64_t ResFileSize = 0;
-    int GameLanguage = 0;           // 1028, 1041, 2052 or 0
+    int GameLanguage = 0; // 1028, 1041, 2052 or 0
     std::uint16_t EntryCount = 0;
     std::vector<std::uint16_t> EntryRow; // list row of each entry, NotListed when not listed
     std::vector<PortraitRow> Rows;

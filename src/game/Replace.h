@@ -37,7 +37,7 @@ bool NearContainerLimit(std::int64_t containerSize, bool entryIsBlank);
 std::array<std::string, 4> SiblingPictureFiles(const std::string& chosenPath, int chosenType);
 
 struct ReplaceOutcome {
-    bool BackupComplete = true;   // every image that needed a backup got one
+    bool BackupComplete = true; // every image that needed a backup got one
     // Slots that could not be written; when any slot fails, none of the four is written.
     std::vector<int> FailedSlots;
     bool Succeeded() const { return FailedSlots.empty(); }
@@ -51,7 +51,7 @@ struct ReplaceRequest {
     std::array<Bitmap, 4> Pictures; // in slot order: small head, micro head, half-body, medium
     bool OpaqueHeads = true;        // only the half-body keeps its alpha
     bool UseMask = false;
-    std::string MaskPath;           // "" for the built-in mask
+    std::string MaskPath; // "" for the built-in mask
     // Asked once, just before the half-body is masked; false writes it unmasked.
     std::function<bool()> ConfirmMask;
 };

@@ -14,10 +14,14 @@ namespace {
 
 const char* IconvName(int codePage) {
     switch (codePage) {
-    case 950: return "CP950";
-    case 932: return "CP932";
-    case 936: return "CP936";
-    default: return nullptr;
+    case 950:
+        return "CP950";
+    case 932:
+        return "CP932";
+    case 936:
+        return "CP936";
+    default:
+        return nullptr;
     }
 }
 
@@ -76,9 +80,12 @@ std::string KeepingLength(ScriptConverter& converter, const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         std::size_t length = 1;
         const unsigned char lead = text[i];
-        if (lead >= 0xF0) length = 4;
-        else if (lead >= 0xE0) length = 3;
-        else if (lead >= 0xC0) length = 2;
+        if (lead >= 0xF0)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = 3;
+        else if (lead >= 0xC0)
+            length = 2;
         const std::string one = text.substr(i, length);
         const std::string converted = converter.Apply(one);
         result += CountCodePoints(converted) == 1 ? converted : one;
@@ -91,10 +98,14 @@ std::string KeepingLength(ScriptConverter& converter, const std::string& text) {
 
 int CodePageForLanguage(int gameLanguage) {
     switch (gameLanguage) {
-    case LangTraditionalChinese: return 950;
-    case LangJapanese: return 932;
-    case LangSimplifiedChinese: return 936;
-    default: return 0;
+    case LangTraditionalChinese:
+        return 950;
+    case LangJapanese:
+        return 932;
+    case LangSimplifiedChinese:
+        return 936;
+    default:
+        return 0;
     }
 }
 

@@ -160,7 +160,9 @@ void MainWindow::exportImage() {
                           this);
 }
 
-void MainWindow::openMaker() { emit makerRequested(); } // "制作图像(&M)..."
+void MainWindow::openMaker() {
+    emit makerRequested();
+} // "制作图像(&M)..."
 
 // "修改图像(&E)...": the selected entry goes to the maker, unless a picture is pending.
 void MainWindow::editInMaker() {

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace visagist;
 using visagist::testing::ReadText;
 using visagist::testing::TempFolder;

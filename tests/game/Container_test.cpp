@@ -18,7 +18,9 @@ std::uint32_t U32At(const Bytes& bytes, std::uint64_t position) {
 }
 
 // Four entries, entry 2 blank in every set.
-fx::ContainerSpec SmallSpec() { return fx::StandardContainer(4, 3); }
+fx::ContainerSpec SmallSpec() {
+    return fx::StandardContainer(4, 3);
+}
 
 Bitmap Solid(int w, int h, std::uint8_t b, std::uint8_t g, std::uint8_t r, std::uint8_t a) {
     Bitmap bitmap(w, h);
@@ -37,9 +39,10 @@ TEST(ContainerBasics, ReadLEAndLog2Ceil) {
     EXPECT_EQ(ReadLE(bytes, 0, 4), 0x12345678u);
     EXPECT_EQ(ReadLE(bytes, 4, 4), 0x89ABCDEFu);
     EXPECT_EQ(ReadLE(bytes, 4, 2), 0xCDEFu);
-    const std::pair<std::int64_t, int> cases[] = {{-1, 0}, {0, 0}, {1, 0},   {2, 1},
+    const std::pair<std::int64_t, int> cases[] = {{-1, 0}, {0, 0},  {1, 0},  {2, 1},
                                                   {3, 2},  {32, 5}, {33, 6}, {512, 9}};
-    for (auto [x, l] : cases) EXPECT_EQ(Log2Ceil(x), l) << x;
+    for (auto [x, l] : cases)
+        EXPECT_EQ(Log2Ceil(x), l) << x;
 }
 
 TEST(ContainerBasics, OpenGameFileModes) {
@@ -99,8 +102,10 @@ TEST(LocateSlot, RefusesUnusableFiles) {
     Bytes setBeyondEnd = good;
     fx::SetU32(setBeyondEnd, 16 + 8 * 1, 0xFFFFFF00u);
     const Case cases[] = {
-        {"not LINK", notLink, 0},       {"two blocks, slot 2", fewBlocks, 2},
-        {"tables cut off", truncatedTables, 0}, {"set beyond the end", setBeyondEnd, 1},
+        {"not LINK", notLink, 0},
+        {"two blocks, slot 2", fewBlocks, 2},
+        {"tables cut off", truncatedTables, 0},
+        {"set beyond the end", setBeyondEnd, 1},
         {"empty file", Bytes{}, 0},
     };
     for (const Case& c : cases) {
@@ -181,7 +186,8 @@ TEST(WriteSlotBitmap, IntoABlankImageAppendsANewTexture) {
     const Bytes wantInfo = {0, 0, 0, 0, 32, 0, 32, 0, 0, 0, 0, 0};
     EXPECT_TRUE(std::equal(wantInfo.begin(), wantInfo.end(), after.begin() + std::ptrdiff_t(info)));
     const Bytes header = fx::TextureHeaderBytes(32);
-    EXPECT_TRUE(std::equal(header.begin(), header.end(), after.begin() + std::ptrdiff_t(before.size())));
+    EXPECT_TRUE(
+        std::equal(header.begin(), header.end(), after.begin() + std::ptrdiff_t(before.size())));
     EXPECT_TRUE(game.EnableBit(2));
     EXPECT_FALSE(game.EnableBit(1));
 
@@ -206,7 +212,8 @@ TEST(WriteSlotBitmap, AnImageThatIsNotAFullTextureOfTheSlotGetsANewOne) {
         ASSERT_TRUE(WriteSlotBitmap(game.resPath, Solid(32, 32, 5, 6, 7, 8), 1, entry));
         const Bytes after = game.Container();
         EXPECT_EQ(after.size(), before.size() + 4140) << entry;
-        EXPECT_TRUE(std::equal(before.begin(), before.begin() + std::ptrdiff_t(game.layout.blockOffsets[1]),
+        EXPECT_TRUE(std::equal(before.begin(),
+                               before.begin() + std::ptrdiff_t(game.layout.blockOffsets[1]),
                                after.begin()));
         // The old image's bytes are untouched.
         const std::uint64_t old = game.layout.imageOffsets[1][entry];
@@ -248,7 +255,8 @@ TEST(BlankSlot, MakesTheBlankImageAndSwitchesTheEntryOff) {
     const Bytes after = game.Container();
     EXPECT_EQ(after.size(), before.size());
     const std::uint64_t image = game.layout.imageOffsets[0][1];
-    EXPECT_EQ(U32At(after, game.layout.itemRowOffsets[0][1]), U32At(before, game.layout.itemRowOffsets[0][1]));
+    EXPECT_EQ(U32At(after, game.layout.itemRowOffsets[0][1]),
+              U32At(before, game.layout.itemRowOffsets[0][1]));
     EXPECT_EQ(U32At(after, game.layout.itemRowOffsets[0][1] + 4), 48u);
     EXPECT_EQ(U32At(after, game.layout.infoRowOffsets[0][1] + 4), 0x00010001u);
     EXPECT_EQ(U32At(after, image + 8), 48u);

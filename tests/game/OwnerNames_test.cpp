@@ -16,8 +16,9 @@ namespace {
 struct ProgramFolder {
     TempFolder root;
     std::string dir = root.Path();
-    explicit ProgramFolder(const std::map<int, std::u16string>& names,
-                           std::function<bool(int)> builtIn = [](int e) { return e % 2 == 0; }) {
+    explicit ProgramFolder(
+        const std::map<int, std::u16string>& names,
+        std::function<bool(int)> builtIn = [](int e) { return e % 2 == 0; }) {
         fx::WriteFileBytes(DataBinPath(dir), fx::DataBinBytes(names, builtIn));
     }
 };
@@ -93,8 +94,8 @@ TEST(OfficerNames, DecodedFromTheGamesCodePage) {
         fx::WriteFileBytes(documents.Path() + c.folder + "Edit/makedata.s12",
                            fx::EditDataBytes({
                                {Encoded(c.first, c.codePage), Encoded(c.second, c.codePage), 4801},
-                               {{}, {}, 4 * 7},            // both parts empty: skipped
-                               {{' ', ' '}, {}, 4 * 8},    // only spaces: skipped
+                               {{}, {}, 4 * 7},         // both parts empty: skipped
+                               {{' ', ' '}, {}, 4 * 8}, // only spaces: skipped
                                {{'A', 'b'}, {'c'}, 4 * 9 + 3},
                            }));
         const auto names = ReadOfficerNames(documents.Path(), "", c.language, 1033);

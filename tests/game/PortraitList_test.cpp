@@ -24,8 +24,8 @@ fx::ContainerSpec SparseSpec(int entries, const std::set<int>& withSmallHead,
     spec.sets.resize(4);
     for (int slot = 0; slot < 4; ++slot) {
         for (int e = 0; e < entries; ++e) {
-            const bool full = (slot == 0 && withSmallHead.count(e)) ||
-                              (slot == 1 && withMicroHead.count(e));
+            const bool full =
+                (slot == 0 && withSmallHead.count(e)) || (slot == 1 && withMicroHead.count(e));
             if (full) {
                 const auto& shape = fx::kStandardSlots[slot];
                 spec.sets[slot].images.push_back(
@@ -46,10 +46,12 @@ struct LoadFixture {
     std::string iniPath = game.programDir + "visagist.Ini";
 
     LoadFixture() {
-        fx::WriteFileBytes(DataBinPath(game.programDir),
-                           fx::DataBinBytes({{0, u"曹操"}, {1200, u"X"}}, [](int) { return true; }));
-        fx::WriteFileBytes(game.gameDir + "San12.exe",
-                           fx::PeExecutableBytes(fx::VersionResourceBytes(fx::GameVersionRecord(2052))));
+        fx::WriteFileBytes(
+            DataBinPath(game.programDir),
+            fx::DataBinBytes({{0, u"曹操"}, {1200, u"X"}}, [](int) { return true; }));
+        fx::WriteFileBytes(
+            game.gameDir + "San12.exe",
+            fx::PeExecutableBytes(fx::VersionResourceBytes(fx::GameVersionRecord(2052))));
         fx::WriteFileBytes(documents.Path() + "Edit/makedata.s12",
                            fx::EditDataBytes({{{'A'}, {'B'}, 4 * 1201}, {{'C'}, {}, 4 * 2}}));
     }
@@ -66,7 +68,8 @@ struct LoadFixture {
 
 std::vector<int> Entries(const PortraitList& list) {
     std::vector<int> entries;
-    for (const PortraitRow& row : list.Rows) entries.push_back(row.Entry);
+    for (const PortraitRow& row : list.Rows)
+        entries.push_back(row.Entry);
     return entries;
 }
 
@@ -97,8 +100,10 @@ TEST(LoadPortraitList, ListsNamesAndSwitchesBlankEntriesOff) {
     EXPECT_EQ(list.Rows[2].MicroHead.Width(), 32);
     EXPECT_EQ(list.Rows[0].SlotSizes, (std::array<std::int64_t, 4>{16428, 4140, 48, 48}));
 
-    for (int entry : {0, 1, 3, 1200, 1201}) EXPECT_TRUE(fixture.game.EnableBit(entry)) << entry;
-    for (int entry : {2, 4, 5, 1199, 1202}) EXPECT_FALSE(fixture.game.EnableBit(entry)) << entry;
+    for (int entry : {0, 1, 3, 1200, 1201})
+        EXPECT_TRUE(fixture.game.EnableBit(entry)) << entry;
+    for (int entry : {2, 4, 5, 1199, 1202})
+        EXPECT_FALSE(fixture.game.EnableBit(entry)) << entry;
 }
 
 TEST(LoadPortraitList, OptionsShowAllAutoEnableAndReadOnly) {
@@ -181,17 +186,17 @@ TEST(SaveOwnerNames, StoresOnlyEditedNamesOfNamedEntries) {
                        fx::DataBinBytes({{3, u"Old"}, {4, u"Old"}, {5, u"Old"}, {6, u"Old"}},
                                         [](int) { return true; }));
     const std::vector<std::pair<std::string, std::string>> rows = {
-        {"2", "2"},       // the entry's own number: not stored
-        {"3", "null"},    // clears
-        {"4", "NULL"},    // clears
-        {"5", "   "},     // one to four spaces clear
-        {"6", "张飞"},
-        {"1200", "新武将1"}, // never stored
-        {"2001", "X"},    // no name place: reported
+        {"2", "2"},                         // the entry's own number: not stored
+        {"3", "null"},                      // clears
+        {"4", "NULL"},                      // clears
+        {"5", "   "},                       // one to four spaces clear
+        {"6", "张飞"}, {"1200", "新武将1"}, // never stored
+        {"2001", "X"},                      // no name place: reported
     };
     EXPECT_EQ(SaveOwnerNames(program.Path(), rows), std::vector<int>{2001});
     EXPECT_EQ(ReadOwnerName(program.Path(), 2, "-"), "-");
-    for (int entry : {3, 4, 5}) EXPECT_EQ(ReadOwnerName(program.Path(), entry, "-"), "-") << entry;
+    for (int entry : {3, 4, 5})
+        EXPECT_EQ(ReadOwnerName(program.Path(), entry, "-"), "-") << entry;
     EXPECT_EQ(ReadOwnerName(program.Path(), 6, "-"), "张飞");
     const Bytes bytes = ReadBytes(DataBinPath(program.Path()));
     EXPECT_TRUE(std::all_of(bytes.begin() + 8 * 1200, bytes.begin() + 8 * 1201,

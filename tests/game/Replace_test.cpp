@@ -24,7 +24,9 @@ Bitmap Filled(int w, int h, std::uint8_t alpha, std::uint8_t blue = 10) {
     return bitmap;
 }
 
-const std::uint8_t* Pixel(const Bitmap& b, int x, int y) { return b.Row(y) + 4 * x; }
+const std::uint8_t* Pixel(const Bitmap& b, int x, int y) {
+    return b.Row(y) + 4 * x;
+}
 
 } // namespace
 
@@ -36,7 +38,7 @@ TEST(PrepareSlotPicture, CutsAndPadsWithoutScaling) {
         std::array<std::uint8_t, 4> expected;
     };
     const Case cases[] = {
-        {2, 360, 512, true, 100, 100, {10, 20, 30, 7}},     // half-body keeps its alpha
+        {2, 360, 512, true, 100, 100, {10, 20, 30, 7}},      // half-body keeps its alpha
         {2, 360, 512, true, 400, 100, {255, 255, 255, 255}}, // padded to 512 with white
         {2, 600, 600, false, 511, 511, {10, 20, 30, 7}},     // cut at the right and bottom
         {0, 64, 64, true, 47, 59, {10, 20, 30, 255}},        // visible part forced opaque
@@ -113,7 +115,8 @@ TEST(ReplaceEntryImages, WritesAllFourAfterTheBackup) {
     request.ResFilePath = game.resPath;
     request.UseMask = true;
     request.ConfirmMask = [&] { return ++questions, false; };
-    for (int slot = 0; slot < 4; ++slot) request.Pictures[slot] = Filled(360, 512, 9, 40 + slot);
+    for (int slot = 0; slot < 4; ++slot)
+        request.Pictures[slot] = Filled(360, 512, 9, 40 + slot);
 
     request.Entry = 0;
     const auto sizeBefore = std::filesystem::file_size(game.resPath);

@@ -62,8 +62,8 @@ public:
         FileRequests.push_back({title, filter, initial});
         return Take(Files, QString());
     }
-    QString SaveFile(QWidget*, const QString& title, const QString& filter,
-                     const QString& initial, int& filterIndex) override {
+    QString SaveFile(QWidget*, const QString& title, const QString& filter, const QString& initial,
+                     int& filterIndex) override {
         SaveRequests.push_back({title, filter, initial});
         const SaveChoice choice = Take(SaveFiles, SaveChoice{});
         if (!choice.Path.isEmpty()) filterIndex = choice.FilterIndex;

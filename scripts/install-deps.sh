@@ -11,7 +11,7 @@ PACKAGES=(
     qt6-translations-l10n
     fonts-noto-cjk
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang clang-format libclang-rt-14-dev
     python3 python3-pil imagemagick
     xvfb xauth x11-utils desktop-file-utils
 )

@@ -98,7 +98,9 @@ TEST_F(RestoreCrashTest, KilledAtAnyCallTheImagesAreAllOldOrAllRestored) {
         const Bytes now = game_.Container();
         ASSERT_TRUE(now == replaced_ || now == original_) << "a half-done restore";
         // The backups stay until the restored images are safely in the container.
-        if (now == replaced_) EXPECT_TRUE(AllBackups());
+        if (now == replaced_) {
+            EXPECT_TRUE(AllBackups());
+        }
         if (finished) {
             EXPECT_EQ(now, original_);
             EXPECT_TRUE(fs::is_empty(game_.programDir + "Backup"));

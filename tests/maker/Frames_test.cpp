@@ -112,7 +112,9 @@ TEST(MakerFrames, ArrowStepsStayInsideTheView) {
         EXPECT_EQ(frames.StepInside(c.frame, c.key, 400, 600), c.moves)
             << int(c.frame) << " key " << int(c.key) << " from " << c.from.x << "," << c.from.y;
         EXPECT_EQ(frames.Position(c.frame), c.to);
-        if (c.frame == FrameKind::Head) EXPECT_EQ(frames.SmallHead(), SmallHeadRect(frames.Head()));
+        if (c.frame == FrameKind::Head) {
+            EXPECT_EQ(frames.SmallHead(), SmallHeadRect(frames.Head()));
+        }
     }
 }
 

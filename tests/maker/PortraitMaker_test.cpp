@@ -59,10 +59,12 @@ TEST(PortraitMaker, OpeningPadsSmallPicturesWithWhite) {
         ASSERT_EQ(view.Width(), c.openedWidth);
         ASSERT_EQ(view.Height(), c.openedHeight);
         EXPECT_EQ(PixelOf(view, 5, 7), PixelOf(picture, 5, 7));
-        if (c.openedWidth > c.width)
+        if (c.openedWidth > c.width) {
             EXPECT_EQ(PixelOf(view, c.width, 0), (Pixel{255, 255, 255, 255}));
-        if (c.openedHeight > c.height)
+        }
+        if (c.openedHeight > c.height) {
             EXPECT_EQ(PixelOf(view, 0, c.openedHeight - 1), (Pixel{255, 255, 255, 255}));
+        }
         EXPECT_TRUE(maker.KeptCopy() == view);
         EXPECT_TRUE(maker.Foreground() == view);
         EXPECT_TRUE(maker.Background() == view);
@@ -365,7 +367,9 @@ TEST(PortraitMaker, PasteFollowsTheView) {
         EXPECT_TRUE(maker.Background() == (intoBackground ? clip : picture));
         if (c.view == LayerView::Alpha) {
             EXPECT_TRUE(maker.Alpha() == (c.answer ? GreyFromColor(clip) : alpha));
-            if (!c.answer) EXPECT_TRUE(maker.WorkingView() == viewBefore);
+            if (!c.answer) {
+                EXPECT_TRUE(maker.WorkingView() == viewBefore);
+            }
         } else if (c.view == LayerView::Normal) {
             EXPECT_TRUE(maker.Alpha() == AlphaToGrey(clip));
         } else {

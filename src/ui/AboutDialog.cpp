@@ -12,11 +12,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <unicode/uloc.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -217,6 +220,9 @@ AboutDialog::AboutDialog(QWidget* owner, DialogService& dialogs, std::string gam
     details->setGeometry(142, 36 + 30, 318, 132);
     details->setReadOnly(true);
     details->setFrameShape(QFrame::NoFrame);
+    details->setLineWrapMode(QPlainTextEdit::NoWrap);
+    details->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    details->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette palette = details->palette();
     palette.setColor(QPalette::Base, this->palette().color(QPalette::Window));
     details->setPalette(palette);
@@ -248,7 +254,46 @@ void AboutDialog::showTabDetails() {
         path = QString::fromStdString(ResolveCaseInsensitive(gameExePath_));
         if (gameExePath_.empty() || !ReadVersionInfo(gameExePath_, info)) return;
     }
-    details->setPlainText(VersionLines(info, path, UserLocaleName()).join('\n'));
+    const QStringList lines = VersionLines(info, path, UserLocaleName());
+    details->setPlainText(lines.join('\n'));
+    fitDetails(lines);
+}
+
+namespace {
+
+// The size the lines take in the font, each on a line of its own, as the fonts at hand
+// (fallbacks for Chinese included) lay them out.
+QSize TextSize(const QStringList& lines, const QFont& font) {
+    qreal width = 0;
+    qreal height = 0;
+    for (const QString& text : lines) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (!line.isValid()) continue;
+        width = std::max(width, line.naturalTextWidth());
+        height += line.height();
+    }
+    return {int(std::ceil(width)), int(std::ceil(height))};
+}
+
+} // namespace
+
+void AboutDialog::fitDetails(const QStringList& lines) {
+    // The details are never wrapped or scrolled: the box grows to hold them.
+    const QSize text = TextSize(lines, details->font());
+    const int margins =
+        2 * int(std::ceil(details->document()->documentMargin())) + 2 * details->frameWidth() + 6;
+    const int width = std::max(details->width(), text.width() + margins);
+    const int height = std::max(details->height(), text.height() + margins);
+    details->resize(width, height);
+    tabs->resize(width + 3, tabs->height());
+    const int boxWidth = std::max(this->width(), details->x() + width + 11);
+    const int buttonsTop = details->y() + height + 9;
+    helpButton->move(helpButton->x(), buttonsTop);
+    okButton->move(boxWidth - 11 - okButton->width(), buttonsTop);
+    setFixedSize(boxWidth, buttonsTop + okButton->height() + 9);
 }
 
 QString AboutDialog::helpPath() const {

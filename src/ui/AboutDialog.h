@@ -55,6 +55,8 @@ public:
     QPushButton* okButton;   // "确定(&O)"
 
     void showTabDetails();
+    // Grows the details and the box so that every line shows whole.
+    void fitDetails(const QStringList& lines);
     void showHelp();
     // The help text: visagist.Txt in the program's folder, else beside the executable, else
     // installed in share/visagist/.

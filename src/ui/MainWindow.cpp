@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusTipEvent>
@@ -327,10 +328,10 @@ PortraitView* MainWindow::displayImage(PortraitType type) const {
 }
 
 void MainWindow::setBackgroundColour(const QColor& colour) {
+    // Only the client area behind the previews takes the colour; the menu bar, the list and
+    // the status bar keep the desktop's own colours.
     background_ = colour;
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, colour);
-    setPalette(palette);
+    client_->update();
 }
 
 int MainWindow::selectedRow() const {
@@ -380,12 +381,38 @@ QString MainWindow::hintUnderPointer() const {
     return fileHint_;
 }
 
+namespace {
+
+// The property of a status panel that holds its whole text while the panel shows it shortened.
+constexpr const char* kWholeText = "wholeText";
+
+// The text as it fits a panel of the given width. The last keptTail characters stay whole
+// and what comes before them loses its middle, so a file's name and size stay readable.
+QString FittedText(const QFontMetrics& metrics, const QString& text, int width, int keptTail) {
+    if (metrics.horizontalAdvance(text) <= width) return text;
+    const QString tail = text.right(keptTail);
+    const int headWidth = std::max(0, width - metrics.horizontalAdvance(tail));
+    return metrics.elidedText(text.left(text.size() - tail.size()), Qt::ElideMiddle, headWidth) +
+           tail;
+}
+
+} // namespace
+
 QString MainWindow::statusText(int panel) const {
-    return statusPanels_.at(std::size_t(panel))->text();
+    return statusPanels_.at(std::size_t(panel))->property(kWholeText).toString();
 }
 
 void MainWindow::setStatusText(int panel, const QString& text) {
-    statusPanels_.at(std::size_t(panel))->setText(text);
+    QLabel* label = statusPanels_.at(std::size_t(panel));
+    // The file hint keeps its size, " ( N 字节 )", and shortens the path before it.
+    const qsizetype sizeAt = text.lastIndexOf(QStringLiteral(" ( "));
+    const int keptTail = text == fileHint_ && sizeAt >= 0 ? int(text.size() - sizeAt) : 0;
+    // The panels have fixed widths, known before the window is first laid out.
+    const int width = label->maximumWidth() - 2 * label->frameWidth() - 2 * label->margin() - 4;
+    const QString shown = FittedText(label->fontMetrics(), text, width, keptTail);
+    label->setProperty(kWholeText, text);
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : text);
 }
 
 void MainWindow::enableLoadedMenus() {
@@ -425,6 +452,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == client_ && event->type() == QEvent::Enter) showPointerHint(fileHint_);
+    if (watched == client_ && event->type() == QEvent::Paint) {
+        QPainter painter(client_);
+        const int statusTop = statusPanels_[0]->parentWidget()->geometry().top();
+        painter.fillRect(QRect(0, 0, client_->width(), statusTop), background_);
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -84,7 +84,12 @@ private:
         font.setPointSize(size_->value());
         font.setBold(true);
         sample_->setFont(font);
-        sample_->setStyleSheet(QStringLiteral("color: %1").arg(color_.name()));
+        // The sample stands on a ground that sets the colour off, dark for light colours and
+        // light for dark ones, as the names stand out on the portraits.
+        const QColor ground =
+            color_.lightness() >= 128 ? QColor(0x30, 0x30, 0x30) : QColor(0xF0, 0xF0, 0xF0);
+        sample_->setStyleSheet(QStringLiteral("color: %1; background-color: %2; padding: 4px 8px")
+                                   .arg(color_.name(), ground.name()));
         colorButton_->setText(color_.name().toUpper());
     }
 

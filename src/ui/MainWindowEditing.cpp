@@ -4,8 +4,10 @@
 
 #include "game/Backup.h"
 #include "game/Container.h"
+#include "game/EntryChanges.h"
 #include "game/EntryRules.h"
 #include "game/OwnerNames.h"
+#include "ui/ErrorText.h"
 #include "ui/ExportDialog.h"
 #include "ui/ImportDialog.h"
 #include "ui/PortraitCaptions.h"
@@ -77,17 +79,14 @@ void MainWindow::deleteImages() {
         return;
     const int entry = rowEntry(row);
     if (entry >= NamedEntryCount) return;
-    std::vector<int> failed;
-    for (int slot = 0; slot < SlotCount; ++slot)
-        if (!BlankSlot(game_.ResFilePath, slot, entry)) failed.push_back(slot);
-    // A row keeps its icon while any of its images is left.
-    if (failed.empty()) {
+    // One change blanks all four images, or none of them.
+    const EntryChangeResult result = BlankEntry(game_.GameDir, entry);
+    if (result.Ok()) {
         game_.SetIconIndex(row, 0);
         listModel_->rowChanged(row);
     }
     showRow(row);
-    if (!failed.empty())
-        dialogs_.ShowError(this, QStringLiteral("以下图像未能删除：\n%1").arg(SlotLines(failed)));
+    if (!result.Ok()) dialogs_.ShowError(this, EntryFailureText(result, entry));
 }
 
 void MainWindow::swapWithEntry() {
@@ -123,12 +122,12 @@ void MainWindow::swapWithEntry() {
 }
 
 bool MainWindow::swapRowEntries(int row, int otherRow) {
-    if (!SwapEntries(game_.ResFilePath, rowEntry(row), rowEntry(otherRow))) {
-        // Some image sets may have been exchanged: show what the file holds now.
+    // One change exchanges all four sets, or none of them.
+    const EntryChangeResult result =
+        SwapEntryImages(game_.GameDir, rowEntry(row), rowEntry(otherRow));
+    if (!result.Ok()) {
         showRow(row);
-        dialogs_.ShowError(this,
-                           QStringLiteral("未能交换全部图像，请检查资源文件 %1 是否可以写入。")
-                               .arg(QString::fromStdString(game_.ResFilePath)));
+        dialogs_.ShowError(this, EntryFailureText(result, rowEntry(row)));
         return false;
     }
     const int icon = rowIcon(row);

@@ -3,6 +3,7 @@
 #include "UiFixture.h"
 #include "UiTest.h"
 
+#include "game/Journal.h"
 #include "text/QtBitmap.h"
 #include "ui/PortraitListModel.h"
 #include "ui/PortraitView.h"
@@ -63,6 +64,25 @@ private slots:
         QCOMPARE(PixelAt(window.game().WorkingImage(PortraitType::HalfBody), 100, 100),
                  (std::array<int, 4>{0, 0, 0, 0}));
         QCOMPARE(int(loaded.dialogs.Messages.size()), 2);
+    }
+
+    // A delete that cannot start its change (the journal's place is taken by a folder) leaves
+    // every image, the enable bit and the row as they were.
+    void aRefusedDeleteChangesNothing() {
+        LoadedWindow loaded;
+        MainWindow& window = *loaded;
+        const UiGame& game = loaded.fixture.game;
+        const Bytes before = ReadBytes(game.resPath);
+        const int icon = RowIcon(window, 0);
+        std::filesystem::create_directories(JournalPath(game.gameDir));
+        loaded.dialogs.Answers.push_back(MsgResult::Yes);
+        Act(window, "deleteAction")->trigger();
+
+        QCOMPARE(int(loaded.dialogs.Messages.size()), 2);
+        QCOMPARE(loaded.dialogs.Messages[1].Caption, QStringLiteral("错误"));
+        QCOMPARE(ReadBytes(game.resPath), before);
+        QVERIFY(game.EnableBit(0));
+        QCOMPARE(RowIcon(window, 0), icon);
     }
 
     // Swap with a number: each invalid input gets its message and changes nothing.
@@ -280,7 +300,8 @@ private slots:
         loaded.dialogs.Answers.push_back(MsgResult::Yes);
         Act(window, "deleteAction")->trigger();
         QCOMPARE(int(loaded.dialogs.Messages.size()), 3);
-        QVERIFY(loaded.dialogs.Messages[2].Text.startsWith(QStringLiteral("以下图像未能删除")));
+        QCOMPARE(loaded.dialogs.Messages[2].Caption, QStringLiteral("错误"));
+        QVERIFY2(!loaded.dialogs.Messages[2].Text.isEmpty(), "the refusal says why");
         QVERIFY2(RowIcon(window, 0) != 0, "the row keeps its icon");
         std::filesystem::rename(moved, game.resPath);
     }

@@ -148,6 +148,13 @@ private:
     void saveEditedNames();
     // No entry on show: empty display images and status panels 1 and 2.
     void clearPreview();
+    // Before the list is read: an interrupted change found in the game folder is offered for
+    // rolling back.
+    void offerRollBack();
+    // After loading: the game's files checked; problems are one warning in panel 0, whose
+    // "详情" link shows them all.
+    void checkGameFiles();
+    void showCheckDetails();
     // Panel 0 shows the hint of what lies under the pointer, unless an outcome is held there.
     void showPointerHint(const QString& hint);
     // The hint of the control under the pointer, else the file hint.
@@ -190,6 +197,7 @@ private:
     bool rebuilding_ = false;
     QString searchText_;
     QString fileHint_;
+    QString checkDetails_; // the findings of the last check, empty when the files were sound
     QColor background_;
     bool listMenuEnabled_ = false;
     bool statusOutcomeHeld_ = false;

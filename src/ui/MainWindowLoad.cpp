@@ -5,6 +5,7 @@
 #include "common/FileUtil.h"
 #include "common/ProgramSettings.h"
 #include "game/Check.h"
+#include "game/Journal.h"
 #include "game/OwnerNames.h"
 #include "game/PortraitList.h"
 #include "game/ProgramPaths.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QStringList>
 #include <QTreeView>
 
@@ -115,6 +117,71 @@ PortraitList PartialList(const std::string& gameDir, const std::vector<PortraitR
     return list;
 }
 
+// Where a finding lies, in the words of the details message.
+QString CheckPlaceText(const CheckPlace& place) {
+    if (place.Set < 0) return QStringLiteral("文件头");
+    if (place.Entry < 0 || place.Table) return QStringLiteral("图像集 %1 的表").arg(place.Set);
+    return QStringLiteral("图像集 %1 的第 %2 号图像").arg(place.Set).arg(place.Entry);
+}
+
+// One line of the details message for each finding of the check.
+QString CheckFindingText(const CheckFinding& finding) {
+    const QString where = CheckPlaceText(finding.Where);
+    const QString at = QStringLiteral("（位置 %1，%2 字节）")
+                           .arg(qint64(finding.Offset))
+                           .arg(qint64(finding.Size));
+    switch (finding.Problem) {
+    case CheckProblem::CannotOpen:
+        return QStringLiteral("无法打开资源文件");
+    case CheckProblem::NotContainer:
+        return QStringLiteral("资源文件的开头不是 LINK");
+    case CheckProblem::HeaderCut:
+        return QStringLiteral("文件头或区块表超出了文件末尾");
+    case CheckProblem::TooFewBlocks:
+        return QStringLiteral("少于四个图像集");
+    case CheckProblem::BlockOutside:
+        return QStringLiteral("一个区块的位置超出了文件末尾") + at;
+    case CheckProblem::SetNotImageSet:
+        return QStringLiteral("图像集 %1 的开头不是 LINK").arg(finding.Where.Set);
+    case CheckProblem::TablesOutside:
+        return where + QStringLiteral("超出了文件末尾");
+    case CheckProblem::TablesMisplaced:
+        return where + QStringLiteral("不在游戏通常存放的位置（无法整理）");
+    case CheckProblem::EntryCountsDiffer:
+        return QStringLiteral("图像集 %1 有 %2 个项目，与其他图像集不同")
+            .arg(finding.Where.Set)
+            .arg(qint64(finding.Value));
+    case CheckProblem::ImageOutside:
+        return where + QStringLiteral("超出了文件末尾") + at;
+    case CheckProblem::ImageTooSmall:
+        return where + QStringLiteral("小于 48 字节的空白图像") + at;
+    case CheckProblem::ImageSizeMismatch:
+        return where + QStringLiteral("的尺寸与其表项不符") + at;
+    case CheckProblem::ImagesOverlap:
+        return where + QStringLiteral("与") + CheckPlaceText(finding.Other) +
+               QStringLiteral("共用数据") + at;
+    case CheckProblem::ImageOverlapsTable:
+        return where + QStringLiteral("伸入了文件头或表格") + at;
+    case CheckProblem::TablesOverlap:
+        return where + QStringLiteral("与") + CheckPlaceText(finding.Other) +
+               QStringLiteral("重叠") + at;
+    case CheckProblem::EnableTableMissing:
+        return QStringLiteral("游戏文件夹中没有 Data/KAODATA.S12");
+    case CheckProblem::EnableTableShort:
+        return QStringLiteral("Data/KAODATA.S12 只有 %1 字节，缺少部分头像的开关")
+            .arg(qint64(finding.Value));
+    case CheckProblem::JournalPending:
+        return QStringLiteral("有一次未完成的修改等待撤销（%1 处）").arg(qint64(finding.Value));
+    case CheckProblem::JournalTorn:
+        return QStringLiteral("有一份不完整的修改记录（下次修改时删除）");
+    case CheckProblem::JournalStale:
+        return QStringLiteral("有一份属于旧资源文件的修改记录");
+    case CheckProblem::JournalUnreadable:
+        return QStringLiteral("有一份无法读取的修改记录");
+    }
+    return where;
+}
+
 } // namespace
 
 void MainWindow::updateFileHint() {
@@ -140,6 +207,7 @@ void MainWindow::loadGame() {
     // A reload forgets edited names: the user decides first, as when closing.
     saveEditedNames();
     game_.GameDir = gameDir;
+    offerRollBack();
 
     try {
         // Under Wine the game's user data lies in the prefix the game is installed in.
@@ -196,6 +264,61 @@ void MainWindow::loadGame() {
     } else {
         clearPreview();
     }
+    checkGameFiles();
+}
+
+void MainWindow::offerRollBack() {
+    const JournalInspection journal = InspectJournal(game_.GameDir);
+    if (journal.State != JournalState::Pending) return;
+    if (!dialogs_.Ask(this,
+                      QStringLiteral("上次对资源文件的修改没有完成（%1 处数据）。\n"
+                                     "是否撤销这次修改，恢复修改前的文件？")
+                          .arg(qint64(journal.Ranges)),
+                      false))
+        return;
+    // Opening the folder for a change rolls the interrupted one back; nothing is written after.
+    const GameChange change = GameChange::Open(game_.GameDir);
+    if (!change.Ok()) {
+        dialogs_.ShowError(this, ChangeFailureText(change.Status()));
+        return;
+    }
+    const RecoveryResult& recovery = change.Recovery();
+    switch (recovery.Outcome) {
+    case RecoveryOutcome::RolledBack:
+        dialogs_.Inform(
+            this,
+            QStringLiteral("未完成的修改已撤销，恢复了 %1 处数据。").arg(qint64(recovery.Ranges)));
+        break;
+    case RecoveryOutcome::TornRemoved:
+    case RecoveryOutcome::StaleRemoved:
+        dialogs_.Inform(this, QStringLiteral("修改记录不完整或已过时，已删除；资源文件未被改动。"));
+        break;
+    case RecoveryOutcome::NoJournal:
+    case RecoveryOutcome::Failed:
+        break;
+    }
+}
+
+void MainWindow::checkGameFiles() {
+    checkDetails_.clear();
+    const CheckReport report = CheckGameFolder(game_.GameDir, 50);
+    if (report.Clean()) return;
+    QStringList lines;
+    for (const CheckFinding& finding : report.Findings)
+        lines << CheckFindingText(finding);
+    if (report.FindingCount > qint64(report.Findings.size()))
+        lines << QStringLiteral("……另有 %1 个问题")
+                     .arg(report.FindingCount - qint64(report.Findings.size()));
+    checkDetails_ = QStringLiteral("资源文件 %1 检查发现以下问题：\n%2")
+                        .arg(QString::fromStdString(game_.ResFilePath), lines.join('\n'));
+    connect(statusPanels_[0], &QLabel::linkActivated, this, &MainWindow::showCheckDetails,
+            Qt::UniqueConnection);
+    holdStatusOutcome(QStringLiteral("资源文件检查发现 %1 个问题 <a href=\"details\">详情</a>")
+                          .arg(qint64(report.FindingCount)));
+}
+
+void MainWindow::showCheckDetails() {
+    if (!checkDetails_.isEmpty()) dialogs_.Warn(this, checkDetails_);
 }
 
 void MainWindow::clearPreview() {

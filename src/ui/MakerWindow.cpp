@@ -1,7 +1,8 @@
 #include "ui/MakerWindow.h"
 
-#include "common/Settings.h"
+#include "common/ProgramSettings.h"
 #include "game/LoadedGame.h"
+#include "ui/ErrorText.h"
 #include "ui/MainWindow.h"
 #include "ui/MakerWindowCanvas.h"
 
@@ -31,8 +32,6 @@ using maker::FrameKind;
 using maker::LayerView;
 
 namespace {
-
-constexpr const char* kSection = "Option";
 
 // When a command can be used.
 enum class Use { Always, AfterLoad, Hidden };
@@ -72,8 +71,7 @@ std::optional<ArrowKey> ArrowOf(int key) {
 
 MakerWindow::MakerWindow(LoadedGame& game, DialogService& dialogs)
     : QWidget(nullptr, Qt::Window), game_(game), dialogs_(dialogs),
-      maker_(maker::ClampHeadSide(
-          IniReadInteger(game.IniPath, kSection, "SelSize", maker::DefaultHeadSide))) {
+      maker_(maker::ClampHeadSide(ReadSetting(game.IniPath, settings::SelSize))) {
     setObjectName(QStringLiteral("makerWindow"));
     setWindowTitle(QStringLiteral("图像编辑器"));
     setAttribute(Qt::WA_QuitOnClose, false); // closing the main window ends the program
@@ -81,8 +79,8 @@ MakerWindow::MakerWindow(LoadedGame& game, DialogService& dialogs)
     createControls();
     enableLoadedMenus(false);
 
-    resize(IniReadInteger(game.IniPath, kSection, "FrmWidth", 800),
-           IniReadInteger(game.IniPath, kSection, "FrmHeight", 600));
+    resize(ReadSetting(game.IniPath, settings::FrmWidth),
+           ReadSetting(game.IniPath, settings::FrmHeight));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     slider_->setValue(maker_.Frames().HeadSide());
@@ -405,9 +403,13 @@ void MakerWindow::resizeEvent(QResizeEvent* event) {
 void MakerWindow::closeEvent(QCloseEvent* event) {
     // Only the normal state's size is worth keeping.
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
-        IniWriteInteger(game_.IniPath, kSection, "FrmWidth", frameGeometry().width());
-        IniWriteInteger(game_.IniPath, kSection, "FrmHeight", frameGeometry().height());
-        IniWriteInteger(game_.IniPath, kSection, "SelSize", slider_->value());
+        // A settings file that cannot be written is told once; the window still closes.
+        SettingsResult stored =
+            WriteSetting(game_.IniPath, settings::FrmWidth, frameGeometry().width());
+        if (stored)
+            stored = WriteSetting(game_.IniPath, settings::FrmHeight, frameGeometry().height());
+        if (stored) stored = WriteSetting(game_.IniPath, settings::SelSize, slider_->value());
+        if (!stored) dialogs_.ShowError(this, SettingsFailureText(stored));
     }
     event->accept(); // hidden; everything stays for the next showing
 }

@@ -1,7 +1,7 @@
 // The maker's commands: each slot reads like the steps it performs; the rules are the model's.
 #include "ui/MakerWindow.h"
 
-#include "common/Settings.h"
+#include "common/ProgramSettings.h"
 #include "game/LoadedGame.h"
 #include "imaging/ImageFiles.h"
 #include "text/QtBitmap.h"
@@ -223,8 +223,8 @@ void MakerWindow::generateAndReturn() {
 }
 
 QString MakerWindow::chooseSaveTarget(const QString& title, QString& extension) {
-    const std::string folder = maker::SaveDialogFolder(
-        IniReadString(game_.IniPath, "Option", "Outputdir", ""), game_.ProgramDir);
+    const std::string folder =
+        maker::SaveDialogFolder(ReadSetting(game_.IniPath, settings::OutputDir), game_.ProgramDir);
     const std::optional<maker::EntryLabel> row =
         maker_.FromGame() && selectedRow_ ? selectedRow_() : std::nullopt;
     const std::string name = maker::ProposedSaveName(maker_.FromGame(), row,

@@ -57,6 +57,13 @@ bool ParseNumber(const std::string& text, long long& value) {
     return true;
 }
 
+bool ParseJobCount(const std::string& text, unsigned& jobs) {
+    long long number = 0;
+    if (!ParseNumber(text, number) || number < 1 || number > 256) return false;
+    jobs = unsigned(number);
+    return true;
+}
+
 int CheckGameDir(const std::string& argument, std::string& gameDir, std::string& resPath) {
     gameDir = ResolveCaseInsensitive(argument);
     if (!DirectoryExists(gameDir)) return Fail(argument + ": no such folder");

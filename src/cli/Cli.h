@@ -46,6 +46,8 @@ int UsageError(const char* commandName, const std::string& what);
 
 // Parses a non-negative decimal number; false on anything else.
 bool ParseNumber(const std::string& text, long long& value);
+// The value of --jobs: a number of worker threads from 1 to 256; false on anything else.
+bool ParseJobCount(const std::string& text, unsigned& jobs);
 
 // A game folder argument: an existing folder holding resfiles_01.bin (any letter case).
 // Fills gameDir (ending with '/') and resPath, or prints the reason and returns ExitFailed.

@@ -110,10 +110,8 @@ int ParseArguments(const std::vector<std::string>& args, ExportArguments& parsed
                                   "--entries takes numbers and ranges such as 1-40,77: " + args[i]);
             parsed.Entries = std::move(entries);
         } else if (arg == "--jobs" && hasValue) {
-            long long jobs = 0;
-            if (!ParseNumber(args[++i], jobs) || jobs < 1 || jobs > 256)
+            if (!ParseJobCount(args[++i], parsed.Jobs))
                 return UsageError(Command, "--jobs takes a number from 1 to 256: " + args[i]);
-            parsed.Jobs = unsigned(jobs);
         } else if (arg.size() > 1 && arg[0] == '-') {
             return UsageError(Command, "unknown option or missing value: " + arg);
         } else {

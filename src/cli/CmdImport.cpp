@@ -46,10 +46,8 @@ int ParseArguments(const std::vector<std::string>& args, ImportArguments& parsed
             if (!ParseKind(args[++i], parsed.Kind))
                 return UsageError(Command, "--kind takes bmp, png, jpg or tga: " + args[i]);
         } else if (arg == "--jobs" && hasValue) {
-            long long jobs = 0;
-            if (!ParseNumber(args[++i], jobs) || jobs < 1 || jobs > 256)
+            if (!ParseJobCount(args[++i], parsed.Jobs))
                 return UsageError(Command, "--jobs takes a number from 1 to 256: " + args[i]);
-            parsed.Jobs = unsigned(jobs);
         } else if (arg.size() > 1 && arg[0] == '-') {
             return UsageError(Command, "unknown option or missing value: " + arg);
         } else {

@@ -3,16 +3,9 @@
 
 #include "common/FileIo.h"
 
-#include <stdexcept>
 #include <string>
 
 namespace visagist {
-
-// Raised by writes that the caller cannot go on without (the settings file).
-class FileWriteError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Windows-style separators of stored values become '/'.
 std::string ToNativeSeparators(std::string path);

@@ -298,24 +298,4 @@ std::string DescribeSettingsFailure(const SettingsResult& result) {
     return "cannot write " + file;
 }
 
-// compatibility: the windows still call these and show FileWriteError's text.
-static void ThrowOnFailure(const SettingsResult& result) {
-    if (!result) throw FileWriteError(DescribeSettingsFailure(result));
-}
-
-void IniWriteString(const std::string& path, const std::string& section, const std::string& key,
-                    const std::string& value) {
-    ThrowOnFailure(WriteValue(path, section, key, value));
-}
-
-void IniWriteInteger(const std::string& path, const std::string& section, const std::string& key,
-                     std::int32_t value) {
-    ThrowOnFailure(WriteValue(path, section, key, std::to_string(value)));
-}
-
-void IniWriteBool(const std::string& path, const std::string& section, const std::string& key,
-                  bool value) {
-    ThrowOnFailure(WriteValue(path, section, key, value ? "1" : "0"));
-}
-
 } // namespace visagist

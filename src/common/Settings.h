@@ -41,13 +41,4 @@ std::int32_t IniReadInteger(const std::string& path, const std::string& section,
 bool IniReadBool(const std::string& path, const std::string& section, const std::string& key,
                  bool defaultValue);
 
-// compatibility: writes that fail by throwing FileWriteError (common/FileUtil.h), for the
-// windows until they use the typed settings.
-void IniWriteString(const std::string& path, const std::string& section, const std::string& key,
-                    const std::string& value);
-void IniWriteInteger(const std::string& path, const std::string& section, const std::string& key,
-                     std::int32_t value);
-void IniWriteBool(const std::string& path, const std::string& section, const std::string& key,
-                  bool value);
-
 } // namespace visagist

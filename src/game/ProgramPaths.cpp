@@ -172,11 +172,4 @@ GameFolderChoice LocateGameFolder(const std::string& programDir, const std::stri
     return choice;
 }
 
-std::string FindGameFolder(const std::string& programDir, const std::string& iniPath,
-                           const GameFolderPicker& picker) {
-    GameFolderChoice choice = LocateGameFolder(programDir, iniPath, picker);
-    if (!choice.Stored) throw FileWriteError(DescribeSettingsFailure(choice.Stored));
-    return choice.Folder;
-}
-
 } // namespace visagist

@@ -45,9 +45,6 @@ struct GameFolderChoice {
 // GamePath when it holds the file, else the picker's choice, stored as GamePath.
 GameFolderChoice LocateGameFolder(const std::string& programDir, const std::string& iniPath,
                                   const GameFolderPicker& picker);
-// compatibility: the same, throwing FileWriteError when the choice cannot be stored.
-std::string FindGameFolder(const std::string& programDir, const std::string& iniPath,
-                           const GameFolderPicker& picker);
 
 // True when the folder holds resfiles_01.bin (any letter case), a regular file.
 bool HoldsResourceFile(const std::string& folder);

@@ -1,5 +1,5 @@
-#include "common/FileUtil.h"
 #include "common/Settings.h"
+#include "support/SettingsCheck.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 
 namespace fs = std::filesystem;
 using namespace visagist;
+using visagist::testing::Stored;
 
 namespace {
 
@@ -31,6 +32,10 @@ protected:
     static std::string ReadRaw(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    SettingsResult Write(const std::string& section, const std::string& key,
+                         const std::string& value) const {
+        return WriteSettingText(path_, section, key, value);
     }
     // Everything in the folder besides the settings file: leftovers of a failed write.
     std::size_t OtherFiles() const {
@@ -118,11 +123,11 @@ TEST_F(SettingsTest, MissingOrUnreadableFileGivesDefaults) {
 }
 
 TEST_F(SettingsTest, FirstWriteCreatesFileSectionAndKey) {
-    IniWriteString(path_, "Option", "GamePath", "C:\\Games\\San12\\");
+    ASSERT_TRUE(Stored(Write("Option", "GamePath", "C:\\Games\\San12\\")));
     EXPECT_EQ(ReadRaw(path_), "[Option]\nGamePath=C:\\Games\\San12\\\n");
-    IniWriteBool(path_, "option", "UseMask", true);
-    IniWriteBool(path_, "option", "showword", false);
-    IniWriteInteger(path_, "Option", "FontColor1", -16777192);
+    ASSERT_TRUE(Stored(Write("option", "UseMask", "1")));
+    ASSERT_TRUE(Stored(Write("option", "showword", "0")));
+    ASSERT_TRUE(Stored(Write("Option", "FontColor1", "-16777192")));
     EXPECT_EQ(ReadRaw(path_), "[Option]\nGamePath=C:\\Games\\San12\\\nUseMask=1\nshowword=0\n"
                               "FontColor1=-16777192\n");
     EXPECT_EQ(IniReadInteger(path_, "OPTION", "fontcolor1", 0), -16777192);
@@ -140,9 +145,9 @@ TEST_F(SettingsTest, OverwriteKeepsOneKeyItsSpellingAndTheRestOfTheFile) {
                                "[Other]\r\n"
                                "showword=5\r\n";
     WriteRaw(path_, before);
-    IniWriteBool(path_, "Option", "showword", false);
-    IniWriteInteger(path_, "OPTION", "FontSize", 20);
-    IniWriteString(path_, "Third", "Key", "v");
+    ASSERT_TRUE(Stored(Write("Option", "showword", "0")));
+    ASSERT_TRUE(Stored(Write("OPTION", "FontSize", "20")));
+    ASSERT_TRUE(Stored(Write("Third", "Key", "v")));
     EXPECT_EQ(ReadRaw(path_), "\xEF\xBB\xBF; settings of the portrait editor\r\n"
                               "[option]\r\n"
                               "  ShowWord =0\r\n"
@@ -160,8 +165,8 @@ TEST_F(SettingsTest, OverwriteKeepsOneKeyItsSpellingAndTheRestOfTheFile) {
 
 TEST_F(SettingsTest, AppendsToFileWithoutFinalLineEnding) {
     WriteRaw(path_, "[Option]\nSelSize=120");
-    IniWriteInteger(path_, "Option", "FrmWidth", 800);
-    IniWriteInteger(path_, "Option", "SelSize", 90);
+    ASSERT_TRUE(Stored(Write("Option", "FrmWidth", "800")));
+    ASSERT_TRUE(Stored(Write("Option", "SelSize", "90")));
     EXPECT_EQ(ReadRaw(path_), "[Option]\nSelSize=90\nFrmWidth=800\n");
 }
 
@@ -169,49 +174,65 @@ TEST_F(SettingsTest, UnchangedValueLeavesFileAlone) {
     WriteRaw(path_, "[Option]\nTGAView=1\n");
     struct stat before;
     ASSERT_EQ(::stat(path_.c_str(), &before), 0);
-    IniWriteInteger(path_, "option", "tgaview", 1);
+    ASSERT_TRUE(Stored(Write("option", "tgaview", "1")));
     struct stat after;
     ASSERT_EQ(::stat(path_.c_str(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);
 }
 
-TEST_F(SettingsTest, WriteThatCannotReachTheFileThrowsAndKeepsTheOldFile) {
+TEST_F(SettingsTest, WriteThatCannotReachTheFileFailsAndKeepsTheOldFile) {
     // A name so long that the temporary file beside it cannot be created (works as root too).
     const std::string longPath = (dir_ / (std::string(250, 'n') + ".Ini")).string();
     WriteRaw(longPath, "[Option]\nFontSize=18\n");
-    try {
-        IniWriteInteger(longPath, "Option", "FontSize", 24);
-        FAIL() << "no error";
-    } catch (const FileWriteError& error) {
-        EXPECT_NE(std::string(error.what()).find(longPath), std::string::npos) << error.what();
-    }
+    const SettingsResult tooLong = WriteSettingText(longPath, "Option", "FontSize", "24");
+    EXPECT_EQ(tooLong.Error, SettingsError::WriteFailed);
+    EXPECT_NE(DescribeSettingsFailure(tooLong).find(longPath), std::string::npos)
+        << DescribeSettingsFailure(tooLong);
     EXPECT_EQ(ReadRaw(longPath), "[Option]\nFontSize=18\n");
 
     // A folder that does not exist.
     const std::string nowhere = (dir_ / "missing" / "visagist.Ini").string();
-    EXPECT_THROW(IniWriteString(nowhere, "Option", "GamePath", "x"), FileWriteError);
+    const SettingsResult missing = WriteSettingText(nowhere, "Option", "GamePath", "x");
+    EXPECT_EQ(missing.Error, SettingsError::WriteFailed);
+    EXPECT_EQ(missing.Io.Error, IoError::NotFound);
     EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 
-TEST_F(SettingsTest, WriteIntoReadOnlyFolderThrowsAndKeepsTheOldFile) {
+TEST_F(SettingsTest, WriteIntoReadOnlyFolderFailsAndKeepsTheOldFile) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     WriteRaw(path_, "[Option]\nGamePath=old\n");
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(IniWriteString(path_, "Option", "GamePath", "new"), FileWriteError);
+    const SettingsResult result = Write("Option", "GamePath", "new");
     fs::permissions(dir_, fs::perms::owner_all);
+    EXPECT_EQ(result.Error, SettingsError::WriteFailed);
+    EXPECT_EQ(result.Io.Error, IoError::NoPermission);
     EXPECT_EQ(ReadRaw(path_), "[Option]\nGamePath=old\n");
     EXPECT_EQ(OtherFiles(), 0u);
 }
 
 TEST_F(SettingsTest, RefusesNamesAndValuesThatWouldForgeOtherLines) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+        SettingsError error;
+        const char* detail; // the refused name, or the key of a refused value
+    };
+    const Case cases[] = {
+        {"Option", "GamePath", "a\n[Option]\nGameFile=evil.exe", SettingsError::BadValue,
+         "GamePath"},
+        {"Option", "GamePath", "a\rb", SettingsError::BadValue, "GamePath"},
+        {"Option", "Game=Path", "x", SettingsError::BadName, "Game=Path"},
+        {"Option", "", "x", SettingsError::BadName, ""},
+        {"Opt]ion", "GamePath", "x", SettingsError::BadName, "Opt]ion"},
+        {"Option\n", "GamePath", "x", SettingsError::BadName, "Option\n"},
+    };
     WriteRaw(path_, "[Option]\nGamePath=old\n");
-    EXPECT_THROW(IniWriteString(path_, "Option", "GamePath", "a\n[Option]\nGameFile=evil.exe"),
-                 FileWriteError);
-    EXPECT_THROW(IniWriteString(path_, "Option", "GamePath", "a\rb"), FileWriteError);
-    EXPECT_THROW(IniWriteString(path_, "Option", "Game=Path", "x"), FileWriteError);
-    EXPECT_THROW(IniWriteString(path_, "Option", "", "x"), FileWriteError);
-    EXPECT_THROW(IniWriteString(path_, "Opt]ion", "GamePath", "x"), FileWriteError);
-    EXPECT_THROW(IniWriteString(path_, "Option\n", "GamePath", "x"), FileWriteError);
+    for (const Case& c : cases) {
+        const SettingsResult result = Write(c.section, c.key, c.value);
+        EXPECT_EQ(result.Error, c.error) << c.section << " " << c.key;
+        EXPECT_EQ(result.Detail, c.detail) << c.section << " " << c.key;
+    }
     EXPECT_EQ(ReadRaw(path_), "[Option]\nGamePath=old\n");
 }
 
@@ -219,8 +240,9 @@ TEST_F(SettingsTest, FileThatCannotBeReadWholeIsNotReplaced) {
     // A settings path that is a folder: writing must not replace it by a one-key file.
     fs::create_directory(dir_ / "folder.Ini");
     fs::create_directory(dir_ / "folder.Ini" / "inside");
-    EXPECT_THROW(IniWriteString((dir_ / "folder.Ini").string(), "Option", "K", "v"),
-                 FileWriteError);
+    const SettingsResult result =
+        WriteSettingText((dir_ / "folder.Ini").string(), "Option", "K", "v");
+    EXPECT_EQ(result.Error, SettingsError::Unreadable);
     EXPECT_TRUE(fs::is_directory(dir_ / "folder.Ini" / "inside"));
 }
 
@@ -228,7 +250,7 @@ TEST_F(SettingsTest, WritesTheFileAnotherLetterCaseAlreadyNames) {
     // Files from Windows may arrive with another letter case; the settings stay one file.
     const std::string upper = (dir_ / "VISAGIST.INI").string();
     WriteRaw(upper, "[Option]\nFontSize=18\n");
-    IniWriteInteger(path_, "Option", "FontSize", 24);
+    ASSERT_TRUE(Stored(Write("Option", "FontSize", "24")));
     EXPECT_EQ(ReadRaw(upper), "[Option]\nFontSize=24\n");
     EXPECT_FALSE(fs::exists(path_));
     EXPECT_EQ(IniReadInteger(path_, "Option", "FontSize", 0), 24);

@@ -1,9 +1,10 @@
 #include "game/OwnerNames.h"
 
 #include "GameFolder.h"
-#include "common/Settings.h"
+#include "common/ProgramSettings.h"
 #include "game/UniConv.h"
 #include "support/ContainerWriter.h"
+#include "support/SettingsCheck.h"
 
 #include <filesystem>
 
@@ -113,7 +114,7 @@ TEST(OfficerNames, MissingFileUnknownLanguageAndSettingsFolder) {
     fx::WriteFileBytes(documents.Path() + "Mine/EDIT/MAKEDATA.S12",
                        fx::EditDataBytes({{{'A'}, {'B'}, 40}}));
     const std::string ini = documents.Path() + "visagist.Ini";
-    IniWriteString(ini, "Option", "MyDocPos", "Mine\\");
+    ASSERT_TRUE(Stored(WriteSetting(ini, settings::MyDocPos, "Mine\\")));
     const auto names = ReadOfficerNames(documents.Path(), ini, 2052, 1033);
     ASSERT_EQ(names.size(), 1u) << "MyDocPos with a Windows separator, file names in any case";
     EXPECT_EQ(names[0].Name, "AB");

@@ -1,11 +1,12 @@
 #include "game/PortraitList.h"
 
 #include "GameFolder.h"
-#include "common/Settings.h"
+#include "common/ProgramSettings.h"
 #include "game/OwnerNames.h"
 #include "game/UniConv.h"
 #include "support/ContainerWriter.h"
 #include "support/PeWriter.h"
+#include "support/SettingsCheck.h"
 
 #include <cstdio>
 #include <set>
@@ -169,7 +170,7 @@ TEST(LoadPortraitList, ConvertsStoredNamesForATraditionalLocale) {
 
 TEST(LoadPortraitList, UnusableGameFiles) {
     LoadFixture fixture;
-    IniWriteString(fixture.iniPath, "Option", "GameFile", "Other.exe");
+    ASSERT_TRUE(Stored(WriteSetting(fixture.iniPath, settings::GameFile, "Other.exe")));
     Bytes container = fixture.game.Container();
     container[0] = 'X';
     fx::WriteFileBytes(fixture.game.resPath, container);

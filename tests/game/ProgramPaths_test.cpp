@@ -1,8 +1,9 @@
 #include "game/ProgramPaths.h"
 
 #include "GameFolder.h"
-#include "common/Settings.h"
+#include "common/ProgramSettings.h"
 #include "game/OwnerNames.h"
+#include "support/SettingsCheck.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,7 +29,7 @@ struct Picker {
 
 } // namespace
 
-TEST(FindGameFolder, ProgramFolderThenStoredPathThenPicker) {
+TEST(LocateGameFolder, ProgramFolderThenStoredPathThenPicker) {
     TempFolder root;
     const std::string program = root.Path() + "program/", game = root.Path() + "game/";
     const std::string ini = program + "visagist.Ini";
@@ -37,28 +38,46 @@ TEST(FindGameFolder, ProgramFolderThenStoredPathThenPicker) {
 
     Picker picker;
     picker.answer = game.substr(0, game.size() - 1); // the picker gives no trailing separator
-    EXPECT_EQ(FindGameFolder(program, ini, picker.Function()), game);
+    GameFolderChoice choice = LocateGameFolder(program, ini, picker.Function());
+    EXPECT_TRUE(choice.Stored) << DescribeSettingsFailure(choice.Stored);
+    EXPECT_EQ(choice.Folder, game);
     EXPECT_EQ(picker.calls, 1);
     EXPECT_EQ(picker.title, "请选择游戏所在目录:");
-    EXPECT_EQ(IniReadString(ini, "Option", "GamePath", ""), game);
+    EXPECT_EQ(ReadSetting(ini, settings::GamePath), game);
 
-    EXPECT_EQ(FindGameFolder(program, ini, picker.Function()), game) << "the stored path";
+    EXPECT_EQ(LocateGameFolder(program, ini, picker.Function()).Folder, game) << "the stored path";
     EXPECT_EQ(picker.calls, 1);
 
     // A program placed in a game folder uses that folder, whatever is stored.
     fx::WriteFileBytes(program + "resfiles_01.bin", Bytes(16, 0));
-    EXPECT_EQ(FindGameFolder(program, ini, picker.Function()), program);
+    EXPECT_EQ(LocateGameFolder(program, ini, picker.Function()).Folder, program);
     EXPECT_EQ(picker.calls, 1);
 }
 
-TEST(FindGameFolder, AStoredSeparatorCountsAsEmptyAndCancelGivesNothing) {
+TEST(LocateGameFolder, AStoredSeparatorCountsAsEmptyAndCancelGivesNothing) {
     TempFolder program;
     const std::string ini = program.Path() + "visagist.Ini";
-    IniWriteString(ini, "Option", "GamePath", "\\");
+    ASSERT_TRUE(Stored(WriteSetting(ini, settings::GamePath, "\\")));
     Picker picker; // answers "": the user cancels
-    EXPECT_EQ(FindGameFolder(program.Path(), ini, picker.Function()), "");
+    const GameFolderChoice choice = LocateGameFolder(program.Path(), ini, picker.Function());
+    EXPECT_EQ(choice.Folder, "");
+    EXPECT_TRUE(choice.Stored);
     EXPECT_EQ(picker.calls, 1);
-    EXPECT_EQ(IniReadString(ini, "Option", "GamePath", ""), "\\") << "nothing stored on cancel";
+    EXPECT_EQ(ReadSetting(ini, settings::GamePath), "\\") << "nothing stored on cancel";
+}
+
+// A picked folder that cannot be stored is not used: the next start would ask again.
+TEST(LocateGameFolder, APickedFolderThatCannotBeStoredIsNotUsed) {
+    TempFolder root;
+    const std::string game = root.Path() + "game/";
+    fx::WriteFileBytes(game + "resfiles_01.bin", Bytes(16, 0));
+    const std::string ini = root.Path() + "missing/visagist.Ini";
+    Picker picker;
+    picker.answer = game;
+    const GameFolderChoice choice = LocateGameFolder(root.Path(), ini, picker.Function());
+    EXPECT_EQ(choice.Folder, "");
+    EXPECT_EQ(choice.Stored.Error, SettingsError::WriteFailed);
+    EXPECT_NE(DescribeSettingsFailure(choice.Stored).find(ini), std::string::npos);
 }
 
 TEST(HoldsResourceFile, WantsARegularFile) {

@@ -1,10 +1,11 @@
 #include "game/Replace.h"
 
 #include "GameFolder.h"
-#include "common/Settings.h"
+#include "common/ProgramSettings.h"
 #include "game/Container.h"
 #include "game/OwnerNames.h"
 #include "support/ContainerWriter.h"
+#include "support/SettingsCheck.h"
 
 #include <filesystem>
 
@@ -72,11 +73,11 @@ TEST(MaskFilePath, BuiltInSettingAndProgramFolder) {
     const std::string ini = home.Path() + "visagist.Ini";
     EXPECT_EQ(MaskFilePath(ini, home.Path(), true), "");
     EXPECT_EQ(MaskFilePath(ini, home.Path(), false), home.Path() + "mask.bmp");
-    IniWriteString(ini, "Option", "MaskBitmap", "soft.png");
+    ASSERT_TRUE(Stored(WriteSetting(ini, settings::MaskBitmap, "soft.png")));
     EXPECT_EQ(MaskFilePath(ini, home.Path(), false), home.Path() + "soft.png");
-    IniWriteString(ini, "Option", "MaskBitmap", "C:\\masks\\soft.png");
+    ASSERT_TRUE(Stored(WriteSetting(ini, settings::MaskBitmap, "C:\\masks\\soft.png")));
     EXPECT_EQ(MaskFilePath(ini, home.Path(), false), "C:/masks/soft.png");
-    IniWriteString(ini, "Option", "MaskBitmap", "/srv/masks/soft.png");
+    ASSERT_TRUE(Stored(WriteSetting(ini, settings::MaskBitmap, "/srv/masks/soft.png")));
     EXPECT_EQ(MaskFilePath(ini, home.Path(), false), "/srv/masks/soft.png");
 }
 

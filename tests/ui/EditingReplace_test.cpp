@@ -4,7 +4,7 @@
 #include "UiFixture.h"
 #include "UiTest.h"
 
-#include "common/Settings.h"
+#include "common/ProgramSettings.h"
 #include "text/QtBitmap.h"
 #include "ui/MaskPreview.h"
 #include "ui/PortraitListModel.h"
@@ -207,7 +207,7 @@ private slots:
                     grey.setPixel(x, y, qRgb(level, level, level));
             }
             SavePicture(loaded.fixture.game.homeDir, mask.toStdString(), grey);
-            IniWriteString(window.game().IniPath, "Option", "MaskBitmap", mask.toStdString());
+            QVERIFY(WriteSetting(window.game().IniPath, settings::MaskBitmap, mask.toStdString()));
             Act(window, "defaultMaskAction")->setChecked(false);
         }
         Act(window, "applyMaskAction")->setChecked(true);
@@ -400,7 +400,7 @@ private slots:
         QImage grey(10, 10, QImage::Format_RGB32);
         grey.fill(qRgb(128, 128, 128));
         SavePicture(window.game().ProgramDir, "mask.png", grey);
-        IniWriteString(window.game().IniPath, "Option", "MaskBitmap", "mask.png");
+        QVERIFY(WriteSetting(window.game().IniPath, settings::MaskBitmap, "mask.png"));
         Act(window, "defaultMaskAction")->setChecked(false);
         QString caption;
         Bitmap shown;

@@ -171,9 +171,9 @@ private slots:
         StandardUiGame fixture;
         UiGame& game = fixture.game;
         if (storedGamePath == "none")
-            IniWriteString(game.iniPath, "Option", "GamePath", game.documentsDir);
+            QVERIFY(WriteSetting(game.iniPath, settings::GamePath, game.documentsDir));
         else if (storedGamePath != "game")
-            IniWriteString(game.iniPath, "Option", "GamePath", storedGamePath.toStdString());
+            QVERIFY(WriteSetting(game.iniPath, settings::GamePath, storedGamePath.toStdString()));
         if (containerBesideProgram)
             fx::WriteFileBytes(game.homeDir + "RESFILES_01.BIN",
                                fx::BuildContainer(fx::StandardContainer(3)));
@@ -252,8 +252,8 @@ private slots:
     void startCreatesTheProgramsFiles() {
         StandardUiGame fixture;
         std::filesystem::remove(fixture.game.homeDir + "data.bin");
-        IniWriteBool(fixture.game.iniPath, "option", "showword", false);
-        IniWriteBool(fixture.game.iniPath, "Option", "UseMask", true);
+        QVERIFY(WriteSetting(fixture.game.iniPath, settings::ShowWord, false));
+        QVERIFY(WriteSetting(fixture.game.iniPath, settings::UseMask, true));
         ScriptedDialogs dialogs;
         auto window = fixture.game.Window(dialogs);
         QCOMPARE(ReadBytes(fixture.game.homeDir + "data.bin"),

@@ -238,11 +238,11 @@ private slots:
         LoadedWindow loaded;
         MainWindow& window = *loaded.window;
         if (fontColor1 >= 0)
-            IniWriteInteger(window.game().IniPath, "Option", "FontColor1",
-                            std::int32_t(fontColor1));
+            QVERIFY(WriteSetting(window.game().IniPath, settings::FontColor1,
+                                 std::int32_t(fontColor1)));
         if (fontColor2 >= 0)
-            IniWriteInteger(window.game().IniPath, "Option", "FontColor2",
-                            std::int32_t(fontColor2));
+            QVERIFY(WriteSetting(window.game().IniPath, settings::FontColor2,
+                                 std::int32_t(fontColor2)));
         window.selectRow(1); // a black half-body
         loaded.dialogs.Texts.push_back(QStringLiteral("曹操孟德"));
         Act(window, "renameAction")->trigger();
@@ -353,7 +353,7 @@ private slots:
         MainWindow& window = *loaded.window;
         Act(window, "showNameAction")->setChecked(false);
         Act(window, "applyMaskAction")->setChecked(true);
-        IniWriteBool(window.game().IniPath, "Option", "DefaultMask", false);
+        QVERIFY(WriteSetting(window.game().IniPath, settings::DefaultMask, false));
         OpenMenu(MenuOf(window, "optionsMenu"));
         QVERIFY(!Act(window, "nameFontAction")->isEnabled() &&
                 !Act(window, "nameColourAction")->isEnabled());

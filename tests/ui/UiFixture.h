@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ScriptedDialogs.h"
-#include "common/Settings.h"
+#include "common/ProgramSettings.h"
 #include "imaging/Bitmap.h"
 #include "support/ContainerWriter.h"
 #include "support/PeWriter.h"
@@ -86,7 +86,7 @@ public:
                                                       fx::GameVersionRecord(2052))));
         fx::WriteFileBytes(documentsDir + "Edit/makedata.s12", fx::EditDataBytes({}));
         std::filesystem::create_directories(homeDir);
-        IniWriteString(iniPath, "Option", "GamePath", gameDir);
+        QVERIFY(WriteSetting(iniPath, settings::GamePath, gameDir));
     }
 
     // The main window on the program folder, as the program starts it.

@@ -13,9 +13,7 @@
 namespace visagist {
 namespace {
 
-constexpr std::int64_t FileHeaderSize = 16, BlockRowSize = 8, SetHeaderSize = 32;
-constexpr std::int64_t ItemRowSize = 8, InfoRowSize = 12, PaddingSize = 4, TrailerSize = 4;
-constexpr std::int64_t EnableTableHead = 12;
+constexpr std::int64_t PaddingSize = 4, TrailerSize = 4;
 constexpr std::int64_t MaxPosition = std::numeric_limits<std::uint32_t>::max();
 
 struct Region {

@@ -203,16 +203,4 @@ bool SetEnableBit(const std::string& gameDir, int entry, bool on) {
     });
 }
 
-bool SetEnableBit(const FileHandle& file, int entry, bool on) {
-    const std::uint16_t number = std::uint16_t(entry);
-    const std::int64_t position = 12 + number / 8;
-    std::uint8_t byte;
-    // A bit beyond the end of the table is not written: the table keeps its size.
-    if (!file.ReadAt(position, &byte, 1)) return false;
-    const std::uint8_t mask = std::uint8_t(1u << (7 - number % 8));
-    const std::uint8_t changed = on ? (byte | mask) : (byte & ~mask);
-    if (changed == byte) return true;
-    return file.WriteAt(position, &changed, 1);
-}
-
 } // namespace visagist

@@ -13,6 +13,10 @@
 namespace visagist {
 
 constexpr int SlotCount = 4;
+// The file: a head ("LINK", the number of sets, …), then a row a set holding its position. A set:
+// its head, then an item row and an info row an entry, then the textures.
+constexpr std::int64_t FileHeaderSize = 16, BlockRowSize = 8, SetHeaderSize = 32;
+constexpr std::int64_t ItemRowSize = 8, InfoRowSize = 12;
 constexpr std::int64_t BlankImageSize = 48;
 constexpr int TextureHeaderSize = 44;
 
@@ -84,10 +88,17 @@ bool SwapEntries(const std::string& path, int a, int b);
 
 // The enable table of the game folder the container lives in: GameDir + "Data/KAODATA.S12".
 std::string EnableTablePath(const std::string& gameDir);
+// The table is a 12-byte head, then one bit an entry, the first entry of a byte in its high bit;
+// entry numbers are taken as 16 bits.
+constexpr std::int64_t EnableTableHead = 12;
+constexpr std::int64_t EnableBitPosition(int entry) {
+    return EnableTableHead + std::uint16_t(entry) / 8;
+}
+constexpr std::uint8_t EnableBitMask(int entry) {
+    return std::uint8_t(1u << (7 - std::uint16_t(entry) % 8));
+}
 // Sets or clears the entry's enable bit; false when the table is missing, too short or
 // cannot be written.
 bool SetEnableBit(const std::string& gameDir, int entry, bool on);
-// The same on the enable table opened by the caller for reading and writing.
-bool SetEnableBit(const FileHandle& table, int entry, bool on);
 
 } // namespace visagist

@@ -10,11 +10,7 @@ namespace visagist {
 
 namespace {
 
-constexpr std::int64_t FileHeaderSize = 16;
-constexpr std::int64_t BlockRowSize = 8;
 constexpr std::int64_t SetHeaderRead = 20; // up to the info-table position
-constexpr std::int64_t ItemRowSize = 8;
-constexpr std::int64_t InfoRowSize = 12;
 // The list numbers its entries in 16 bits: more rows than that are never held.
 constexpr std::size_t MaxRowsHeld = 65536;
 

@@ -9,8 +9,6 @@
 namespace visagist {
 namespace {
 
-constexpr std::int64_t FileHeaderSize = 16, BlockRowSize = 8, SetHeaderSize = 32;
-constexpr std::int64_t ItemRowSize = 8, InfoRowSize = 12, EnableTableHead = 12;
 constexpr std::int64_t MaxStoredPosition = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint8_t BlankPixel[4] = {0x54, 0x51, 0x40, 0xFF};
 constexpr ChangeTarget InContainer = ChangeTarget::Container;
@@ -170,13 +168,12 @@ EntryError EntryWriter::SwapSlot(int slot, int a, int b) {
 
 EntryError EntryWriter::SetEnableBit(int entry, bool on) {
     if (!change_.HasEnableTable()) return EntryError::NoEnableTable;
-    const std::uint16_t number = std::uint16_t(entry);
-    const std::int64_t position = EnableTableHead + number / 8;
+    const std::int64_t position = EnableBitPosition(entry);
     std::uint8_t byte;
     // A bit beyond the end of the table is not written: the table keeps its size.
     if (!change_.ReadAt(ChangeTarget::EnableTable, position, &byte, 1))
         return EntryError::EnableTableShort;
-    const std::uint8_t mask = std::uint8_t(1u << (7 - number % 8));
+    const std::uint8_t mask = EnableBitMask(entry);
     const std::uint8_t changed = on ? (byte | mask) : (byte & ~mask);
     if (changed != byte) change_.Write(ChangeTarget::EnableTable, position, &changed, 1);
     return EntryError::None;
@@ -306,6 +303,17 @@ EntryChangeResult SetEntryEnabled(const std::string& gameDir, int entry, bool on
     return RunChange(gameDir, [&](EntryWriter& writer, EntryChangeResult& result) {
         result.Error = writer.SetEnableBit(entry, on);
         return result.Ok();
+    });
+}
+
+EntryChangeResult SetEntriesEnabled(const std::string& gameDir,
+                                    const std::vector<EnableSwitch>& switches) {
+    return RunChange(gameDir, [&](EntryWriter& writer, EntryChangeResult& result) {
+        for (const EnableSwitch& change : switches)
+            if (const EntryError error = writer.SetEnableBit(change.Entry, change.On);
+                error != EntryError::None && result.Ok())
+                result.Error = error;
+        return true;
     });
 }
 

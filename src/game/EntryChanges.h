@@ -81,5 +81,13 @@ EntryChangeResult BlankEntry(const std::string& gameDir, int entry);
 // The images of two entries exchanged in all four sets.
 EntryChangeResult SwapEntryImages(const std::string& gameDir, int a, int b);
 EntryChangeResult SetEntryEnabled(const std::string& gameDir, int entry, bool on);
+// Several entries switched in one change, as loading the list does: every bit the table holds is
+// written, and the first refusal (no table, an entry beyond the table) is reported.
+struct EnableSwitch {
+    int Entry;
+    bool On;
+};
+EntryChangeResult SetEntriesEnabled(const std::string& gameDir,
+                                    const std::vector<EnableSwitch>& switches);
 
 } // namespace visagist

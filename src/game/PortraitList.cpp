@@ -1,11 +1,14 @@
 #include "game/PortraitList.h"
 
+#include "common/FileIo.h"
 #include "common/FileUtil.h"
 #include "common/ProgramSettings.h"
 #include "common/Settings.h"
 #include "game/Container.h"
 #include "game/ContainerTables.h"
+#include "game/EntryChanges.h"
 #include "game/FileHandle.h"
+#include "game/Journal.h"
 #include "game/OwnerNames.h"
 #include "game/SideFileTables.h"
 #include "game/UniConv.h"
@@ -56,13 +59,23 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
     // names and the enable table.
     FileHandle container(list.ResFilePath, ModeRead);
     const OwnerNameTable names(options.ProgramDir);
-    FileHandle enableTable;
+    // The enable table is read here; the bits that differ are switched afterwards in one change.
+    std::vector<std::uint8_t> enableTable;
     const bool changeEnableBits =
         options.ApplyEnableChanges && FileExists(EnableTablePath(list.GameDir));
-    if (changeEnableBits) enableTable = FileHandle(EnableTablePath(list.GameDir), ModeReadWrite);
+    const bool tableRead =
+        changeEnableBits && bool(ReadWholeFile(EnableTablePath(list.GameDir), enableTable));
+    if (changeEnableBits && !tableRead) list.EnableChangesFailed = true;
+    std::vector<EnableSwitch> switches;
     const auto switchEntry = [&](int entry, bool on) {
-        if (changeEnableBits && !(enableTable.IsOpen() && SetEnableBit(enableTable, entry, on)))
-            list.EnableChangesFailed = true;
+        if (!tableRead) return;
+        const std::int64_t position = EnableBitPosition(entry);
+        if (position >= std::int64_t(enableTable.size())) {
+            list.EnableChangesFailed = true; // the table has no bit for the entry
+            return;
+        }
+        if (((enableTable[std::size_t(position)] & EnableBitMask(entry)) != 0) != on)
+            switches.push_back({entry, on});
     };
 
     // Every table is read once; the lookups below then cost no reads.
@@ -110,6 +123,14 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
             options.TakeRow(std::move(row));
         else
             list.Rows.push_back(std::move(row));
+    }
+
+    // Switched under the folder's write lock and through the journal, like every other change.
+    // While an interrupted change waits for the user's decision the files are left alone:
+    // opening a change would roll it back unasked.
+    if (!switches.empty() && InspectJournal(list.GameDir).State != JournalState::Pending) {
+        list.EnableChange = SetEntriesEnabled(list.GameDir, switches);
+        if (!list.EnableChange.Ok()) list.EnableChangesFailed = true;
     }
     return list;
 }

@@ -2,6 +2,7 @@
 // of the main window's load and close.
 #pragma once
 
+#include "game/EntryChanges.h"
 #include "imaging/Bitmap.h"
 
 #include <array>
@@ -48,9 +49,11 @@ struct PortraitList {
     std::uint16_t EntryCount = 0;
     std::vector<std::uint16_t> EntryRow; // list row of each entry, NotListed when not listed
     std::vector<PortraitRow> Rows;
-    // An entry's enable bit could not be switched: the enable table could not be opened for
-    // writing, a write failed, or the table has no bit for the entry.
+    // An entry's enable bit could not be switched: the enable table could not be read, the
+    // table has no bit for the entry, or the change failed (EnableChange says why; nothing of it
+    // was written then).
     bool EnableChangesFailed = false;
+    EntryChangeResult EnableChange;
 };
 
 // Reads the container of options.GameDir and names its entries. Entries whose small head is

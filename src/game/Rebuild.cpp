@@ -3,6 +3,7 @@
 #include "common/ByteOrder.h"
 #include "common/FileIo.h"
 #include "common/FileUtil.h"
+#include "game/Container.h"
 #include "game/Journal.h"
 #include "game/WriteBehind.h"
 #include "game/WriteLock.h"
@@ -26,11 +27,6 @@
 namespace visagist {
 namespace {
 
-constexpr std::int64_t FileHeaderSize = 16;
-constexpr std::int64_t SetHeaderSize = 32;
-constexpr std::int64_t ItemRowSize = 8;
-constexpr std::int64_t InfoRowSize = 12;
-constexpr std::int64_t BlankSize = 48;
 constexpr std::int64_t PaddingSize = 4;
 // Every position and size the file stores is an unsigned 32-bit number, so the new file must
 // stay below 4 GiB.
@@ -328,7 +324,7 @@ private:
                     return Damaged(name + ": image " + std::to_string(t) +
                                    " lies outside the file");
                 const std::int64_t newRelative = newEnd_ - setStart;
-                newEnd_ += size + (size > BlankSize ? PaddingSize : 0);
+                newEnd_ += size + (size > BlankImageSize ? PaddingSize : 0);
                 if (auto failure = CheckNewEnd(name)) return failure;
                 if (out_) {
                     std::uint8_t row[ItemRowSize];
@@ -351,7 +347,8 @@ private:
             if (!items.Next(relative, size)) return ReadFailure();
             if (setPos + relative + size > fileSize_) return Changed();
             if (!out_->CopyFrom(setPos + relative, size)) return OutFailure();
-            if (size > BlankSize && !AppendPadding(setPos + relative + size)) return OutFailure();
+            if (size > BlankImageSize && !AppendPadding(setPos + relative + size))
+                return OutFailure();
             if (!Report(k, t + 1, true)) return Cancelled();
         }
         // The item table written above must still describe what was copied.

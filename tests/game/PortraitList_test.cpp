@@ -2,14 +2,18 @@
 
 #include "GameFolder.h"
 #include "common/ProgramSettings.h"
+#include "game/EntryChanges.h"
+#include "game/Journal.h"
 #include "game/OwnerNames.h"
 #include "game/UniConv.h"
+#include "game/WriteLock.h"
 #include "support/ContainerWriter.h"
 #include "support/PeWriter.h"
 #include "support/SettingsCheck.h"
 
 #include <cstdio>
 #include <set>
+#include <thread>
 
 using namespace visagist;
 using namespace visagist::testing;
@@ -226,4 +230,48 @@ TEST(LoadPortraitList, RowsHandedOverAsTheyAreMade) {
         EXPECT_EQ(handed[i].IconIndex, 0);
         EXPECT_TRUE(handed[i].MicroHead.Empty());
     }
+}
+
+// The bits a load switches are one change: under the folder's write lock, through the journal,
+// and never on top of an interrupted change that waits for the user's decision.
+TEST(LoadPortraitList, SwitchesEnableBitsAsOneChangeOrNotAtAll) {
+    LoadFixture fixture;
+    const Bytes before = fixture.game.Table(); // every bit on: entry 2 is to be switched off
+
+    {
+        // Another Visagist is changing the files: the load waits for it, then leaves the table.
+        const WriteLock held = WriteLock::Acquire(fixture.game.gameDir);
+        ASSERT_TRUE(held.Held());
+        PortraitList list;
+        std::thread([&] { list = LoadPortraitList(fixture.Options()); }).join();
+        EXPECT_EQ(list.Rows.size(), 5u);
+        EXPECT_TRUE(list.EnableChangesFailed);
+        EXPECT_EQ(list.EnableChange.Change.Error, ChangeError::Busy);
+        EXPECT_EQ(fixture.game.Table(), before);
+    }
+
+    // A change killed after its journal was synced and before it touched the files.
+    bool pending = false;
+    for (int call = 1; call < 20 && !pending; ++call) {
+        fx::WriteFileBytes(fixture.game.tablePath, before);
+        RunKilledAtFileChange(
+            call, [&] { return SetEntryEnabled(fixture.game.gameDir, 3, false).Ok() ? 0 : 1; });
+        pending = InspectJournal(fixture.game.gameDir).State == JournalState::Pending &&
+                  fixture.game.Table() == before;
+    }
+    ASSERT_TRUE(pending);
+    const PortraitList waiting = LoadPortraitList(fixture.Options());
+    EXPECT_FALSE(waiting.EnableChangesFailed);
+    EXPECT_EQ(fixture.game.Table(), before) << "nothing switched while a change waits";
+    EXPECT_EQ(InspectJournal(fixture.game.gameDir).State, JournalState::Pending);
+
+    // Rolled back, the next load switches the bits, and a load with nothing to switch takes no
+    // lock at all.
+    ASSERT_TRUE(GameChange::Open(fixture.game.gameDir).Ok());
+    EXPECT_FALSE(LoadPortraitList(fixture.Options()).EnableChangesFailed);
+    EXPECT_FALSE(fixture.game.EnableBit(2));
+    const WriteLock held = WriteLock::Acquire(fixture.game.gameDir);
+    PortraitList again;
+    std::thread([&] { again = LoadPortraitList(fixture.Options()); }).join();
+    EXPECT_FALSE(again.EnableChangesFailed);
 }

@@ -12,8 +12,6 @@
 #include <filesystem>
 #include <functional>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace visagist;
 using namespace visagist::testing;
@@ -53,23 +51,6 @@ std::vector<Command> Commands() {
     };
 }
 
-struct Files {
-    Bytes container, table;
-    bool operator==(const Files&) const = default;
-};
-Files Snapshot(const GameFolder& game) {
-    return {game.Container(), game.Table()};
-}
-void Restore(const GameFolder& game, const Files& files) {
-    fx::WriteFileBytes(game.resPath, files.container);
-    fx::WriteFileBytes(game.tablePath, files.table);
-}
-
-int killAtCall = 0, callsSoFar = 0;
-void KillAtChosenCall() {
-    if (++callsSoFar == killAtCall) ::raise(SIGKILL);
-}
-
 } // namespace
 
 TEST(EntryChanges, AProblemInAnySetStopsTheCommandBeforeAnyWrite) {
@@ -102,7 +83,7 @@ TEST(EntryChanges, AProblemInAnySetStopsTheCommandBeforeAnyWrite) {
         Bytes bytes = game.Container();
         damage.apply(bytes, game.layout);
         fx::WriteFileBytes(game.resPath, bytes);
-        const Files before = Snapshot(game);
+        const GameFiles before = game.Snapshot();
         struct Run {
             const char* name;
             EntryChangeResult result;
@@ -113,14 +94,14 @@ TEST(EntryChanges, AProblemInAnySetStopsTheCommandBeforeAnyWrite) {
             SCOPED_TRACE(std::string(damage.what) + ", " + run.name);
             EXPECT_EQ(run.result.Error, damage.error);
             EXPECT_EQ(run.result.Slot, 2);
-            EXPECT_TRUE(Snapshot(game) == before);
+            EXPECT_TRUE(game.Snapshot() == before);
         }
         // A swap writes item rows only: it needs every image located, nothing more.
         if (damage.error == EntryError::NotFound) {
             SCOPED_TRACE(std::string(damage.what) + ", swap");
             const EntryChangeResult swap = SwapEntryImages(game.gameDir, 0, 1);
             EXPECT_EQ(swap.Slot, 2);
-            EXPECT_TRUE(Snapshot(game) == before);
+            EXPECT_TRUE(game.Snapshot() == before);
         }
     }
 }
@@ -129,10 +110,8 @@ TEST(EntryChanges, AProblemInAnySetStopsTheCommandBeforeAnyWrite) {
 // the failure (the new info rows among them) are put back and the tail is cut off.
 TEST(EntryChanges, AReplacementThatRunsOutOfDiskLeavesTheFilesAsTheyWere) {
     GameFolder game(fx::StandardContainer(kEntries, 3));
-    const Files before = Snapshot(game);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const GameFiles before = game.Snapshot();
+    const ChildEnd end = RunInChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         // Room for the first appended texture only.
         const rlim_t limit = rlim_t(before.container.size() + 20000);
@@ -141,15 +120,12 @@ TEST(EntryChanges, AReplacementThatRunsOutOfDiskLeavesTheFilesAsTheyWere) {
         const Bitmap picture = Solid(512, 0x66);
         const EntryChangeResult result =
             WriteEntryImages(game.gameDir, 2, {&picture, &picture, &picture, &picture});
-        ::_exit(result.Error == EntryError::Change &&
-                        result.Change.Error == ChangeError::WriteFailed
-                    ? 0
-                    : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_TRUE(Snapshot(game) == before);
+        return result.Error == EntryError::Change && result.Change.Error == ChangeError::WriteFailed
+                   ? 0
+                   : 1;
+    });
+    EXPECT_TRUE(end.Succeeded()) << "the replacement did not fail as a write";
+    EXPECT_TRUE(game.Snapshot() == before);
     EXPECT_FALSE(fs::exists(JournalPath(game.gameDir)));
 }
 
@@ -165,31 +141,24 @@ TEST(EntryChanges, EnableNeedsATableWithTheEntrysBit) {
 TEST(EntryChanges, KilledAtAnyFileChangingCallACommandIsWhollyDoneOrNotAtAll) {
     for (const Command& command : Commands()) {
         GameFolder game(fx::StandardContainer(kEntries, 3));
-        const Files before = Snapshot(game);
+        const GameFiles before = game.Snapshot();
         ASSERT_TRUE(command.run(game.gameDir).Ok()) << command.name;
-        const Files after = Snapshot(game);
+        const GameFiles after = game.Snapshot();
         ASSERT_FALSE(after == before) << command.name;
 
         for (int call = 1;; ++call) {
             SCOPED_TRACE(std::string(command.name) + ", killed at file-changing call " +
                          std::to_string(call));
             ASSERT_LT(call, 200) << "the command never finished";
-            Restore(game, before);
-            const pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                killAtCall = call;
-                SetFileChangeHook(&KillAtChosenCall);
-                ::_exit(command.run(game.gameDir).Ok() ? 0 : 1);
-            }
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            game.Restore(before);
+            const ChildEnd end =
+                RunKilledAtFileChange(call, [&] { return command.run(game.gameDir).Ok() ? 0 : 1; });
             // The next change to the folder rolls back what the kill interrupted.
             ASSERT_TRUE(GameChange::Open(game.gameDir).Ok());
-            const Files now = Snapshot(game);
+            const GameFiles now = game.Snapshot();
             ASSERT_TRUE(now == before || now == after) << "a half-done change";
-            if (WIFEXITED(status)) {
-                EXPECT_EQ(WEXITSTATUS(status), 0);
+            if (end.exited) {
+                EXPECT_EQ(end.code, 0);
                 EXPECT_TRUE(now == after);
                 break;
             }
@@ -216,35 +185,21 @@ TEST(EntryChanges, TwoCommandsAtOnceGiveTheResultOfOneSerialOrder) {
     for (const Pair& pair : pairs) {
         SCOPED_TRACE(pair.what);
         GameFolder game(fx::StandardContainer(kEntries, 3));
-        const Files before = Snapshot(game);
+        const GameFiles before = game.Snapshot();
         ASSERT_TRUE(pair.first(game.gameDir).Ok() && pair.second(game.gameDir).Ok());
-        const Files firstThenSecond = Snapshot(game);
-        Restore(game, before);
+        const GameFiles firstThenSecond = game.Snapshot();
+        game.Restore(before);
         ASSERT_TRUE(pair.second(game.gameDir).Ok() && pair.first(game.gameDir).Ok());
-        const Files secondThenFirst = Snapshot(game);
+        const GameFiles secondThenFirst = game.Snapshot();
 
         for (int round = 0; round < 4; ++round) {
-            Restore(game, before);
-            int go[2];
-            ASSERT_EQ(::pipe(go), 0);
-            pid_t children[2];
-            for (int i = 0; i < 2; ++i) {
-                children[i] = ::fork();
-                if (children[i] == 0) {
-                    ::close(go[1]);
-                    char start;
-                    (void)!::read(go[0], &start, 1);
-                    ::_exit((i == 0 ? pair.first : pair.second)(game.gameDir).Ok() ? 0 : 1);
-                }
-            }
-            ::close(go[0]);
-            ::close(go[1]); // both children start now
-            for (pid_t child : children) {
-                int status = 0;
-                ASSERT_EQ(::waitpid(child, &status, 0), child);
-                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-            }
-            const Files now = Snapshot(game);
+            game.Restore(before);
+            const auto run = [&](const auto& command) {
+                return [&] { return command(game.gameDir).Ok() ? 0 : 1; };
+            };
+            for (const ChildEnd& end : RunTogether({run(pair.first), run(pair.second)}))
+                EXPECT_TRUE(end.Succeeded());
+            const GameFiles now = game.Snapshot();
             EXPECT_TRUE(now == firstThenSecond || now == secondThenFirst) << "round " << round;
         }
     }

@@ -2,17 +2,26 @@
 // to the files for checking what the routines wrote.
 #pragma once
 
+#include "game/Journal.h"
+#include "support/ChildProcess.h"
 #include "support/ContainerWriter.h"
 #include "support/TestFiles.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 
 namespace visagist::testing {
+
+// The two files a change to the game may touch, as they are at one moment.
+struct GameFiles {
+    Bytes container, table;
+    bool operator==(const GameFiles&) const = default;
+};
 
 // A game folder with the container, the enable table (all entries on) and a program folder.
 struct GameFolder {
@@ -34,10 +43,25 @@ struct GameFolder {
     }
     Bytes Container() const { return ReadBytes(resPath); }
     Bytes Table() const { return ReadBytes(tablePath); }
+    GameFiles Snapshot() const { return {Container(), Table()}; }
+    void Restore(const GameFiles& files) const {
+        fixtures::WriteFileBytes(resPath, files.container);
+        fixtures::WriteFileBytes(tablePath, files.table);
+    }
     bool EnableBit(int entry) const {
         const Bytes table = Table();
         return (table.at(12 + entry / 8) >> (7 - entry % 8)) & 1;
     }
 };
+
+// Runs body in a child killed with SIGKILL at its n-th file-changing call; a body that makes
+// fewer calls ends with its own exit status.
+inline ChildEnd RunKilledAtFileChange(int call, const std::function<int()>& body) {
+    return RunInChild([&] {
+        KillAtCall(call);
+        SetFileChangeHook(&CountCallTowardsKill);
+        return body();
+    });
+}
 
 } // namespace visagist::testing

@@ -17,7 +17,6 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace visagist {
@@ -25,7 +24,10 @@ namespace {
 
 using fixtures::BgraPixel;
 using fixtures::Bytes;
+using testing::ChildEnd;
+using testing::ChildProcess;
 using testing::GameFolder;
+using testing::Pipe;
 using testing::ReadBytes;
 namespace fs = std::filesystem;
 
@@ -315,20 +317,13 @@ TEST_F(ImportTest, ASecondWriterIsTurnedAway) {
     WritePicture("0000_2.bmp", 32, 32);
     const Bytes before = game_.Container();
     // Another process holds the game folder's write lock until told to go.
-    int toChild[2], fromChild[2];
-    ASSERT_EQ(::pipe(toChild), 0);
-    ASSERT_EQ(::pipe(fromChild), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const WriteLock held = WriteLock::Acquire(game_.gameDir);
-        char byte = held.Held() ? 'y' : 'n';
-        if (::write(fromChild[1], &byte, 1) != 1 || ::read(toChild[0], &byte, 1) != 1) ::_exit(2);
-        ::_exit(0);
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(fromChild[0], &byte, 1), 1);
-    ASSERT_EQ(byte, 'y');
+    Pipe held, release;
+    ChildProcess holder([&] {
+        const WriteLock lock = WriteLock::Acquire(game_.gameDir);
+        return held.Send(lock.Held() ? "y" : "n") && release.Receive(1) == "x" ? 0 : 2;
+    });
+    ASSERT_TRUE(holder.Started());
+    ASSERT_EQ(held.Receive(1), "y");
 
     ImportRequest request;
     request.Folder = faces_;
@@ -342,11 +337,8 @@ TEST_F(ImportTest, ASecondWriterIsTurnedAway) {
     EXPECT_EQ(result.Rows[0].Error, ImportError::Stopped);
     EXPECT_TRUE(game_.Container() == before);
 
-    ASSERT_EQ(::write(toChild[1], "x", 1), 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
-        ::close(fd);
+    ASSERT_TRUE(release.Send("x"));
+    EXPECT_TRUE(holder.Wait().Succeeded());
 }
 
 // A child importing a batch is killed at various moments; after the roll back every image is the
@@ -385,15 +377,12 @@ TEST_F(ImportTest, KilledAtAnyMomentEveryImageIsOldOrNew) {
         SCOPED_TRACE("killed after " + std::to_string(delayMicros) + " µs");
         fixtures::WriteFileBytes(game_.resPath, oldFile);
         fixtures::WriteFileBytes(game_.tablePath, oldTable);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) ::_exit(ImportFiles(request).Ok() ? 0 : 1);
+        ChildProcess child([&] { return ImportFiles(request).Ok() ? 0 : 1; });
+        ASSERT_TRUE(child.Started());
         ::usleep(useconds_t(delayMicros));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        if (WIFEXITED(status)) {
-            ASSERT_EQ(WEXITSTATUS(status), 0);
+        const ChildEnd end = child.Kill();
+        if (end.exited) {
+            ASSERT_EQ(end.code, 0);
         }
 
         ASSERT_TRUE(RollBackInterruptedChange(game_.gameDir).Ok());

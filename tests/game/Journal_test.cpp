@@ -14,7 +14,6 @@
 #include <functional>
 #include <future>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace visagist;
@@ -25,12 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kAppended = 4140;
-
-int killAtCall = 0;
-int callsSoFar = 0;
-void KillAtChosenCall() {
-    if (++callsSoFar == killAtCall) ::raise(SIGKILL);
-}
 
 // The states before and after one change that touches everything a command may touch: an item
 // row, the pixels of a texture in place, an append at the end, and a byte of the enable table.
@@ -70,18 +63,13 @@ protected:
     // Runs the change in a child that is killed at the given file-changing call (0: never).
     // True when the child finished on its own.
     bool RunChild(int killAt) const {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            killAtCall = killAt;
-            callsSoFar = 0;
-            SetFileChangeHook(&KillAtChosenCall);
-            GameChange change = GameChange::Open(game_.gameDir);
-            Queue(change);
-            ::_exit(change.Commit().Ok() ? 0 : 1);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return RunKilledAtFileChange(killAt,
+                                     [&] {
+                                         GameChange change = GameChange::Open(game_.gameDir);
+                                         Queue(change);
+                                         return change.Commit().Ok() ? 0 : 1;
+                                     })
+            .Succeeded();
     }
 
     // A journal as a killed change leaves it: synced, with the files not yet touched.
@@ -229,9 +217,7 @@ TEST_F(JournalTest, AFailedAppendUndoesTheWholeChange) {
     for (std::size_t room : {std::size_t(0), std::size_t(100), kAppended - 1}) {
         SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
         WriteOld();
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        const ChildEnd end = RunInChild([&] {
             std::signal(SIGXFSZ, SIG_IGN);
             // The journal, a few kilobytes, stays far below the limit.
             const rlim_t limit = rlim_t(oldContainer_.size() + room);
@@ -240,12 +226,10 @@ TEST_F(JournalTest, AFailedAppendUndoesTheWholeChange) {
             GameChange change = GameChange::Open(game_.gameDir);
             Queue(change);
             const ChangeResult result = change.Commit();
-            ::_exit(result.Error == ChangeError::WriteFailed ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "the commit did not fail as a write";
+            return result.Error == ChangeError::WriteFailed ? 0 : 1;
+        });
+        ASSERT_TRUE(end.exited);
+        EXPECT_EQ(end.code, 0) << "the commit did not fail as a write";
         EXPECT_TRUE(IsOld());
         EXPECT_FALSE(fs::exists(JournalPath(game_.gameDir)));
     }

@@ -10,8 +10,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace visagist;
 using namespace visagist::testing;
@@ -19,18 +17,6 @@ namespace fx = visagist::fixtures;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Files {
-    Bytes container, table;
-    bool operator==(const Files&) const = default;
-};
-Files Snapshot(const GameFolder& game) {
-    return {game.Container(), game.Table()};
-}
-void Restore(const GameFolder& game, const Files& files) {
-    fx::WriteFileBytes(game.resPath, files.container);
-    fx::WriteFileBytes(game.tablePath, files.table);
-}
 
 using Step = std::function<bool(const GameFolder&)>;
 
@@ -57,35 +43,19 @@ TEST(RebuildConcurrency, TwoWritersAtOnceGiveTheResultOfOneSerialOrder) {
         Bytes old = game.Container();
         old.resize(old.size() + 100000, 0xEE);
         fx::WriteFileBytes(game.resPath, old);
-        const Files before = Snapshot(game);
+        const GameFiles before = game.Snapshot();
         ASSERT_TRUE(pair.first(game) && pair.second(game));
-        const Files firstThenSecond = Snapshot(game);
-        Restore(game, before);
+        const GameFiles firstThenSecond = game.Snapshot();
+        game.Restore(before);
         ASSERT_TRUE(pair.second(game) && pair.first(game));
-        const Files secondThenFirst = Snapshot(game);
+        const GameFiles secondThenFirst = game.Snapshot();
 
         for (int round = 0; round < 4; ++round) {
-            Restore(game, before);
-            int go[2];
-            ASSERT_EQ(::pipe(go), 0);
-            pid_t children[2];
-            for (int i = 0; i < 2; ++i) {
-                children[i] = ::fork();
-                if (children[i] == 0) {
-                    ::close(go[1]);
-                    char start;
-                    (void)!::read(go[0], &start, 1);
-                    ::_exit((i == 0 ? pair.first : pair.second)(game) ? 0 : 1);
-                }
-            }
-            ::close(go[0]);
-            ::close(go[1]); // both children start now
-            for (pid_t child : children) {
-                int status = 0;
-                ASSERT_EQ(::waitpid(child, &status, 0), child);
-                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-            }
-            const Files now = Snapshot(game);
+            game.Restore(before);
+            const auto run = [&](const Step& step) { return [&] { return step(game) ? 0 : 1; }; };
+            for (const ChildEnd& end : RunTogether({run(pair.first), run(pair.second)}))
+                EXPECT_TRUE(end.Succeeded());
+            const GameFiles now = game.Snapshot();
             EXPECT_TRUE(now == firstThenSecond || now == secondThenFirst) << "round " << round;
             // Nothing left beside the container but the lock file.
             for (const auto& item : fs::directory_iterator(game.gameDir))

@@ -2,6 +2,7 @@
 // the complete new one once it was renamed into place). Each rebuild runs in a child process.
 
 #include "game/Rebuild.h"
+#include "support/ChildProcess.h"
 #include "support/ContainerWriter.h"
 #include "support/TestFiles.h"
 
@@ -10,14 +11,17 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace visagist {
 namespace {
 
 using fixtures::Bytes;
+using testing::ChildEnd;
+using testing::ChildProcess;
+using testing::Pipe;
 using testing::ReadBytes;
+using testing::RunInChild;
 namespace fs = std::filesystem;
 
 constexpr int kEntries = 8;
@@ -75,19 +79,15 @@ TEST_F(RebuildCrashTest, KilledDuringTheCopy) {
     for (int killAt : {1, images / 2, images}) {
         SCOPED_TRACE("killed after image " + std::to_string(killAt));
         WriteOld();
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        const ChildEnd end = RunInChild([&] {
             int calls = 0;
-            RebuildResFile(path_, [&](const RebuildProgress&) {
+            (void)RebuildResFile(path_, [&](const RebuildProgress&) {
                 if (++calls == killAt) ::raise(SIGKILL);
                 return true;
             });
-            ::_exit(3); // not reached when the kill lands
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            return 3; // not reached when the kill lands
+        });
+        ASSERT_TRUE(end.Killed());
         EXPECT_TRUE(LeftoverTempFile()); // what the kill left behind
         ExpectWholeAndRebuildable(false);
     }
@@ -99,15 +99,12 @@ TEST_F(RebuildCrashTest, KilledAtAnyMoment) {
     for (int delayMicros : {0, 100, 500, 2000, 5000, 10000, 20000, 50000, 80000, 120000, 200000}) {
         SCOPED_TRACE("killed after " + std::to_string(delayMicros) + " µs");
         WriteOld();
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) ::_exit(RebuildResFile(path_).Ok() ? 0 : 1);
+        ChildProcess child([&] { return RebuildResFile(path_).Ok() ? 0 : 1; });
+        ASSERT_TRUE(child.Started());
         ::usleep(useconds_t(delayMicros));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        if (WIFEXITED(status)) {
-            ASSERT_EQ(WEXITSTATUS(status), 0);
+        const ChildEnd end = child.Kill();
+        if (end.exited) {
+            ASSERT_EQ(end.code, 0);
         }
         ExpectWholeAndRebuildable(true);
     }
@@ -118,29 +115,17 @@ TEST_F(RebuildCrashTest, DiskFullEndsInAClearFailure) {
     for (rlim_t limit : {rlim_t(100), rlim_t(newFile_.size() / 2), rlim_t(newFile_.size() - 1)}) {
         SCOPED_TRACE("file size limit " + std::to_string(limit));
         WriteOld();
-        int pipeEnds[2];
-        ASSERT_EQ(::pipe(pipeEnds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(pipeEnds[0]);
+        Pipe reports;
+        ChildProcess child([&] {
             const struct rlimit cap = {limit, limit};
             ::setrlimit(RLIMIT_FSIZE, &cap);
             ::signal(SIGXFSZ, SIG_IGN); // writes past the limit then fail with EFBIG
             const RebuildResult result = RebuildResFile(path_);
-            const std::string report = std::to_string(int(result.Error)) + " " + result.Reason;
-            if (::write(pipeEnds[1], report.data(), report.size()) < 0) ::_exit(2);
-            ::_exit(0);
-        }
-        ::close(pipeEnds[1]);
-        std::string report;
-        char chunk[256];
-        for (ssize_t got; (got = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
-            report.append(chunk, std::size_t(got));
-        ::close(pipeEnds[0]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            return reports.Send(std::to_string(int(result.Error)) + " " + result.Reason) ? 0 : 2;
+        });
+        ASSERT_TRUE(child.Started());
+        const std::string report = reports.ReceiveAll();
+        ASSERT_TRUE(child.Wait().Succeeded());
 
         EXPECT_EQ(report.substr(0, report.find(' ')),
                   std::to_string(int(RebuildError::WriteFailed)));

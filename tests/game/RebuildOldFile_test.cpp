@@ -2,6 +2,7 @@
 // them up: giving them up removes only that link, never the new file, and a link that a crash
 // left behind is cleaned by the next rebuild.
 #include "game/Rebuild.h"
+#include "support/ChildProcess.h"
 #include "support/ContainerWriter.h"
 #include "support/TestFiles.h"
 
@@ -10,14 +11,15 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace visagist {
 namespace {
 
 using fixtures::Bytes;
+using testing::ChildEnd;
 using testing::ReadBytes;
+using testing::RunInChild;
 namespace fs = std::filesystem;
 
 class RebuildOldFileTest : public ::testing::Test {
@@ -89,16 +91,12 @@ TEST_F(RebuildOldFileTest, LateReleaseLeavesAnotherFileUnderTheLinkName) {
 // Killed after the rename and before the old blocks are given up: the container is the new
 // file, the link is left over, and the next rebuild removes it and leaves no file of its own.
 TEST_F(RebuildOldFileTest, KilledBeforeReleaseNextRebuildCleansUp) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const ChildEnd end = RunInChild([&] {
         RebuildResult result = RebuildResFile(path_);
         if (result.Ok()) ::raise(SIGKILL);
-        ::_exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        return 3;
+    });
+    ASSERT_TRUE(end.Killed());
     EXPECT_EQ(ReadBytes(path_), newFile_);
     EXPECT_EQ(ReadBytes(oldLink_), oldFile_);
 

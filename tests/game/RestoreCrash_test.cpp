@@ -10,11 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace visagist;
 using namespace visagist::testing;
@@ -25,11 +22,6 @@ namespace {
 
 constexpr int kEntry = 1;
 
-int killAtCall = 0, callsSoFar = 0;
-void KillAtChosenCall() {
-    if (++callsSoFar == killAtCall) ::raise(SIGKILL);
-}
-
 Bitmap Solid(int edge, std::uint8_t value) {
     Bitmap bitmap(edge, edge);
     std::fill_n(bitmap.Bits(), bitmap.ByteSize(), value);
@@ -38,16 +30,12 @@ Bitmap Solid(int edge, std::uint8_t value) {
 
 // Runs the step in a child killed at the given file-changing call; true when it finished.
 bool RunKilledAt(int call, const std::function<void()>& step) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        killAtCall = call;
-        SetFileChangeHook(&KillAtChosenCall);
-        step();
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status);
+    return RunKilledAtFileChange(call,
+                                 [&] {
+                                     step();
+                                     return 0;
+                                 })
+        .exited;
 }
 
 class RestoreCrashTest : public ::testing::Test {

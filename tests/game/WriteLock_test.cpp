@@ -2,6 +2,7 @@
 // on one thread, a waiting writer that gives up, and a lock that dies with its holder.
 #include "game/WriteLock.h"
 
+#include "support/ChildProcess.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <csignal>
 #include <filesystem>
 #include <future>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -64,28 +64,20 @@ TEST(WriteLock, NestedHoldsOnOneThreadKeepTheLockUntilTheOutermostGoes) {
 
 TEST(WriteLock, AnotherProcessHoldsItUntilItDies) {
     TempFolder folder;
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    Pipe held;
+    ChildProcess holder([&] {
         WriteLock lock = WriteLock::Acquire(folder.Path());
-        const char held = lock.Held() ? 'y' : 'n';
-        (void)!::write(ready[1], &held, 1);
+        held.Send(lock.Held() ? "y" : "n");
         ::pause(); // until killed, holding the lock
-        ::_exit(0);
-    }
-    char held = 0;
-    ASSERT_EQ(::read(ready[0], &held, 1), 1);
-    EXPECT_EQ(held, 'y');
+        return 0;
+    });
+    ASSERT_TRUE(holder.Started());
+    EXPECT_EQ(held.Receive(1), "y");
     EXPECT_EQ(WriteLock::Acquire(folder.Path(), 30ms).Error(), LockError::Busy);
 
     // A killed holder leaves no stale lock behind.
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(holder.Kill().Killed());
     EXPECT_TRUE(WriteLock::Acquire(folder.Path(), 0ms).Held());
-    ::close(ready[0]);
-    ::close(ready[1]);
 }
 
 TEST(WriteLock, AFolderWhereNoLockFileCanBeMadeIsRefused) {

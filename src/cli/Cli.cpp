@@ -6,6 +6,7 @@
 #include "game/ProgramPaths.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace visagist::cli {
 
@@ -47,6 +48,22 @@ int UsageError(const char* commandName, const std::string& what) {
     return ExitUsage;
 }
 
+ProgressLine::ProgressLine(const char* format)
+    : format_(format), terminal_(::isatty(STDERR_FILENO) == 1) {}
+
+void ProgressLine::Show(int done, int total) {
+    if (!terminal_) return;
+    std::fputc('\r', stderr);
+    std::fprintf(stderr, format_, done, total);
+    std::fflush(stderr);
+    shown_ = true;
+}
+
+void ProgressLine::End() {
+    if (shown_) std::fputc('\n', stderr);
+    shown_ = false;
+}
+
 bool ParseNumber(const std::string& text, long long& value) {
     if (text.empty() || text.size() > 12) return false;
     value = 0;
@@ -62,6 +79,49 @@ bool ParseJobCount(const std::string& text, unsigned& jobs) {
     if (!ParseNumber(text, number) || number < 1 || number > 256) return false;
     jobs = unsigned(number);
     return true;
+}
+
+CommandOption FlagOption(const char* name, bool& flag) {
+    return {name, false, [&flag](const std::string&) { return flag = true; }};
+}
+
+CommandOption KindOption(int& kind) {
+    return {"--kind", true,
+            [&kind](const std::string& text) {
+                static const char* const names[] = {"bmp", "png", "jpg", "tga"};
+                for (int i = 0; i < 4; ++i)
+                    if (text == names[i]) kind = i;
+                if (text == "jpeg") kind = 2;
+                return text == "bmp" || text == "png" || text == "jpg" || text == "jpeg" ||
+                       text == "tga";
+            },
+            "--kind takes bmp, png, jpg or tga"};
+}
+
+CommandOption JobsOption(unsigned& jobs) {
+    return {"--jobs", true, [&jobs](const std::string& text) { return ParseJobCount(text, jobs); },
+            "--jobs takes a number from 1 to 256"};
+}
+
+int ParseOptions(const char* commandName, const std::vector<std::string>& args,
+                 const std::vector<CommandOption>& options, std::vector<std::string>& positional) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        const CommandOption* option = nullptr;
+        for (const CommandOption& candidate : options)
+            if (arg == candidate.Name && (hasValue || !candidate.TakesValue)) option = &candidate;
+        if (option) {
+            const std::string value = option->TakesValue ? args[++i] : std::string();
+            if (!option->Apply(value))
+                return UsageError(commandName, std::string(option->Refusal) + ": " + value);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return UsageError(commandName, "unknown option or missing value: " + arg);
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    return ExitOk;
 }
 
 int CheckGameDir(const std::string& argument, std::string& gameDir, std::string& resPath) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,10 +45,47 @@ int Fail(const std::string& what);
 // The command's usage line on stderr; returns ExitUsage.
 int UsageError(const char* commandName, const std::string& what);
 
+// A count redrawn in place on stderr when it is a terminal; nothing otherwise, where the
+// command's summary suffices. The format takes the count done and the total, e.g.
+// "exporting: %d / %d entries".
+class ProgressLine {
+public:
+    explicit ProgressLine(const char* format);
+    void Show(int done, int total);
+    void End(); // ends the line when one was drawn
+
+private:
+    const char* format_;
+    bool terminal_;
+    bool shown_ = false;
+};
+
 // Parses a non-negative decimal number; false on anything else.
 bool ParseNumber(const std::string& text, long long& value);
 // The value of --jobs: a number of worker threads from 1 to 256; false on anything else.
 bool ParseJobCount(const std::string& text, unsigned& jobs);
+
+// One option of a command: its name, whether a value follows it, what it does with the value
+// (false refuses the value) and what a refused value is told ("--jobs takes a number from 1 to
+// 256", followed by ": " and the value).
+struct CommandOption {
+    const char* Name;
+    bool TakesValue;
+    std::function<bool(const std::string& value)> Apply;
+    const char* Refusal = "";
+};
+// An option without a value that sets the flag.
+CommandOption FlagOption(const char* name, bool& flag);
+// --kind bmp|png|jpg|jpeg|tga: the picture kind, 0 BMP, 1 PNG, 2 JPEG, 3 TGA.
+CommandOption KindOption(int& kind);
+// --jobs N: the number of worker threads.
+CommandOption JobsOption(unsigned& jobs);
+
+// Reads a command's arguments: the options of the table with their values, and the rest as
+// positional arguments ("-" alone among them). An option not in the table, or one without its
+// value, is a usage error. Returns ExitOk, or the usage error already printed.
+int ParseOptions(const char* commandName, const std::vector<std::string>& args,
+                 const std::vector<CommandOption>& options, std::vector<std::string>& positional);
 
 // A game folder argument: an existing folder holding resfiles_01.bin (any letter case).
 // Fills gameDir (ending with '/') and resPath, or prints the reason and returns ExitFailed.

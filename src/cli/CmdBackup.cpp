@@ -4,6 +4,7 @@
 #include "common/FileUtil.h"
 #include "game/Backup.h"
 
+#include <array>
 #include <cstdio>
 
 namespace visagist::cli {
@@ -51,45 +52,53 @@ const char* Describe(RestoreOutcome outcome) {
     return "";
 }
 
-int RunBackup(const CliContext& context, const std::vector<std::string>& args) {
-    if (args.size() != 2) return UsageError("backup", "expects a game folder and an entry");
-    std::string gameDir, resPath;
-    int entry = 0;
+// The game folder and the entry both commands take; ExitOk or the reason already printed.
+int CheckArguments(const char* command, const std::vector<std::string>& args, std::string& resPath,
+                   int& entry) {
+    if (args.size() != 2) return UsageError(command, "expects a game folder and an entry");
+    std::string gameDir;
     if (int status = CheckGameDir(args[0], gameDir, resPath)) return status;
-    if (int status = CheckEntry("backup", args[1], resPath, entry)) return status;
+    return CheckEntry(command, args[1], resPath, entry);
+}
+
+// One line per type: the backup file's name and what became of it.
+template <typename Outcome>
+void PrintSlots(const std::string& programDir, int entry,
+                const std::array<Outcome, SlotCount>& slots) {
+    for (int slot = 0; slot < SlotCount; ++slot)
+        std::printf("type %d: %s %s\n", slot + 1,
+                    FileName(BackupFilePath(programDir, entry, slot + 1)).c_str(),
+                    Describe(slots[slot]));
+    std::fflush(stdout);
+}
+
+int RunBackup(const CliContext& context, const std::vector<std::string>& args) {
+    std::string resPath;
+    int entry = 0;
+    if (int status = CheckArguments("backup", args, resPath, entry)) return status;
 
     const BackupReport report = BackupEntry(context.ProgramDir, resPath, entry);
     if (report.Extended) {
         std::printf("entry %d is not one of the game's own portraits: no backup is taken\n", entry);
         return ExitOk;
     }
-    for (int slot = 0; slot < SlotCount; ++slot)
-        std::printf("type %d: %s %s\n", slot + 1,
-                    FileName(BackupFilePath(context.ProgramDir, entry, slot + 1)).c_str(),
-                    Describe(report.Slots[slot]));
-    std::fflush(stdout);
+    PrintSlots(context.ProgramDir, entry, report.Slots);
     if (report.Ok()) return ExitOk;
     return Fail("entry " + args[1] + ": not every image could be saved in " +
                 FolderOf(BackupFilePath(context.ProgramDir, entry, 1)));
 }
 
 int RunRestore(const CliContext& context, const std::vector<std::string>& args) {
-    if (args.size() != 2) return UsageError("restore", "expects a game folder and an entry");
-    std::string gameDir, resPath;
+    std::string resPath;
     int entry = 0;
-    if (int status = CheckGameDir(args[0], gameDir, resPath)) return status;
-    if (int status = CheckEntry("restore", args[1], resPath, entry)) return status;
+    if (int status = CheckArguments("restore", args, resPath, entry)) return status;
 
     const RestoreReport report = RestoreEntry(context.ProgramDir, resPath, entry);
     if (!report.AnyBackup()) {
         std::printf("entry %d has no backups\n", entry);
         return ExitOk;
     }
-    for (int slot = 0; slot < SlotCount; ++slot)
-        std::printf("type %d: %s %s\n", slot + 1,
-                    FileName(BackupFilePath(context.ProgramDir, entry, slot + 1)).c_str(),
-                    Describe(report.Slots[slot]));
-    std::fflush(stdout);
+    PrintSlots(context.ProgramDir, entry, report.Slots);
     return report.Ok() ? ExitOk : Fail("entry " + args[1] + ": the restore is incomplete");
 }
 

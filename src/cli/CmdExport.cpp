@@ -19,7 +19,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 namespace visagist::cli {
 namespace {
@@ -29,7 +28,7 @@ constexpr const char* Command = "export";
 struct ExportArguments {
     std::string GameDir, OutputDir;
     unsigned Types = 15;
-    ExportKind Kind = ExportKind::Png;
+    int Kind = int(ExportKind::Png);
     ExportSize Size = ExportSize::Visible;
     bool Names = false;
     bool All = false;
@@ -71,53 +70,30 @@ bool ParseTypes(const std::string& text, unsigned& types) {
     return types != 0;
 }
 
-bool ParseKind(const std::string& text, ExportKind& kind) {
-    if (text == "bmp")
-        kind = ExportKind::Bmp;
-    else if (text == "png")
-        kind = ExportKind::Png;
-    else if (text == "jpg" || text == "jpeg")
-        kind = ExportKind::Jpeg;
-    else if (text == "tga")
-        kind = ExportKind::Tga;
-    else
-        return false;
-    return true;
-}
-
 // Returns ExitOk, or the usage error already printed.
 int ParseArguments(const std::vector<std::string>& args, ExportArguments& parsed) {
+    bool original = false;
+    const CommandOption types{
+        "--types", true,
+        [&parsed](const std::string& text) { return ParseTypes(text, parsed.Types); },
+        "--types takes digits 1 to 4, e.g. 13"};
+    const CommandOption entries{"--entries", true,
+                                [&parsed](const std::string& text) {
+                                    std::set<int> list;
+                                    if (!ParseEntryList(text, list)) return false;
+                                    parsed.Entries = std::move(list);
+                                    return true;
+                                },
+                                "--entries takes numbers and ranges such as 1-40,77"};
     std::vector<std::string> positional;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (arg == "--original") {
-            parsed.Size = ExportSize::Texture;
-        } else if (arg == "--names") {
-            parsed.Names = true;
-        } else if (arg == "--all") {
-            parsed.All = true;
-        } else if (arg == "--types" && hasValue) {
-            if (!ParseTypes(args[++i], parsed.Types))
-                return UsageError(Command, "--types takes digits 1 to 4, e.g. 13: " + args[i]);
-        } else if (arg == "--kind" && hasValue) {
-            if (!ParseKind(args[++i], parsed.Kind))
-                return UsageError(Command, "--kind takes bmp, png, jpg or tga: " + args[i]);
-        } else if (arg == "--entries" && hasValue) {
-            std::set<int> entries;
-            if (!ParseEntryList(args[++i], entries))
-                return UsageError(Command,
-                                  "--entries takes numbers and ranges such as 1-40,77: " + args[i]);
-            parsed.Entries = std::move(entries);
-        } else if (arg == "--jobs" && hasValue) {
-            if (!ParseJobCount(args[++i], parsed.Jobs))
-                return UsageError(Command, "--jobs takes a number from 1 to 256: " + args[i]);
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return UsageError(Command, "unknown option or missing value: " + arg);
-        } else {
-            positional.push_back(arg);
-        }
-    }
+    if (int status =
+            ParseOptions(Command, args,
+                         {FlagOption("--original", original), FlagOption("--names", parsed.Names),
+                          FlagOption("--all", parsed.All), types, KindOption(parsed.Kind), entries,
+                          JobsOption(parsed.Jobs)},
+                         positional))
+        return status;
+    if (original) parsed.Size = ExportSize::Texture;
     if (positional.size() != 2)
         return UsageError(Command, "expects a game folder and an output folder");
     parsed.GameDir = positional[0];
@@ -127,25 +103,6 @@ int ParseArguments(const std::vector<std::string>& args, ExportArguments& parsed
 #endif
     return ExitOk;
 }
-
-// A line redrawn in place when stderr is a terminal; nothing otherwise.
-class ProgressLine {
-public:
-    ProgressLine() : terminal_(::isatty(STDERR_FILENO) == 1) {}
-    bool operator()(int done, int total) {
-        if (terminal_) {
-            std::fprintf(stderr, "\rexporting: %d / %d entries", done, total);
-            std::fflush(stderr);
-        }
-        return true;
-    }
-    void Finish() {
-        if (terminal_) std::fputc('\n', stderr);
-    }
-
-private:
-    bool terminal_;
-};
 
 int RunExport(const CliContext& context, const std::vector<std::string>& args) {
     ExportArguments parsed;
@@ -173,7 +130,7 @@ int RunExport(const CliContext& context, const std::vector<std::string>& args) {
             options.Rows.push_back({row.Entry, row.Name});
     options.Types = parsed.Types;
     options.Size = parsed.Size;
-    options.Kind = parsed.Kind;
+    options.Kind = ExportKind(parsed.Kind);
     options.Jobs = parsed.Jobs;
     options.Pictures.AlphaExtension = ReadSetting(context.IniPath, settings::JpgAlphaExtName);
 
@@ -201,13 +158,16 @@ int RunExport(const CliContext& context, const std::vector<std::string>& args) {
     }
 #endif
 
-    ProgressLine progress;
-    options.Progress = [&progress](int done, int total) { return progress(done, total); };
+    ProgressLine progress("exporting: %d / %d entries");
+    options.Progress = [&progress](int done, int total) {
+        progress.Show(done, total);
+        return true;
+    };
     const auto start = std::chrono::steady_clock::now();
     const ExportResult result = ExportPortraits(options);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    progress.Finish();
+    progress.End();
     if (result.Error == ExportError::NoRows) {
         std::printf("no entry to export\n");
         return ExitOk;

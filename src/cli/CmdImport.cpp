@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <malloc.h>
 #include <string>
-#include <unistd.h>
 
 namespace visagist::cli {
 namespace {
@@ -24,36 +23,15 @@ struct ImportArguments {
     unsigned Jobs = 0;
 };
 
-bool ParseKind(const std::string& text, int& kind) {
-    static const char* const names[] = {"bmp", "png", "jpg", "tga"};
-    for (int i = 0; i < 4; ++i)
-        if (text == names[i]) kind = i;
-    if (text == "jpeg") kind = 2;
-    return text == "bmp" || text == "png" || text == "jpg" || text == "jpeg" || text == "tga";
-}
-
 // Returns ExitOk, or the usage error already printed.
 int ParseArguments(const std::vector<std::string>& args, ImportArguments& parsed) {
     std::vector<std::string> positional;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (arg == "--backup") {
-            parsed.Backup = true;
-        } else if (arg == "--dry-run") {
-            parsed.DryRun = true;
-        } else if (arg == "--kind" && hasValue) {
-            if (!ParseKind(args[++i], parsed.Kind))
-                return UsageError(Command, "--kind takes bmp, png, jpg or tga: " + args[i]);
-        } else if (arg == "--jobs" && hasValue) {
-            if (!ParseJobCount(args[++i], parsed.Jobs))
-                return UsageError(Command, "--jobs takes a number from 1 to 256: " + args[i]);
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return UsageError(Command, "unknown option or missing value: " + arg);
-        } else {
-            positional.push_back(arg);
-        }
-    }
+    if (int status = ParseOptions(Command, args,
+                                  {FlagOption("--backup", parsed.Backup),
+                                   FlagOption("--dry-run", parsed.DryRun), KindOption(parsed.Kind),
+                                   JobsOption(parsed.Jobs)},
+                                  positional))
+        return status;
     if (positional.size() != 2)
         return UsageError(Command, "expects a game folder and a folder of pictures");
     parsed.GameDir = positional[0];
@@ -72,27 +50,6 @@ const char* TargetText(TargetState state) {
     }
     return "";
 }
-
-// A line redrawn in place on a terminal; nothing otherwise, where the summary suffices.
-class ProgressLine {
-public:
-    ProgressLine() : terminal_(::isatty(STDERR_FILENO) == 1) {}
-
-    void Show(const ImportProgress& step) {
-        if (!terminal_) return;
-        std::fprintf(stderr, "\rimporting: %d of %d", step.Done, step.Total);
-        std::fflush(stderr);
-        shown_ = true;
-    }
-    void End() {
-        if (shown_) std::fputc('\n', stderr);
-        shown_ = false;
-    }
-
-private:
-    bool terminal_;
-    bool shown_ = false;
-};
 
 int RunImport(const CliContext& context, const std::vector<std::string>& args) {
     ImportArguments parsed;
@@ -136,9 +93,9 @@ int RunImport(const CliContext& context, const std::vector<std::string>& args) {
     request.Backup = parsed.Backup;
     request.Jobs = parsed.Jobs;
     request.Pictures = ToolPictureOptions(context);
-    ProgressLine progress;
+    ProgressLine progress("importing: %d of %d");
     request.Progress = [&progress](const ImportProgress& step) {
-        progress.Show(step);
+        progress.Show(step.Done, step.Total);
         return true;
     };
     const auto start = std::chrono::steady_clock::now();

@@ -1,5 +1,6 @@
 // export as a user runs it from a shell, on fixture game folders.
 #include "../game/GameFolder.h"
+#include "CliRun.h"
 #include "support/ContainerWriter.h"
 
 #include <filesystem>
@@ -10,14 +11,6 @@ namespace fx = visagist::fixtures;
 namespace fs = std::filesystem;
 
 namespace {
-
-ToolResult RunCli(const std::string& arguments, const std::string& home) {
-    return RunTool(std::string("'") + VISAGIST_CLI + "' --home '" + home + "' " + arguments);
-}
-
-std::string Quoted(const std::string& path) {
-    return "'" + path + "'";
-}
 
 std::set<std::string> FilesIn(const std::string& folder) {
     std::set<std::string> names;
@@ -57,28 +50,41 @@ std::pair<int, int> BmpSize(const std::string& path) {
 TEST(CliExport, RefusesBadArgumentsBeforeWritingAnything) {
     NamedGame fixture;
     const std::string game = Quoted(fixture.game.gameDir), out = Quoted(fixture.out);
-    const std::string cases[] = {
-        "",
-        game,
-        game + " " + out + " extra",
-        game + " " + out + " --types 5",
-        game + " " + out + " --types 1x",
-        game + " " + out + " --types ''",
-        game + " " + out + " --types",
-        game + " " + out + " --kind gif",
-        game + " " + out + " --entries 3-1",
-        game + " " + out + " --entries 1,,2",
-        game + " " + out + " --entries x",
-        game + " " + out + " --entries -4",
-        game + " " + out + " --jobs 0",
-        game + " " + out + " --jobs many",
-        game + " " + out + " --colour",
+    const std::string types = "--types takes digits 1 to 4, e.g. 13: ";
+    const std::string entries = "--entries takes numbers and ranges such as 1-40,77: ";
+    const std::string jobs = "--jobs takes a number from 1 to 256: ";
+    const std::string unknown = "unknown option or missing value: ";
+    const std::string positional = "expects a game folder and an output folder";
+    struct Case {
+        std::string arguments;
+        std::string says; // the line before the usage
     };
-    for (const std::string& arguments : cases) {
-        const ToolResult result = RunCli("export " + arguments, fixture.game.programDir);
-        EXPECT_EQ(result.status, 2) << arguments << "\n" << result.err;
-        EXPECT_NE(result.err.find("usage: visagist-cli export"), std::string::npos) << arguments;
-        EXPECT_FALSE(fs::exists(fixture.out)) << arguments;
+    const Case cases[] = {
+        {"", positional},
+        {game, positional},
+        {game + " " + out + " extra", positional},
+        {game + " " + out + " --types 5", types + "5"},
+        {game + " " + out + " --types 1x", types + "1x"},
+        {game + " " + out + " --types ''", types},
+        {game + " " + out + " --types", unknown + "--types"},
+        {game + " " + out + " --kind gif", "--kind takes bmp, png, jpg or tga: gif"},
+        {game + " " + out + " --entries 3-1", entries + "3-1"},
+        {game + " " + out + " --entries 1,,2", entries + "1,,2"},
+        {game + " " + out + " --entries x", entries + "x"},
+        {game + " " + out + " --entries -4", entries + "-4"},
+        {game + " " + out + " --jobs 0", jobs + "0"},
+        {game + " " + out + " --jobs many", jobs + "many"},
+        {game + " " + out + " --colour", unknown + "--colour"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolResult result = RunCli("export " + c.arguments, fixture.game.programDir);
+        EXPECT_EQ(result.status, 2) << result.err;
+        EXPECT_NE(
+            result.err.find("visagist-cli export: " + c.says + "\nusage: visagist-cli export"),
+            std::string::npos)
+            << result.err;
+        EXPECT_FALSE(fs::exists(fixture.out));
     }
 }
 

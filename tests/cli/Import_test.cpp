@@ -1,5 +1,6 @@
 // import as a user runs it from a shell, on fixture game folders.
 #include "../game/GameFolder.h"
+#include "CliRun.h"
 #include "support/BgraBmp.h"
 #include "support/ContainerWriter.h"
 
@@ -10,10 +11,6 @@ namespace fx = visagist::fixtures;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Quoted(const std::string& path) {
-    return "'" + path + "'";
-}
 
 // Four entries, entry 1 blank, and a folder of pictures beside them.
 struct ImportFixture {
@@ -27,8 +24,8 @@ struct ImportFixture {
                            }));
     }
     ToolResult Import(const std::string& options) const {
-        return RunTool(std::string("'") + VISAGIST_CLI + "' --home " + Quoted(game.programDir) +
-                       " import " + Quoted(game.gameDir) + " " + Quoted(faces) + " " + options);
+        return RunCli("import " + Quoted(game.gameDir) + " " + Quoted(faces) + " " + options,
+                      game.programDir);
     }
 };
 
@@ -42,21 +39,23 @@ TEST(CliImport, RefusesBadArgumentsBeforeWritingAnything) {
     struct Case {
         std::string args;
         int status;
+        std::string says;
     };
     const Case cases[] = {
-        {game, 2},
-        {game + " " + faces + " --kind gif", 2},
-        {game + " " + faces + " --jobs 0", 2},
-        {game + " " + faces + " --frobnicate", 2},
-        {game + " " + Quoted(fixture.game.root / "none"), 1},
-        {Quoted(fixture.faces) + " " + faces, 1}, // holds no container
+        {game, 2, "import: expects a game folder and a folder of pictures"},
+        {game + " " + faces + " --kind gif", 2, "import: --kind takes bmp, png, jpg or tga: gif"},
+        {game + " " + faces + " --jobs 0", 2, "import: --jobs takes a number from 1 to 256: 0"},
+        {game + " " + faces + " --frobnicate", 2,
+         "import: unknown option or missing value: --frobnicate"},
+        {game + " " + faces + " --kind", 2, "import: unknown option or missing value: --kind"},
+        {game + " " + Quoted(fixture.game.root / "none"), 1, "none: no such folder"},
+        {Quoted(fixture.faces) + " " + faces, 1, "holds no resfiles_01.bin"}, // no container
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        const ToolResult result = RunTool(std::string("'") + VISAGIST_CLI + "' --home " +
-                                          Quoted(fixture.game.programDir) + " import " + c.args);
+        const ToolResult result = RunCli("import " + c.args, fixture.game.programDir);
         EXPECT_EQ(result.status, c.status) << result.err;
-        EXPECT_FALSE(result.err.empty());
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
     }
     EXPECT_TRUE(fixture.game.Container() == before);
 }
@@ -102,9 +101,9 @@ TEST(CliImport, PicturesBeyondThePixelBudgetAreRefusedWithTheirSize) {
     fixture.Picture("0000_1.bmp", 64); // 4096 pixels
     const Bytes before = fixture.game.Container();
     const auto import = [&](const std::string& budget) {
-        return RunTool(std::string("'") + VISAGIST_CLI + "' --home " +
-                       Quoted(fixture.game.programDir) + " --max-pixels " + budget + " import " +
-                       Quoted(fixture.game.gameDir) + " " + Quoted(fixture.faces) + " --kind bmp");
+        return RunCli("--max-pixels " + budget + " import " + Quoted(fixture.game.gameDir) + " " +
+                          Quoted(fixture.faces) + " --kind bmp",
+                      fixture.game.programDir);
     };
     const ToolResult refused = import("4095");
     EXPECT_EQ(refused.status, 1);
@@ -123,9 +122,8 @@ TEST(CliImport, PicturesBeyondThePixelBudgetAreRefusedWithTheirSize) {
 TEST(CliImport, ExportedAtTextureSizeImportsBackUnchanged) {
     GameFolder game{fx::StandardContainer(3)};
     const std::string out = game.root / "out";
-    const std::string cli = std::string("'") + VISAGIST_CLI + "' --home " + Quoted(game.programDir);
-    const ToolResult exported =
-        RunTool(cli + " export " + Quoted(game.gameDir) + " " + Quoted(out) + " --original");
+    const ToolResult exported = RunCli(
+        "export " + Quoted(game.gameDir) + " " + Quoted(out) + " --original", game.programDir);
     ASSERT_EQ(exported.status, 0) << exported.err;
     const Bytes before = game.Container();
     // The files hold the images as they are; change the container so that the import must
@@ -140,7 +138,7 @@ TEST(CliImport, ExportedAtTextureSizeImportsBackUnchanged) {
     fx::WriteFileBytes(game.resPath, scrambled);
 
     const ToolResult imported =
-        RunTool(cli + " import " + Quoted(game.gameDir) + " " + Quoted(out));
+        RunCli("import " + Quoted(game.gameDir) + " " + Quoted(out), game.programDir);
     ASSERT_EQ(imported.status, 0) << imported.err;
     EXPECT_NE(imported.out.find("imported 12 of 12 files"), std::string::npos) << imported.out;
     EXPECT_TRUE(game.Container() == before);

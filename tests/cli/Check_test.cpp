@@ -1,5 +1,6 @@
 // check as a user runs it: the findings on stdout, the exit status, and not a byte changed.
 #include "../game/GameFolder.h"
+#include "CliRun.h"
 #include "support/ContainerWriter.h"
 
 #include <filesystem>
@@ -11,8 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 ToolResult RunCheck(const GameFolder& game) {
-    return RunTool(std::string("'") + VISAGIST_CLI + "' --home '" + game.programDir + "' check '" +
-                   game.gameDir + "'");
+    return RunCli("check " + Quoted(game.gameDir), game.programDir);
 }
 
 bool Contains(const std::string& text, const std::string& part) {

@@ -1,30 +1,13 @@
 // Two visagist-cli commands started at once on one game folder: both succeed (the second waits
 // for the first one's write lock) and the files equal one of the two serial orders.
 #include "../game/GameFolder.h"
+#include "CliRun.h"
 #include "support/ContainerWriter.h"
 
 using namespace visagist::testing;
 namespace fx = visagist::fixtures;
 
-namespace {
-
-struct Files {
-    Bytes container, table;
-    bool operator==(const Files&) const = default;
-};
-Files Snapshot(const GameFolder& game) {
-    return {game.Container(), game.Table()};
-}
-void Restore(const GameFolder& game, const Files& files) {
-    fx::WriteFileBytes(game.resPath, files.container);
-    fx::WriteFileBytes(game.tablePath, files.table);
-}
-
-std::string Cli(const GameFolder& game, const std::string& arguments) {
-    return std::string("'") + VISAGIST_CLI + "' --home '" + game.programDir + "' " + arguments;
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(CliConcurrency, TwoCommandsAtOnceGiveTheResultOfOneSerialOrder) {
     struct Pair {
@@ -43,22 +26,23 @@ TEST(CliConcurrency, TwoCommandsAtOnceGiveTheResultOfOneSerialOrder) {
         fx::WriteFileBytes(game.resPath, old);
         const auto command = [&](std::string text) {
             text.replace(text.find('G'), 1, "'" + game.gameDir + "'");
-            return Cli(game, text);
+            return CliCommandLine(game.programDir, text);
         };
-        const Files before = Snapshot(game);
+        const GameFiles before = game.Snapshot();
         ASSERT_EQ(RunTool(command(pair.first) + " && " + command(pair.second)).status, 0);
-        const Files firstThenSecond = Snapshot(game);
-        Restore(game, before);
+        const GameFiles firstThenSecond = game.Snapshot();
+        game.Restore(before);
         ASSERT_EQ(RunTool(command(pair.second) + " && " + command(pair.first)).status, 0);
-        const Files secondThenFirst = Snapshot(game);
+        const GameFiles secondThenFirst = game.Snapshot();
 
         for (int round = 0; round < 3; ++round) {
-            Restore(game, before);
-            const ToolResult result = RunTool("(" + command(pair.first) + "; echo first=$?) & (" +
-                                              command(pair.second) + "; echo second=$?) & wait");
-            EXPECT_NE(result.out.find("first=0"), std::string::npos) << result.err;
-            EXPECT_NE(result.out.find("second=0"), std::string::npos) << result.err;
-            const Files now = Snapshot(game);
+            game.Restore(before);
+            const auto run = [&](const char* text) {
+                return [&, text] { return RunTool(command(text)).status; };
+            };
+            for (const ChildEnd& end : RunTogether({run(pair.first), run(pair.second)}))
+                EXPECT_TRUE(end.Succeeded()) << "exit status " << end.code;
+            const GameFiles now = game.Snapshot();
             EXPECT_TRUE(now == firstThenSecond || now == secondThenFirst) << "round " << round;
         }
     }

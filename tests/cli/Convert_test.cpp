@@ -1,6 +1,7 @@
 // Runs "visagist-cli convert" on small picture files written byte by byte here and checks the
 // files it writes.
 
+#include "CliRun.h"
 #include "support/PictureBombs.h"
 #include "support/PictureBytes.h"
 #include "support/TestFiles.h"
@@ -18,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using visagist::testing::Bytes;
 using visagist::testing::ReadBytes;
-using visagist::testing::RunTool;
+using visagist::testing::RunCli;
 using visagist::testing::TempFolder;
 using visagist::testing::ToolResult;
 
@@ -54,9 +55,7 @@ protected:
     }
 
     int Run(const std::string& arguments, const std::string& options = "") {
-        const ToolResult result =
-            RunTool(std::string("'") + VISAGIST_CLI + "' --home '" + (folder_ / "home") + "' " +
-                    options + " convert " + arguments);
+        const ToolResult result = RunCli(options + " convert " + arguments, folder_ / "home");
         err_ = result.err;
         return result.status;
     }

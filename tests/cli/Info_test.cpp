@@ -1,5 +1,6 @@
 // Runs "visagist-cli info" on executables written by the fixture writer and checks its lines.
 
+#include "CliRun.h"
 #include "support/PeWriter.h"
 #include "support/TestFiles.h"
 
@@ -12,7 +13,7 @@
 namespace {
 
 using namespace visagist::fixtures;
-using visagist::testing::RunTool;
+using visagist::testing::RunCli;
 using visagist::testing::TempFolder;
 using visagist::testing::ToolResult;
 
@@ -27,8 +28,7 @@ protected:
 
     // Runs the tool with the arguments (already quoted); fills out_ and err_.
     int Run(const std::string& arguments) {
-        const ToolResult result = RunTool(std::string("'") + VISAGIST_CLI + "' --home '" +
-                                          (folder_ / "home") + "' " + arguments);
+        const ToolResult result = RunCli(arguments, folder_ / "home");
         out_ = result.out;
         err_ = result.err;
         return result.status;

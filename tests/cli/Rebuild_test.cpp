@@ -1,5 +1,6 @@
 // rebuild, backup and restore as a user runs them from a shell, on fixture game folders.
 #include "../game/GameFolder.h"
+#include "CliRun.h"
 #include "support/ContainerWriter.h"
 
 #include <filesystem>
@@ -9,14 +10,6 @@ namespace fx = visagist::fixtures;
 namespace fs = std::filesystem;
 
 namespace {
-
-ToolResult RunCli(const std::string& arguments, const std::string& home) {
-    return RunTool(std::string("'") + VISAGIST_CLI + "' --home '" + home + "' " + arguments);
-}
-
-std::string Quoted(const std::string& path) {
-    return "'" + path + "'";
-}
 
 // Three entries; entry 1 blank.
 fx::ContainerSpec SmallGame() {

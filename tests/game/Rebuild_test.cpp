@@ -68,12 +68,7 @@ Bytes LooseContainer(const fixtures::ContainerSpec& spec, LooseOptions options =
         stray(file, "old set");
         const std::size_t start = file.size();
         const auto entries = std::uint32_t(set.images.size());
-        PutText(file, "LINK");
-        PutU32(file, entries);
-        PutU32(file, 32);
-        PutU32(file, 0);
-        PutU32(file, 32 + 8 * entries);
-        PutZeros(file, 12);
+        PutImageSetHead(file, entries);
         const std::size_t items = file.size();
         PutZeros(file, 8 * entries);
         for (const SetImage& image : set.images) {
@@ -305,12 +300,7 @@ TEST_F(RebuildTest, CopyThatWouldPassFourGigabytesIsRefused) {
     PutU32(file, 24);
     PutU32(file, 0);
     const std::size_t set = file.size();
-    PutText(file, "LINK");
-    PutU32(file, entries);
-    PutU32(file, 32);
-    PutU32(file, 0);
-    PutU32(file, 32 + 8 * entries);
-    PutZeros(file, 12);
+    PutImageSetHead(file, entries);
     const std::uint32_t imageAt = 32 + 20 * entries;
     const Bytes texture = TextureBytes(512, 1u);
     for (std::uint32_t t = 0; t < entries; ++t) {
@@ -333,6 +323,8 @@ TEST_F(RebuildTest, MissingFileIsReported) {
     const RebuildResult result = RebuildResFile(path_);
     EXPECT_EQ(result.Error, RebuildError::CannotOpen);
     EXPECT_NE(result.Reason.find(path_), std::string::npos);
+    EXPECT_EQ(result.Io.Error, IoError::NotFound) << "the system's reason, for the window's text";
+    EXPECT_EQ(result.Io.Path, path_);
     EXPECT_FALSE(TempFileExists());
 }
 

@@ -119,6 +119,15 @@ ContainerLayout LayOutContainer(const ContainerShape& shape) {
     return layout;
 }
 
+void PutImageSetHead(Bytes& out, std::uint32_t entries) {
+    PutText(out, "LINK");
+    PutU32(out, entries);
+    PutU32(out, 32);
+    PutU32(out, 0);
+    PutU32(out, 32 + 8 * entries);
+    PutZeros(out, 12);
+}
+
 ContainerLayout StreamContainer(const ContainerShape& shape, const ImageSource& images,
                                 const BlockSource& extraBlocks, const ByteSink& sink) {
     const ContainerLayout layout = LayOutContainer(shape);
@@ -142,12 +151,7 @@ ContainerLayout StreamContainer(const ContainerShape& shape, const ImageSource& 
         const auto count = static_cast<std::uint32_t>(entries.size());
         const std::uint64_t setOffset = layout.blockOffsets[set];
         Bytes tables;
-        PutText(tables, "LINK");
-        PutU32(tables, count);
-        PutU32(tables, 32);
-        PutU32(tables, 0);
-        PutU32(tables, 32 + 8 * count);
-        PutZeros(tables, 12);
+        PutImageSetHead(tables, count);
         for (std::uint32_t entry = 0; entry < count; ++entry) {
             PutU32(tables, static_cast<std::uint32_t>(layout.imageOffsets[set][entry] - setOffset));
             PutU32(tables, entries[entry].size);

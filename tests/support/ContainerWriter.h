@@ -44,6 +44,10 @@ Bytes TextureBytes(int edge, std::uint32_t seed);
 // The 48-byte blank image: size field 48, dimension byte 0, one pixel 54 51 40 FF.
 Bytes BlankImageBytes();
 
+// The 32-byte head of an image set: "LINK", the entry count, the item table's start (32), 0, the
+// info table's start (32 + 8 × entries), 12 zero bytes.
+void PutImageSetHead(Bytes& out, std::uint32_t entries);
+
 struct SetImage {
     Bytes bytes;
     std::uint16_t shownWidth = 1, shownHeight = 1;

@@ -44,6 +44,7 @@ std::string ErrnoText(int error) {
 struct Failure {
     RebuildError Error;
     std::string Reason;
+    IoResult Io = {}; // the system's reason and the file, where there is one
 };
 
 // Consecutive 8-byte rows of a table (block table, item table), read a chunk at a time.
@@ -388,14 +389,17 @@ private:
         return {RebuildError::Damaged, path_ + ": damaged container: " + what};
     }
     Failure ReadFailure() const {
-        return {RebuildError::WriteFailed, "cannot read " + path_ + ": " + ErrnoText(errno)};
+        const int error = errno;
+        return {RebuildError::WriteFailed, "cannot read " + path_ + ": " + ErrnoText(error),
+                IoResult::FromErrno(error, path_)};
     }
     Failure OutFailure() const {
+        const int error = out_->ErrorNumber();
         if (out_->ReadFailed())
-            return {RebuildError::WriteFailed,
-                    "cannot read " + path_ + ": " + ErrnoText(out_->ErrorNumber())};
-        return {RebuildError::WriteFailed,
-                "cannot write " + outPath_ + ": " + ErrnoText(out_->ErrorNumber())};
+            return {RebuildError::WriteFailed, "cannot read " + path_ + ": " + ErrnoText(error),
+                    IoResult::FromErrno(error, path_)};
+        return {RebuildError::WriteFailed, "cannot write " + outPath_ + ": " + ErrnoText(error),
+                IoResult::FromErrno(error, outPath_)};
     }
     Failure Changed() const {
         return {RebuildError::WriteFailed, path_ + " changed while it was being rebuilt"};
@@ -428,12 +432,21 @@ private:
     int fd_;
 };
 
-RebuildResult Failed(RebuildError error, std::string reason, std::int64_t oldSize = 0) {
+RebuildResult Failed(RebuildError error, std::string reason, std::int64_t oldSize = 0,
+                     IoResult io = {}) {
     RebuildResult result;
     result.Error = error;
     result.Reason = std::move(reason);
     result.OldSize = oldSize;
+    result.Io = std::move(io);
     return result;
+}
+
+// A failure of a system call on path, with errno's reason.
+RebuildResult FailedCall(RebuildError error, const std::string& what, const std::string& path,
+                         int errorNumber, std::int64_t oldSize = 0) {
+    return Failed(error, what + " " + path + ": " + ErrnoText(errorNumber), oldSize,
+                  IoResult::FromErrno(errorNumber, path));
 }
 
 // A name for the temporary file that no other writer uses: the suffix and six random characters.
@@ -473,8 +486,8 @@ RebuildResult RebuildResFile(const std::string& path, const RebuildProgressFn& p
     if (lock.Error() == LockError::Busy)
         return Failed(RebuildError::Busy, "another Visagist is changing this game's files");
     if (!lock.Held())
-        return Failed(RebuildError::TempFile, "cannot create the lock file " + lock.LockPath() +
-                                                  ": " + ErrnoText(lock.ErrorNumber()));
+        return FailedCall(RebuildError::TempFile, "cannot create the lock file", lock.LockPath(),
+                          lock.ErrorNumber());
     if (const RecoveryResult recovered = RollBackInterruptedChange(gameDir); !recovered.Ok())
         return Failed(RebuildError::Interrupted,
                       "cannot roll back the interrupted change recorded in " +
@@ -482,14 +495,12 @@ RebuildResult RebuildResFile(const std::string& path, const RebuildProgressFn& p
 
     // Rebuild the file a link points to, so that the link stays and the new file sits beside it.
     char* real = ::realpath(path.c_str(), nullptr);
-    if (!real)
-        return Failed(RebuildError::CannotOpen, "cannot open " + path + ": " + ErrnoText(errno));
+    if (!real) return FailedCall(RebuildError::CannotOpen, "cannot open", path, errno);
     const std::string target = real;
     std::free(real);
 
     const int in = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return Failed(RebuildError::CannotOpen, "cannot open " + path + ": " + ErrnoText(errno));
+    if (in < 0) return FailedCall(RebuildError::CannotOpen, "cannot open", path, errno);
     FileCloser inCloser(in);
     struct stat oldStat {};
     if (::fstat(in, &oldStat) != 0 || !S_ISREG(oldStat.st_mode))
@@ -498,7 +509,7 @@ RebuildResult RebuildResFile(const std::string& path, const RebuildProgressFn& p
 
     Walker walker(in, oldSize, path);
     if (auto failure = walker.Run(nullptr, "", progress, 0))
-        return Failed(failure->Error, failure->Reason, oldSize);
+        return Failed(failure->Error, failure->Reason, oldSize, failure->Io);
     const std::int64_t newSize = walker.NewSize();
 
     RemoveLeftovers(target);
@@ -508,7 +519,8 @@ RebuildResult RebuildResFile(const std::string& path, const RebuildProgressFn& p
     ::unlink((target + RebuildOldSuffix).c_str());
     AtomicFile newFile;
     if (auto opened = newFile.OpenNamed(target, tempPath, oldStat.st_mode & 07777); !opened)
-        return Failed(RebuildError::TempFile, DescribeIoFailure(opened, "cannot create"), oldSize);
+        return Failed(RebuildError::TempFile, DescribeIoFailure(opened, "cannot create"), oldSize,
+                      opened);
 
     struct statvfs space {};
     if (::statvfs(FolderOf(target).c_str(), &space) == 0) {
@@ -527,25 +539,22 @@ RebuildResult RebuildResFile(const std::string& path, const RebuildProgressFn& p
     {
         NewFile writer(newFile.Descriptor(), in);
         if (auto failure = walker.Run(&writer, tempPath, progress, newSize))
-            return Failed(failure->Error, failure->Reason, oldSize);
+            return Failed(failure->Error, failure->Reason, oldSize, failure->Io);
         // An error the write-back met is not reported again by the flush below.
         if (const int error = writer.FinishWriteBack())
-            return Failed(RebuildError::WriteFailed,
-                          "cannot write " + tempPath + ": " + ErrnoText(error), oldSize);
+            return FailedCall(RebuildError::WriteFailed, "cannot write", tempPath, error, oldSize);
     }
     if (auto flushed = newFile.Flush(); !flushed)
-        return Failed(RebuildError::WriteFailed,
-                      "cannot write " + tempPath + ": " + ErrnoText(flushed.Errno), oldSize);
+        return FailedCall(RebuildError::WriteFailed, "cannot write", tempPath, flushed.Errno,
+                          oldSize);
     ::close(inCloser.Release());
     // The old file keeps a name through the rename, so the rename does not wait for its blocks
     // to be freed; the caller gives them up once it has reported the success.
     KeptOldFile oldFile = KeptOldFile::Keep(target);
     if (auto placed = newFile.Commit(); !placed) {
         oldFile.Release(); // a second name of the unchanged container
-        return Failed(RebuildError::ReplaceFailed,
-                      "cannot put the new file in place of " + path + ": " +
-                          ErrnoText(placed.Errno),
-                      oldSize);
+        return FailedCall(RebuildError::ReplaceFailed, "cannot put the new file in place of", path,
+                          placed.Errno, oldSize);
     }
 
     RebuildResult result;

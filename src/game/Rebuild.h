@@ -2,6 +2,8 @@
 // every image set laid out in entry order, put in place of the old file in one rename.
 #pragma once
 
+#include "common/FileIo.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,6 +68,7 @@ enum class RebuildError {
 struct RebuildResult {
     RebuildError Error = RebuildError::None;
     std::string Reason; // short text naming the file; empty on success
+    IoResult Io;        // the system's reason and the file, for failures of a system call
     std::int64_t OldSize = 0;
     std::int64_t NewSize = 0;
     // After success: the old file's blocks, to be given up once the success has been reported.

@@ -111,13 +111,15 @@ QString PictureFailureText(const PictureResult& result, std::uint64_t budget) {
 QString RebuildFailureText(const RebuildResult& result, const std::string& containerPath) {
     const QString unchanged = QStringLiteral("处理失败。资源文件未被改动。\n\n");
     const QString path = Text(containerPath);
+    const QString reason = IoReasonText(result.Io);
     switch (result.Error) {
     case RebuildError::None:
         return {};
     case RebuildError::NoSpace:
         return QStringLiteral("驱动器空间不足。重建资源失败。");
     case RebuildError::ReplaceFailed:
-        return QStringLiteral("处理失败。如果游戏正在运行，请关闭游戏后再试一下。");
+        return QStringLiteral("处理失败。如果游戏正在运行，请关闭游戏后再试一下。") +
+               (reason.isEmpty() ? QString() : QStringLiteral("\n（%1）").arg(reason));
     case RebuildError::Cancelled:
         return QStringLiteral("重建已取消。资源文件未被改动。");
     case RebuildError::Busy:
@@ -125,15 +127,16 @@ QString RebuildFailureText(const RebuildResult& result, const std::string& conta
     case RebuildError::Interrupted:
         return unchanged + QStringLiteral("上次中断的修改无法还原。");
     case RebuildError::CannotOpen:
-        return unchanged + QStringLiteral("无法打开资源文件 %1").arg(path);
+        return unchanged + WithReason(QStringLiteral("无法打开资源文件 %1").arg(path), reason);
     case RebuildError::NotContainer:
         return unchanged + QStringLiteral("%1 不是头像资源文件").arg(path);
     case RebuildError::Damaged:
         return unchanged + QStringLiteral("资源文件 %1 已损坏").arg(path);
     case RebuildError::TempFile:
-        return unchanged + QStringLiteral("无法在 %1 旁创建临时文件").arg(path);
+        return unchanged + WithReason(QStringLiteral("无法在 %1 旁创建临时文件").arg(path), reason);
     case RebuildError::WriteFailed:
-        return unchanged + QStringLiteral("无法写入重建的资源文件 %1").arg(path);
+        return unchanged +
+               WithReason(QStringLiteral("无法写入重建的资源文件 %1").arg(path), reason);
     }
     return unchanged + path;
 }

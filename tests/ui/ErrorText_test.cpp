@@ -100,20 +100,32 @@ private slots:
 
     void rebuildMessages_data() {
         QTest::addColumn<int>("error");
+        QTest::addColumn<int>("systemError");
         QTest::addColumn<QString>("text");
-        QTest::newRow("no space") << int(RebuildError::NoSpace) << "驱动器空间不足。重建资源失败。";
-        QTest::newRow("held by the game") << int(RebuildError::ReplaceFailed)
+        QTest::newRow("no space") << int(RebuildError::NoSpace) << 0
+                                  << "驱动器空间不足。重建资源失败。";
+        QTest::newRow("held by the game") << int(RebuildError::ReplaceFailed) << 0
                                           << "处理失败。如果游戏正在运行，请关闭游戏后再试一下。";
         QTest::newRow("damaged")
-            << int(RebuildError::Damaged)
+            << int(RebuildError::Damaged) << 0
             << "处理失败。资源文件未被改动。\n\n资源文件 /g/resfiles_01.bin 已损坏";
+        QTest::newRow("a full disk while writing")
+            << int(RebuildError::WriteFailed) << ENOSPC
+            << "处理失败。资源文件未被改动。\n\n无法写入重建的资源文件 /g/resfiles_01.bin"
+               "（磁盘空间不足）";
+        QTest::newRow("a read-only folder")
+            << int(RebuildError::TempFile) << EROFS
+            << "处理失败。资源文件未被改动。\n\n无法在 /g/resfiles_01.bin 旁创建临时文件"
+               "（磁盘是只读的）";
     }
     void rebuildMessages() {
         QFETCH(int, error);
+        QFETCH(int, systemError);
         QFETCH(QString, text);
         RebuildResult result;
         result.Error = RebuildError(error);
         result.Reason = "cannot open /g/resfiles_01.bin: Read-only file system";
+        if (systemError) result.Io = IoResult::FromErrno(systemError, "/g/resfiles_01.bin.New");
         QCOMPARE(RebuildFailureText(result, "/g/resfiles_01.bin"), text);
     }
 };

@@ -12,13 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::set<std::string> FilesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 // Three entries, entry 1 blank; data.bin names entry 0 张三 and entry 2 李四.
 struct NamedGame {
     GameFolder game{fx::StandardContainer(3, 2)};

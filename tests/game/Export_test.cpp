@@ -53,13 +53,6 @@ const std::uint8_t* TexturePixel(const fx::SetImage& image, int edge, int x, int
     return image.bytes.data() + 44 + 4 * (std::size_t(y) * edge + x);
 }
 
-std::set<std::string> FilesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 struct ExportFixture {
     fx::ContainerSpec spec;
     GameFolder game;

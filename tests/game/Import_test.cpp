@@ -29,6 +29,7 @@ using testing::ChildProcess;
 using testing::GameFolder;
 using testing::Pipe;
 using testing::ReadBytes;
+using testing::RunKilledAfter;
 namespace fs = std::filesystem;
 
 TEST(ImportFileName, FollowsThePattern) {
@@ -377,10 +378,9 @@ TEST_F(ImportTest, KilledAtAnyMomentEveryImageIsOldOrNew) {
         SCOPED_TRACE("killed after " + std::to_string(delayMicros) + " µs");
         fixtures::WriteFileBytes(game_.resPath, oldFile);
         fixtures::WriteFileBytes(game_.tablePath, oldTable);
-        ChildProcess child([&] { return ImportFiles(request).Ok() ? 0 : 1; });
-        ASSERT_TRUE(child.Started());
-        ::usleep(useconds_t(delayMicros));
-        const ChildEnd end = child.Kill();
+        const ChildEnd end = RunKilledAfter(std::chrono::microseconds(delayMicros),
+                                            [&] { return ImportFiles(request).Ok() ? 0 : 1; });
+        ASSERT_TRUE(end.exited || end.Killed());
         if (end.exited) {
             ASSERT_EQ(end.code, 0);
         }

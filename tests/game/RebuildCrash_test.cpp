@@ -22,6 +22,7 @@ using testing::ChildProcess;
 using testing::Pipe;
 using testing::ReadBytes;
 using testing::RunInChild;
+using testing::RunKilledAfter;
 namespace fs = std::filesystem;
 
 constexpr int kEntries = 8;
@@ -99,10 +100,9 @@ TEST_F(RebuildCrashTest, KilledAtAnyMoment) {
     for (int delayMicros : {0, 100, 500, 2000, 5000, 10000, 20000, 50000, 80000, 120000, 200000}) {
         SCOPED_TRACE("killed after " + std::to_string(delayMicros) + " µs");
         WriteOld();
-        ChildProcess child([&] { return RebuildResFile(path_).Ok() ? 0 : 1; });
-        ASSERT_TRUE(child.Started());
-        ::usleep(useconds_t(delayMicros));
-        const ChildEnd end = child.Kill();
+        const ChildEnd end = RunKilledAfter(std::chrono::microseconds(delayMicros),
+                                            [&] { return RebuildResFile(path_).Ok() ? 0 : 1; });
+        ASSERT_TRUE(end.exited || end.Killed());
         if (end.exited) {
             ASSERT_EQ(end.code, 0);
         }

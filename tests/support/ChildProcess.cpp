@@ -59,6 +59,13 @@ ChildEnd RunInChild(const std::function<int()>& body) {
     return ChildProcess(body).Wait();
 }
 
+ChildEnd RunKilledAfter(std::chrono::microseconds delay, const std::function<int()>& body) {
+    ChildProcess child(body);
+    if (!child.Started()) return {};
+    ::usleep(useconds_t(delay.count()));
+    return child.Kill();
+}
+
 std::vector<ChildEnd> RunTogether(const std::vector<std::function<int()>>& bodies) {
     std::vector<ChildEnd> ends;
     std::vector<std::unique_ptr<ChildProcess>> children;

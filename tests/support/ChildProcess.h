@@ -3,6 +3,7 @@
 // own process.
 #pragma once
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -42,6 +43,9 @@ private:
 
 // Runs body in a child and waits for it.
 ChildEnd RunInChild(const std::function<int()>& body);
+
+// Runs body in a child killed with SIGKILL after the delay, unless it has finished by then.
+ChildEnd RunKilledAfter(std::chrono::microseconds delay, const std::function<int()>& body);
 
 // Runs each body in a child of its own, all released at the same moment, and waits for them.
 std::vector<ChildEnd> RunTogether(const std::vector<std::function<int()>>& bodies);

@@ -3,6 +3,7 @@
 #include "common/FileUtil.h"
 #include "common/ProgramSettings.h"
 #include "game/Container.h"
+#include "game/PictureSettings.h"
 #include "game/ProgramPaths.h"
 
 #include <cstdlib>
@@ -24,10 +25,8 @@ const std::vector<CliCommand>& RegisteredCommands() {
 }
 
 PictureOptions ToolPictureOptions(const CliContext& context) {
-    PictureOptions options;
+    PictureOptions options = ReadPictureOptions(context.IniPath, false); // never writes a preview
     options.MaxPixels = context.MaxPixels;
-    options.AlphaExtension = ReadSetting(context.IniPath, settings::JpgAlphaExtName);
-    options.TgaPreview = false;
     return options;
 }
 

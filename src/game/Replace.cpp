@@ -7,6 +7,7 @@
 #include "game/Container.h"
 #include "game/EntryChanges.h"
 #include "game/Journal.h"
+#include "game/PictureSettings.h"
 #include "imaging/ImgFun.h"
 
 namespace visagist {
@@ -37,10 +38,7 @@ Bitmap PrepareSlotPicture(int slot, const Bitmap& picture, bool opaqueHeads) {
 
 void ApplyHalfBodyMask(Bitmap& halfBody, const std::string& maskPath, const std::string& iniPath) {
     Bitmap grey = AlphaToGrey(halfBody);
-    PictureOptions options; // a mask read never writes a preview
-    options.AlphaExtension = ReadSetting(iniPath, settings::JpgAlphaExtName);
-    options.MaxPixels = ReadPixelBudget(iniPath);
-    ApplyMask(grey, maskPath, options);
+    ApplyMask(grey, maskPath, ReadPictureOptions(iniPath, false)); // a mask writes no preview
     halfBody = CompositeLayers(halfBody, halfBody, grey);
 }
 

@@ -328,17 +328,4 @@ bool SaveImageFile(const std::string& path, const Bitmap& image, const PictureOp
     return false;
 }
 
-std::string BuildImageFilter(bool withAllEntry) {
-    std::string all = "所有支持的图像|";
-    std::string entries;
-    for (std::size_t i = 0; i < ImageKindExtensions.size(); ++i) {
-        const std::string pattern = std::string("*") + ImageKindExtensions[i];
-        all += pattern + ";";
-        entries += std::string(ImageKindCaptions[i]) + " (" + pattern + ")|" + pattern + "|";
-    }
-    all.pop_back();
-    entries.pop_back();
-    return UpperAscii(withAllEntry ? all + "|" + entries : entries);
-}
-
 } // namespace visagist

@@ -99,18 +99,10 @@ PictureResult LoadBmpFile(const std::string& path, const PictureOptions& options
                                 int quality, const PictureOptions& options = {});
 [[nodiscard]] bool SaveTgaFile(const Bitmap& image, const std::string& path);
 
-// The file dialogs' filter text: "description|patterns|..." for the four kinds, upper case.
-std::string BuildImageFilter(bool withAllEntry);
 // The JPEG alpha side file: the picture's extension replaced by options.AlphaExtension.
 // ".Alpha.jpg" is used instead whenever the extension would name the picture itself or a file
 // outside the picture's folder (a path separator or "..").
 std::string AlphaSideFilePath(const std::string& path, const PictureOptions& options = {});
-
-// compatibility: the window layer still hands in the settings file's path ("" for every
-// setting at its default); these read JpgAlphaExtName and TGAView from it and give no reason.
-Bitmap LoadImageFile(const std::string& path, bool want32, const std::string& iniPath);
-[[nodiscard]] bool SaveImageFile(const std::string& path, const Bitmap& image,
-                                 const std::string& iniPath);
 
 // ---- Codecs over bytes in memory, for the file routines above and the fuzz targets. ----
 // maxPixels: pictures whose width × height exceeds it are refused before any pixel memory is

@@ -59,8 +59,4 @@ void MakeDefaultMask(Bitmap& target, const std::string& maskPath,
 // Multiplies the target's grey levels by the mask (padded with white to the target's size).
 void ApplyMask(Bitmap& target, const std::string& maskPath, const PictureOptions& options = {});
 
-// compatibility: the settings file's path instead of the options ("" for the defaults).
-void MakeDefaultMask(Bitmap& target, const std::string& maskPath, const std::string& iniPath);
-void ApplyMask(Bitmap& target, const std::string& maskPath, const std::string& iniPath);
-
 } // namespace visagist

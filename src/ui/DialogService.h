@@ -30,8 +30,8 @@ public:
     // A message box; closing it without a button gives Cancel (No for Yes/No boxes).
     virtual MsgResult MessageBox(QWidget* owner, const QString& text, const QString& caption,
                                  MsgIcon icon, MsgButtons buttons, MsgResult defaultButton) = 0;
-    // filter: "description|patterns|description|patterns…" as BuildImageFilter writes it.
-    // Returns the chosen existing file, or "" when cancelled.
+    // filter: "description|patterns|description|patterns…" as BuildImageFilter (ui/ImageFilter.h)
+    // writes it. Returns the chosen existing file, or "" when cancelled.
     virtual QString OpenFile(QWidget* owner, const QString& title, const QString& filter,
                              const QString& initialFolder) = 0;
     // filterIndex (in and out): the 1-based filter entry shown and chosen.

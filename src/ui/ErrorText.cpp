@@ -108,6 +108,15 @@ QString PictureFailureText(const PictureResult& result, std::uint64_t budget) {
     return PictureFailureText(result.Error, result.Width, result.Height, budget);
 }
 
+QString PictureFileFailureText(const QString& path, const PictureResult& result,
+                               std::uint64_t budget) {
+    return QStringLiteral("%1（%2）").arg(path, PictureFailureText(result, budget));
+}
+
+QString UnreadablePicturesText(const QStringList& fileFailures) {
+    return QStringLiteral("无法读取图像文件：\n") + fileFailures.join(QLatin1Char('\n'));
+}
+
 QString RebuildFailureText(const RebuildResult& result, const std::string& containerPath) {
     const QString unchanged = QStringLiteral("处理失败。资源文件未被改动。\n\n");
     const QString path = Text(containerPath);

@@ -15,6 +15,7 @@
 #include "imaging/ImageFiles.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <string>
@@ -35,6 +36,11 @@ QString SettingsFailureText(const SettingsResult& result);
 QString PictureFailureText(PictureError error, std::uint64_t width = 0, std::uint64_t height = 0,
                            std::uint64_t budget = 0);
 QString PictureFailureText(const PictureResult& result, std::uint64_t budget = 0);
+// One picture file that gave no picture: "<path>（<reason>）".
+QString PictureFileFailureText(const QString& path, const PictureResult& result,
+                               std::uint64_t budget = 0);
+// "无法读取图像文件：" and below it one line per file, as PictureFileFailureText writes them.
+QString UnreadablePicturesText(const QStringList& fileFailures);
 
 // The whole message of a failed rebuild; containerPath is the file that was rebuilt.
 QString RebuildFailureText(const RebuildResult& result, const std::string& containerPath);

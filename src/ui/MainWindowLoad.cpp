@@ -56,15 +56,10 @@ QString FileHint(const std::string& resPath, std::int64_t size) {
 QString ContainerProblemText(const std::string& resPath) {
     const QString path = QString::fromStdString(resPath);
     const int fd = ::open(resPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        QString reason = QString::fromLocal8Bit(std::strerror(error));
-        if (error == ENOENT) reason = QStringLiteral("文件不存在");
-        if (error == EACCES || error == EPERM) reason = QStringLiteral("没有读取权限");
-        if (error == EISDIR) reason = QStringLiteral("这是一个文件夹");
-        if (error == EIO) reason = QStringLiteral("读取错误");
-        return QStringLiteral("无法读取资源文件 %1（%2）。").arg(path, reason);
-    }
+    if (fd < 0)
+        return IoFailureText(IoResult::FromErrno(errno, resPath),
+                             QStringLiteral("无法读取资源文件")) +
+               QStringLiteral("。");
     ::close(fd);
     const std::string gameDir = resPath.substr(0, resPath.find_last_of('/') + 1);
     const CheckReport report = CheckGameFolder(gameDir, 1);

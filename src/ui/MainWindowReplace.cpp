@@ -5,10 +5,12 @@
 #include "common/FileUtil.h"
 #include "common/ProgramSettings.h"
 #include "game/Backup.h"
+#include "game/PictureSettings.h"
 #include "game/Replace.h"
 #include "game/VersionInfo.h"
 #include "imaging/ImageFiles.h"
 #include "ui/ErrorText.h"
+#include "ui/ImageFilter.h"
 #include "ui/MaskPreview.h"
 #include "ui/PortraitCaptions.h"
 #include "ui/PortraitListModel.h"
@@ -23,29 +25,24 @@
 
 namespace visagist {
 
-namespace {
-
-QString ImageFilter() {
-    return QString::fromStdString(BuildImageFilter(true));
-}
-
-} // namespace
-
 bool MainWindow::placePictureFiles(const std::array<std::string, 4>& files) {
     // Every named file is read before any working image changes: a file that gives no picture
     // must not turn into a white texture at the next replace.
+    const PictureOptions options = ReadPictureOptions(game_.IniPath, true);
     std::array<Bitmap, 4> pictures;
     QStringList unreadable;
     for (PortraitType type : PortraitTypes) {
         const std::string& path = files[std::size_t(SlotOf(type))];
         if (path.empty()) continue;
-        Bitmap& picture = pictures[std::size_t(SlotOf(type))];
-        picture = LoadImageFile(path, true, game_.IniPath);
-        if (picture.Empty()) unreadable << QString::fromStdString(path);
+        PictureResult read = LoadImageFile(path, true, options);
+        if (read.Ok())
+            pictures[std::size_t(SlotOf(type))] = std::move(read.Picture);
+        else
+            unreadable << PictureFileFailureText(QString::fromStdString(path), read,
+                                                 options.MaxPixels);
     }
     if (!unreadable.isEmpty()) {
-        dialogs_.ShowError(this,
-                           QStringLiteral("无法读取图像文件：\n%1").arg(unreadable.join('\n')));
+        dialogs_.ShowError(this, UnreadablePicturesText(unreadable));
         return false;
     }
     for (PortraitType type : PortraitTypes)
@@ -59,7 +56,7 @@ bool MainWindow::placePictureFiles(const std::array<std::string, 4>& files) {
 
 void MainWindow::openPictureFor(PortraitView* view) {
     if (game_.RowCount() == 0 || !view) return;
-    const QString chosen = dialogs_.OpenFile(this, QStringLiteral("打开"), ImageFilter(),
+    const QString chosen = dialogs_.OpenFile(this, QStringLiteral("打开"), BuildImageFilter(true),
                                              QString::fromStdString(game_.ProgramDir + "Faces"));
     if (chosen.isEmpty()) return;
     placePictureFiles(SiblingPictureFiles(chosen.toStdString(), int(view->type())));
@@ -147,7 +144,7 @@ void MainWindow::storeDefaultMask() {
 }
 
 void MainWindow::chooseMask() {
-    const QString chosen = dialogs_.OpenFile(this, QStringLiteral("打开"), ImageFilter(),
+    const QString chosen = dialogs_.OpenFile(this, QStringLiteral("打开"), BuildImageFilter(true),
                                              QString::fromStdString(game_.ProgramDir));
     if (chosen.isEmpty()) return;
     if (const SettingsResult stored =

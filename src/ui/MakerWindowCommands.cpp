@@ -3,8 +3,11 @@
 
 #include "common/ProgramSettings.h"
 #include "game/LoadedGame.h"
+#include "game/PictureSettings.h"
 #include "imaging/ImageFiles.h"
 #include "text/QtBitmap.h"
+#include "ui/ErrorText.h"
+#include "ui/ImageFilter.h"
 #include "ui/MakerWindowCanvas.h"
 
 #include <QAction>
@@ -32,34 +35,6 @@ Bitmap ClipboardPicture() {
     return FromImage(image.convertToFormat(QImage::Format_ARGB32));
 }
 
-// "无法读取图像文件：path" and why.
-QString UnreadablePictureText(const QString& path, const PictureResult& read) {
-    QString why;
-    switch (read.Error) {
-    case PictureError::NotFound:
-        why = QStringLiteral("文件不存在。");
-        break;
-    case PictureError::Unreadable:
-        why = QStringLiteral("文件无法读取。");
-        break;
-    case PictureError::NotAPicture:
-        why = QStringLiteral("不是图像文件，或文件已损坏。");
-        break;
-    case PictureError::UnsupportedKind:
-        why = QStringLiteral("不支持这种图像格式。");
-        break;
-    case PictureError::Truncated:
-        why = QStringLiteral("文件不完整。");
-        break;
-    case PictureError::TooLarge:
-        why = QStringLiteral("图像太大（%1 × %2）。").arg(read.Width).arg(read.Height);
-        break;
-    case PictureError::None:
-        break;
-    }
-    return QStringLiteral("无法读取图像文件：%1\n%2").arg(path, why);
-}
-
 bool ClipboardHoldsPicture() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data && data->hasImage();
@@ -70,10 +45,11 @@ bool ClipboardHoldsPicture() {
 // ---- Loading ----
 
 void MakerWindow::openPicture() {
-    const QString path = dialogs_.OpenFile(this, QStringLiteral("打开图像"),
-                                           FromUtf8(BuildImageFilter(true)), QString());
+    const QString path =
+        dialogs_.OpenFile(this, QStringLiteral("打开图像"), BuildImageFilter(true), QString());
     if (!path.isEmpty()) {
-        const PictureResult read = maker_.OpenFile(path.toStdString(), visibleOrigin());
+        const PictureResult read = maker_.OpenFile(path.toStdString(), visibleOrigin(),
+                                                   ReadPictureOptions(game_.IniPath, true));
         if (read.Ok())
             pictureChanged();
         else
@@ -192,12 +168,13 @@ void MakerWindow::importIntoLayer() {
     const LayerView view = maker_.View();
     if (view != LayerView::Foreground && view != LayerView::Background && view != LayerView::Alpha)
         return;
-    const QString path = dialogs_.OpenFile(this, QStringLiteral("导入图像"),
-                                           FromUtf8(BuildImageFilter(true)), QString());
+    const QString path =
+        dialogs_.OpenFile(this, QStringLiteral("导入图像"), BuildImageFilter(true), QString());
     if (path.isEmpty()) return;
-    const PictureResult read = maker_.ImportFile(path.toStdString(), [this] {
-        return dialogs_.Ask(this, QStringLiteral("是否同时替换 Alpha 通道？"));
-    });
+    const PictureResult read = maker_.ImportFile(
+        path.toStdString(),
+        [this] { return dialogs_.Ask(this, QStringLiteral("是否同时替换 Alpha 通道？")); },
+        ReadPictureOptions(game_.IniPath, true));
     if (!read.Ok()) {
         reportUnreadable(path, read);
         return;
@@ -206,7 +183,8 @@ void MakerWindow::importIntoLayer() {
 }
 
 void MakerWindow::reportUnreadable(const QString& path, const PictureResult& read) {
-    dialogs_.ShowError(this, UnreadablePictureText(path, read));
+    dialogs_.ShowError(this, UnreadablePicturesText({PictureFileFailureText(
+                                 path, read, ReadPixelBudget(game_.IniPath))}));
 }
 
 // ---- Generating ----
@@ -231,7 +209,7 @@ QString MakerWindow::chooseSaveTarget(const QString& title, QString& extension) 
                                                      maker_.FromGameNumber(), maker_.SourceName());
     int filterIndex = 1;
     const QString chosen =
-        dialogs_.SaveFile(this, title, FromUtf8(BuildImageFilter(false)),
+        dialogs_.SaveFile(this, title, BuildImageFilter(false),
                           FromUtf8(folder) + QLatin1Char('/') + FromUtf8(name), filterIndex);
     if (chosen.isEmpty()) return {};
     extension = FromUtf8(maker::ExtensionForFilter(filterIndex));
@@ -243,16 +221,18 @@ void MakerWindow::saveAllTypes() {
     QString extension;
     const QString chosen = chooseSaveTarget(QStringLiteral("保存所有类型"), extension);
     if (chosen.isEmpty()) return;
-    reportSaveFailures(maker_.SaveAllTypes(chosen.toStdString(), extension.toStdString(),
-                                           [this] { return askOverwrite(); }));
+    reportSaveFailures(maker_.SaveAllTypes(
+        chosen.toStdString(), extension.toStdString(), [this] { return askOverwrite(); },
+        ReadPictureOptions(game_.IniPath, false)));
 }
 
 void MakerWindow::saveHalfBody() {
     QString extension;
     const QString chosen = chooseSaveTarget(QStringLiteral("保存半身像"), extension);
     if (chosen.isEmpty()) return;
-    reportSaveFailures(maker_.SaveHalfBody(chosen.toStdString(), extension.toStdString(),
-                                           [this] { return askOverwrite(); }));
+    reportSaveFailures(maker_.SaveHalfBody(
+        chosen.toStdString(), extension.toStdString(), [this] { return askOverwrite(); },
+        ReadPictureOptions(game_.IniPath, false)));
 }
 
 bool MakerWindow::askOverwrite() {

@@ -14,7 +14,7 @@ class QLabel;
 namespace visagist {
 
 // A 360 × 512 white picture multiplied by the mask at maskPath ("" for the built-in mask): the
-// mask as grey levels.
+// mask as grey levels. The file is read as the settings at iniPath say ("" for the defaults).
 Bitmap MaskPreviewPicture(const std::string& maskPath, const std::string& iniPath);
 
 class MaskPreview : public QDialog {

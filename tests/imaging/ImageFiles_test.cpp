@@ -215,9 +215,6 @@ TEST(LoadImageFile, JpegAlphaComesFromTheSideFileTheOptionsName) {
 
     EXPECT_TRUE(AlphaIs(Load(folder / "face.jpg", true), 255)); // no face.Alpha.jpg
     EXPECT_TRUE(AlphaIs(Load(folder / "face.jpg", true, mask), 0));
-    // The window layer's entry point reads the same choice from the settings file.
-    const std::string ini = PutText(folder, "v.Ini", "[Option]\nJpgAlphaExtName=.Mask.jpg\n");
-    EXPECT_TRUE(AlphaIs(LoadImageFile(folder / "face.jpg", true, ini), 0));
 }
 
 TEST(LoadImageFile, TgaPreviewCutsHalfBodyTexturesAndWritesAPreviewOnlyWhenAsked) {
@@ -255,15 +252,6 @@ TEST(LoadImageFile, TgaPreviewCutsHalfBodyTexturesAndWritesAPreviewOnlyWhenAsked
     const std::string head = Put(folder, "0001_x_4.tga", Tga24(128, 128));
     EXPECT_EQ(Load(head, true, on).Width(), 128);
     EXPECT_FALSE(std::filesystem::exists(folder / "0001_x_4.TGA.JPG"));
-
-    // The window layer's entry point asks for the preview when TGAView is 1, and only then.
-    std::filesystem::remove(preview);
-    const std::string two = PutText(folder, "two.Ini", "[Option]\nTGAView=2\n");
-    EXPECT_EQ(LoadImageFile(texture, true, two).Width(), 512);
-    EXPECT_FALSE(std::filesystem::exists(preview));
-    const std::string one = PutText(folder, "one.Ini", "[option]\ntgaview=1\n");
-    EXPECT_EQ(LoadImageFile(texture, true, one).Width(), 360);
-    EXPECT_TRUE(std::filesystem::exists(preview));
 }
 
 TEST(SaveImageFile, TheExtensionChoosesTheWriter) {
@@ -395,7 +383,7 @@ TEST(SaveImageFile, AJpegWhoseNameCannotBeTakenLeavesTheSideFileAsItWas) {
     }
 }
 
-TEST(ImageKinds, TablesAndDialogFilters) {
+TEST(ImageKinds, Tables) {
     EXPECT_STREQ(ImageKindCaptions[0], "位图文件");
     EXPECT_STREQ(ImageKindCaptions[1], "PNG 文件");
     EXPECT_STREQ(ImageKindCaptions[2], "JPEG 文件");
@@ -407,12 +395,6 @@ TEST(ImageKinds, TablesAndDialogFilters) {
     EXPECT_EQ(int(ImageFileType::Unknown), -1);
     EXPECT_EQ(int(ImageFileType::Bmp), 1);
     EXPECT_EQ(int(ImageFileType::Tga), 4);
-
-    EXPECT_EQ(BuildImageFilter(true),
-              "所有支持的图像|*.BMP;*.PNG;*.JPG;*.TGA|位图文件 (*.BMP)|*.BMP|PNG 文件 "
-              "(*.PNG)|*.PNG|JPEG 文件 (*.JPG)|*.JPG|TGA 文件 (*.TGA)|*.TGA");
-    EXPECT_EQ(BuildImageFilter(false), "位图文件 (*.BMP)|*.BMP|PNG 文件 (*.PNG)|*.PNG|JPEG 文件 "
-                                       "(*.JPG)|*.JPG|TGA 文件 (*.TGA)|*.TGA");
 }
 
 } // namespace

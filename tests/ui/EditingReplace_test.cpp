@@ -5,6 +5,7 @@
 #include "UiTest.h"
 
 #include "common/ProgramSettings.h"
+#include "support/PictureBytes.h"
 #include "text/QtBitmap.h"
 #include "ui/MaskPreview.h"
 #include "ui/PortraitListModel.h"
@@ -315,6 +316,37 @@ private slots:
         QCOMPARE(int(loaded.dialogs.Messages.size()), 1);
         QCOMPARE(loaded.dialogs.Messages[0].Caption, QStringLiteral("错误"));
         QVERIFY(loaded.dialogs.Messages[0].Text.contains(QString::fromStdString(bad)));
+    }
+
+    // The error names each file with the reason it gave no picture; the budget is the
+    // settings'.
+    void unreadablePictureSaysWhy_data() {
+        QTest::addColumn<int>("cut");       // bytes taken off the end of a 40 × 40 TGA
+        QTest::addColumn<int>("maxPixels"); // the MaxPixels setting, 0 for none
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("truncated") << 10 << 0 << QStringLiteral("（图像文件不完整）");
+        QTest::newRow("too large")
+            << 0 << 1000 << QStringLiteral("（图像太大（40 × 40 像素，超过 1000 像素的上限））");
+    }
+    void unreadablePictureSaysWhy() {
+        QFETCH(int, cut);
+        QFETCH(int, maxPixels);
+        QFETCH(QString, reason);
+        LoadedWindow loaded;
+        MainWindow& window = *loaded;
+        if (maxPixels > 0)
+            QVERIFY(WriteSetting(window.game().IniPath, settings::MaxPixels, maxPixels));
+        Bytes tga = fx::Tga24Bytes(40, 40);
+        tga.resize(tga.size() - std::size_t(cut));
+        const std::string path = loaded.faces + "face_3.tga";
+        fx::WriteFileBytes(path, tga);
+
+        loaded.Place(window.displayImage(PortraitType::HalfBody), path);
+        QVERIFY(!window.game().ImagePending);
+        QCOMPARE(int(loaded.dialogs.Messages.size()), 1);
+        QCOMPARE(loaded.dialogs.Messages[0].Caption, QStringLiteral("错误"));
+        QCOMPARE(loaded.dialogs.Messages[0].Text,
+                 QStringLiteral("无法读取图像文件：\n") + QString::fromStdString(path) + reason);
     }
 
     // One dropped file acts as the double-click; several go each to their digit's type, a file

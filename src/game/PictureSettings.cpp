@@ -1,0 +1,20 @@
+#include "game/PictureSettings.h"
+
+#include "common/ProgramSettings.h"
+
+#include <cstdint>
+
+namespace visagist {
+
+static_assert(std::uint64_t(settings::MaxPixels.Default) == DefaultMaxPixels);
+
+PictureOptions ReadPictureOptions(const std::string& iniPath, bool tgaPreview) {
+    PictureOptions options;
+    if (iniPath.empty()) return options;
+    options.AlphaExtension = ReadSetting(iniPath, settings::JpgAlphaExtName);
+    options.TgaPreview = tgaPreview && ReadSetting(iniPath, settings::TGAView) == 1;
+    options.MaxPixels = ReadPixelBudget(iniPath);
+    return options;
+}
+
+} // namespace visagist

@@ -1,0 +1,17 @@
+// The settings that say how picture files are read and written, as the options the picture
+// readers and writers take.
+#pragma once
+
+#include "imaging/ImageFiles.h"
+
+#include <string>
+
+namespace visagist {
+
+// JpgAlphaExtName names a JPEG's alpha side file and MaxPixels is the pixel budget of every
+// read. TGAView = 1 makes reading a TGA 512 rows high write its preview JPEG, but only where
+// tgaPreview allows it: reading a mask, or a tool that never writes beside its input, passes
+// false. An empty iniPath gives every setting its default.
+PictureOptions ReadPictureOptions(const std::string& iniPath, bool tgaPreview);
+
+} // namespace visagist

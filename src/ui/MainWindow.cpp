@@ -7,6 +7,7 @@
 #include "imaging/ImageFiles.h"
 #include "text/NameOverlay.h"
 #include "text/QtBitmap.h"
+#include "ui/MenuTable.h"
 #include "ui/PortraitListModel.h"
 #include "ui/PortraitView.h"
 
@@ -66,44 +67,16 @@ MainWindow::MainWindow(DialogService& dialogs, const QString& homeOverride, QWid
 
 MainWindow::~MainWindow() = default;
 
-namespace {
-
-// When a command can be used.
-enum class Use {
-    Always,
-    AfterLoad, // enabled once a game is loaded
-    OnDemand,  // disabled until its own rule enables it
-    Hidden,
-};
-
-enum class Check { None, Off, On };
-
-// One row of a window's menus: a menu (menu set), a command (action set) or a separator
-// (neither). A row goes into the menu `parent`, or the menu bar when it is null.
-struct MenuRow {
-    QMenu* MainWindow::*parent;
-    QMenu* MainWindow::*menu;
-    QAction* MainWindow::*action;
-    const char* name; // the object name, which tests look the item up by
-    const char* caption;
-    const char* hint;
-    QKeyCombination shortcut;
-    Check check;
-    Use use;
-    void (MainWindow::*slot)(); // on trigger, or when a menu is about to open
-    int data = 0;               // what the slot reads from the action: kind, on or off
-};
-
-} // namespace
-
 void MainWindow::createMenus() {
     using W = MainWindow;
+    using Use = MenuUse;
+    using Check = MenuCheck;
     const QKeyCombination none{};
     listMenu_ = new QMenu(this);
     listMenu_->setObjectName(QStringLiteral("listMenu"));
     connect(listMenu_, &QMenu::aboutToShow, this, &MainWindow::prepareListMenu);
     connect(listMenu_, &QMenu::aboutToHide, this, [this] { showPointerHint(hintUnderPointer()); });
-    const MenuRow rows[] = {
+    const MenuRow<MainWindow> rows[] = {
         // clang-format off
         {nullptr, &W::fileMenu_, nullptr, "fileMenu", "文件(&F)", "文件操作", none, Check::None, Use::Always, nullptr},
         {&W::fileMenu_, nullptr, &W::loadAction_, "loadAction", "读取游戏文件(&O)", "打开游戏根目录下的 resfile_01.bin 文件。", none, Check::None, Use::Always, &W::loadGame},
@@ -126,8 +99,8 @@ void MainWindow::createMenus() {
         {&W::editMenu_, nullptr, &W::findNextAction_, "findNextAction", "查找下一个(&R)", "查找下一幅图像。", QKeyCombination(Qt::Key_F3), Check::None, Use::OnDemand, &W::findNext},
 
         {nullptr, &W::viewMenu_, nullptr, "viewMenu", "查看(&V)", "图像查看方式", none, Check::None, Use::AfterLoad, nullptr},
-        {&W::viewMenu_, nullptr, &W::normalViewAction_, "normalViewAction", "正常(&N)", "正常显示模式。", none, Check::On, Use::Always, &W::setNormalView},
-        {&W::viewMenu_, nullptr, &W::blendedViewAction_, "blendedViewAction", "混合(&B)", "背景混合显示模式", none, Check::Off, Use::Always, &W::setBlendedView},
+        {&W::viewMenu_, nullptr, &W::normalViewAction_, "normalViewAction", "正常(&N)", "正常显示模式。", none, Check::RadioOn, Use::Always, &W::setNormalView},
+        {&W::viewMenu_, nullptr, &W::blendedViewAction_, "blendedViewAction", "混合(&B)", "背景混合显示模式", none, Check::RadioOff, Use::Always, &W::setBlendedView},
         {&W::viewMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
         {&W::viewMenu_, nullptr, &W::showAllAction_, "showAllAction", "显示全部图像(&A)", "显示所有图像（包含空白图像）。", none, Check::Off, Use::Always, &W::showAllToggled},
 
@@ -169,47 +142,12 @@ void MainWindow::createMenus() {
         // clang-format on
     };
 
-    for (const MenuRow& row : rows) {
-        QMenu* parent = row.parent ? this->*row.parent : nullptr;
-        const QString caption = QString::fromUtf8(row.caption);
-        QAction* item = nullptr;
-        if (row.menu) {
-            QMenu* menu = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
-            menu->setObjectName(QString::fromUtf8(row.name));
-            this->*row.menu = menu;
-            item = menu->menuAction();
-            if (row.slot) connect(menu, &QMenu::aboutToShow, this, row.slot);
-            // A menu closed with Esc leaves the hint of what the pointer is on, not its own.
-            connect(menu, &QMenu::aboutToHide, this,
-                    [this] { showPointerHint(hintUnderPointer()); });
-        } else if (row.caption[0] == '\0') {
-            parent->addSeparator();
-            continue;
-        } else {
-            // Parented to the window, so their hints reach the status bar wherever the menu
-            // is shown.
-            item = new QAction(caption, this);
-            item->setObjectName(QString::fromUtf8(row.name));
-            parent->addAction(item);
-            if (row.action) this->*row.action = item;
-            if (row.shortcut != QKeyCombination()) item->setShortcut(QKeySequence(row.shortcut));
-            if (row.check != Check::None) {
-                item->setCheckable(true);
-                item->setChecked(row.check == Check::On);
-            }
-            if (row.data != 0) item->setData(row.data);
-            if (row.slot) connect(item, &QAction::triggered, this, row.slot);
-        }
-        item->setStatusTip(QString::fromUtf8(row.hint));
-        item->setEnabled(row.use != Use::AfterLoad && row.use != Use::OnDemand);
-        if (row.use == Use::Hidden) item->setVisible(false);
-    }
+    // A menu closed with Esc leaves the hint of what the pointer is on, not its own.
+    BuildMenus(*this, menuBar(), rows, new QActionGroup(this), [this](QMenu* menu) {
+        connect(menu, &QMenu::aboutToHide, this, [this] { showPointerHint(hintUnderPointer()); });
+    });
     exportImageActions_ = {exportMenu_->actions().at(0), exportMenu_->actions().at(1),
                            exportMenu_->actions().at(2), exportMenu_->actions().at(3)};
-
-    auto* viewModes = new QActionGroup(this);
-    viewModes->addAction(normalViewAction_);
-    viewModes->addAction(blendedViewAction_);
 }
 
 void MainWindow::createControls() {

@@ -5,6 +5,7 @@
 #include "ui/ErrorText.h"
 #include "ui/MainWindow.h"
 #include "ui/MakerWindowCanvas.h"
+#include "ui/MenuTable.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -32,25 +33,6 @@ using maker::FrameKind;
 using maker::LayerView;
 
 namespace {
-
-// When a command can be used.
-enum class Use { Always, AfterLoad, Hidden };
-enum class Check { None, RadioOff, RadioOn };
-
-// One row of the maker's menus: a menu (menu set), a command (action set) or a separator
-// (neither). A row goes into the menu `parent`, or the menu bar when it is null.
-struct MenuRow {
-    QMenu* MakerWindow::*parent;
-    QMenu* MakerWindow::*menu;
-    QAction* MakerWindow::*action;
-    const char* name; // the object name, which tests look the item up by
-    const char* caption;
-    const char* hint;
-    QKeyCombination shortcut;
-    Check check;
-    Use use;
-    void (MakerWindow::*slot)(); // on trigger, or when a menu is about to open
-};
 
 std::optional<ArrowKey> ArrowOf(int key) {
     switch (key) {
@@ -94,8 +76,10 @@ MakerWindow::~MakerWindow() = default;
 
 void MakerWindow::createMenus() {
     using W = MakerWindow;
+    using Use = MenuUse;
+    using Check = MenuCheck;
     const QKeyCombination none{};
-    const MenuRow rows[] = {
+    const MenuRow<MakerWindow> rows[] = {
         // clang-format off
         {nullptr, &W::fileMenu_, nullptr, "fileMenu", "文件(&F)", "文件操作", none, Check::None, Use::Always, &W::hidePanels},
         {&W::fileMenu_, nullptr, &W::openAction_, "openAction", "打开图像(&O)...", "打开一幅图像（BMP、JPG、PNG格式）", none, Check::None, Use::Always, &W::openPicture},
@@ -106,7 +90,7 @@ void MakerWindow::createMenus() {
         {&W::fileMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
         {&W::fileMenu_, nullptr, &W::generateAction_, "generateAction", "生成并返回(&M)", "生成规格图像返回主界面。", QKeyCombination(Qt::CTRL, Qt::Key_Q), Check::None, Use::AfterLoad, &W::generateAndReturn},
         {&W::fileMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
-        {&W::fileMenu_, nullptr, &W::fromGameAction_, "fromGameAction", "Game", "", none, Check::None, Use::Hidden, nullptr},
+        {&W::fileMenu_, nullptr, &W::fromGameAction_, "fromGameAction", "Game", "", none, Check::Off, Use::Hidden, nullptr},
         {nullptr, &W::editMenu_, nullptr, "editMenu", "编辑(&E)", "图像编辑", none, Check::None, Use::AfterLoad, &W::prepareEditMenu},
         {&W::editMenu_, nullptr, &W::copyAction_, "copyAction", "复制(&C)", "将当前图像复制到剪贴板", none, Check::None, Use::Always, &W::copyPicture},
         {&W::editMenu_, nullptr, &W::pasteAction_, "pasteAction", "粘贴(&V)", "将剪贴板上的图像粘贴到当前图像。", none, Check::None, Use::Always, &W::pastePicture},
@@ -115,7 +99,7 @@ void MakerWindow::createMenus() {
         {&W::editMenu_, nullptr, &W::zoomAction_, "zoomAction", "缩放图像(&Z)", "缩小放大当前图像。", QKeyCombination(Qt::CTRL, Qt::Key_Z), Check::None, Use::Always, &W::showZoomPanel},
         {&W::editMenu_, nullptr, &W::cropAction_, "cropAction", "裁切(&T)", "裁切图像。", none, Check::None, Use::Always, &W::cropPicture},
         {&W::editMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
-        {&W::editMenu_, nullptr, &W::importAction_, "importAction", "替换当前图像(&R)...", "导入到当前图像。", none, Check::None, Use::Always, &W::importIntoLayer},
+        {&W::editMenu_, nullptr, &W::importAction_, "importAction", "替换当前图像(&R)...", "导入到当前图像。", none, Check::None, Use::OnDemand, &W::importIntoLayer},
         {nullptr, &W::viewMenu_, nullptr, "viewMenu", "查看(&V)", "查看方式", none, Check::None, Use::AfterLoad, &W::hidePanels},
         {&W::viewMenu_, nullptr, &W::normalViewAction_, "normalViewAction", "正常(&H)", "合成显示。", none, Check::RadioOn, Use::Always, &W::showNormalView},
         {&W::viewMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
@@ -126,43 +110,7 @@ void MakerWindow::createMenus() {
     };
     menuBar_ = new QMenuBar(this);
     viewGroup_ = new QActionGroup(this);
-    for (const MenuRow& row : rows) {
-        QMenu* parent = row.parent ? this->*row.parent : nullptr;
-        if (row.menu) {
-            QMenu* menu = new QMenu(QString::fromUtf8(row.caption), this);
-            menu->setObjectName(QString::fromUtf8(row.name));
-            menu->menuAction()->setStatusTip(QString::fromUtf8(row.hint));
-            menu->setToolTipsVisible(false);
-            if (parent)
-                parent->addMenu(menu);
-            else
-                menuBar_->addMenu(menu);
-            this->*row.menu = menu;
-            if (row.slot) connect(menu, &QMenu::aboutToShow, this, row.slot);
-            continue;
-        }
-        if (!row.action) {
-            parent->addSeparator();
-            continue;
-        }
-        QAction* action = new QAction(QString::fromUtf8(row.caption), this);
-        action->setObjectName(QString::fromUtf8(row.name));
-        action->setStatusTip(QString::fromUtf8(row.hint));
-        if (row.shortcut != none) action->setShortcut(QKeySequence(row.shortcut));
-        if (row.check != Check::None) {
-            action->setCheckable(true);
-            action->setChecked(row.check == Check::RadioOn);
-            viewGroup_->addAction(action);
-        }
-        if (row.use == Use::Hidden) {
-            action->setVisible(false);
-            action->setCheckable(true);
-        }
-        parent->addAction(action);
-        this->*row.action = action;
-        if (row.slot) connect(action, &QAction::triggered, this, row.slot);
-    }
-    importAction_->setEnabled(false);
+    BuildMenus(*this, menuBar_, rows, viewGroup_);
 }
 
 void MakerWindow::createControls() {

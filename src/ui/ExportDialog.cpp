@@ -3,16 +3,15 @@
 #include "common/FileUtil.h"
 #include "common/ProgramSettings.h"
 #include "game/Container.h"
+#include "game/PictureSettings.h"
 #include "imaging/ImageFiles.h"
 #include "text/NameOverlay.h"
 #include "text/QtBitmap.h"
 #include "ui/ErrorText.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,11 +23,9 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <cstring>
-#include <memory>
 
 namespace visagist {
 
@@ -53,10 +50,23 @@ QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
+// What follows an export's summary: why it stopped, and how many files were not written with
+// the first of them; "" when all went well.
+QString ProblemsText(const ExportResult& result, const std::string& containerPath) {
+    QString text;
+    if (result.Error != ExportError::None)
+        text += QStringLiteral("\n\n") + ExportFailureText(result, containerPath);
+    if (!result.Failed.empty())
+        text += QStringLiteral("\n\n其中 %1 个文件未能写入，第一个是：\n%2")
+                    .arg(qulonglong(result.Failed.size()))
+                    .arg(ExportFailureText(result.Failed.front()));
+    return text;
+}
+
 } // namespace
 
 ExportDialog::ExportDialog(const LoadedGame& game, DialogService& dialogs, QWidget* parent)
-    : QDialog(parent), game_(game), dialogs_(dialogs) {
+    : BatchDialog(parent), game_(game), dialogs_(dialogs) {
     setWindowTitle(QStringLiteral("批量导出图像"));
     createControls();
 
@@ -268,7 +278,7 @@ void ExportDialog::uncheckAll() {
 }
 
 bool ExportDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == entryList_->viewport() && !exporting_) {
+    if (watched == entryList_->viewport() && !running()) {
         // A press on one line and a release on another set the lines between them, both
         // included, to the opposite of the pressed line's former state.
         if (event->type() == QEvent::MouseButtonPress) {
@@ -325,7 +335,7 @@ ExportOptions ExportDialog::exportOptions(unsigned types) const {
     options.Size = sizeChoice_->currentIndex() == 1 ? ExportSize::Texture : ExportSize::Visible;
     options.Kind = ExportKind(kindChoice_->currentIndex());
     options.OutputDir = ToNativeSeparators(folderField_->text().toStdString());
-    options.Pictures.AlphaExtension = ReadSetting(game_.IniPath, settings::JpgAlphaExtName);
+    options.Pictures = ReadPictureOptions(game_.IniPath, false);
     if (namesBox_->isChecked()) {
         const NameStyle style = ReadNameStyle(game_.IniPath);
         options.DrawName = [style](Bitmap& halfBody, const std::string& owner) {
@@ -376,18 +386,12 @@ void ExportDialog::startExport() {
                        .arg(lastResult_.EntriesDone)
                        .arg(typeCount)
                        .arg(seconds, 0, 'f', 3);
-    if (lastResult_.Error != ExportError::None)
-        text += QStringLiteral("\n\n") + ExportFailureText(lastResult_, game_.ResFilePath);
-    if (!lastResult_.Failed.empty())
-        text += QStringLiteral("\n\n其中 %1 个文件未能写入，第一个是：\n%2")
-                    .arg(qulonglong(lastResult_.Failed.size()))
-                    .arg(ExportFailureText(lastResult_.Failed.front()));
+    text += ProblemsText(lastResult_, game_.ResFilePath);
     dialogs_.MessageBox(this, text, QStringLiteral("提示"), MsgIcon::None, MsgButtons::Ok,
                         MsgResult::Ok);
 }
 
 void ExportDialog::runExport(ExportOptions options, int total) {
-    exporting_ = true;
     const bool startWasEnabled = startButton_->isEnabled();
     const bool closeWasEnabled = closeButton_->isEnabled();
     startButton_->setEnabled(false);
@@ -396,47 +400,21 @@ void ExportDialog::runExport(ExportOptions options, int total) {
     progressBar_->setValue(0);
     progressBar_->show();
 
-    // The engine runs off the window's thread; its progress comes back queued, so the window
-    // repaints and its bar advances while the files are written.
     options.Progress = [this](int done, int entries) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, done, entries] {
-                progressBar_->setValue(std::min(done, progressBar_->maximum()));
-                emit exportProgressed(done, entries);
-            },
-            Qt::QueuedConnection);
+        postStep(done, entries);
         return true;
     };
-    {
-        QEventLoop loop;
-        std::unique_ptr<QThread> worker(
-            QThread::create([this, &options] { lastResult_ = ExportPortraits(options); }));
-        // Queued after every progress step the worker posted.
-        connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        worker->start();
-        loop.exec();
-        worker->wait();
-    }
+    runOffWindowThread([this, &options] { lastResult_ = ExportPortraits(options); });
 
     progressBar_->setValue(progressBar_->maximum());
     startButton_->setEnabled(startWasEnabled);
     closeButton_->setEnabled(closeWasEnabled);
     progressBar_->hide();
-    exporting_ = false;
 }
 
-void ExportDialog::reject() {
-    if (exporting_) return;
-    QDialog::reject();
-}
-
-void ExportDialog::closeEvent(QCloseEvent* event) {
-    if (exporting_) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+void ExportDialog::showStep(int done, int total) {
+    progressBar_->setValue(std::min(done, progressBar_->maximum()));
+    emit exportProgressed(done, total);
 }
 
 void ExportEntryImages(const LoadedGame& game, int row, ExportKind kind, DialogService& dialogs,
@@ -460,7 +438,7 @@ void ExportEntryImages(const LoadedGame& game, int row, ExportKind kind, DialogS
     options.Size = ExportSize::Texture;
     options.Kind = kind;
     options.OutputDir = folder;
-    options.Pictures.AlphaExtension = ReadSetting(game.IniPath, settings::JpgAlphaExtName);
+    options.Pictures = ReadPictureOptions(game.IniPath, false);
     options.Jobs = 1;
     const ExportResult result = ExportPortraits(options);
 
@@ -468,12 +446,7 @@ void ExportEntryImages(const LoadedGame& game, int row, ExportKind kind, DialogS
     for (PortraitType type : PortraitTypes)
         text += QStringLiteral("\n    ") +
                 Text(folder + ExportFileName(gameRow.Entry, gameRow.Name, int(type), kind));
-    if (result.Error != ExportError::None)
-        text += QStringLiteral("\n\n") + ExportFailureText(result, game.ResFilePath);
-    if (!result.Failed.empty())
-        text += QStringLiteral("\n\n其中 %1 个文件未能写入，第一个是：\n%2")
-                    .arg(qulonglong(result.Failed.size()))
-                    .arg(ExportFailureText(result.Failed.front()));
+    text += ProblemsText(result, game.ResFilePath);
     dialogs.MessageBox(owner, text, QStringLiteral("提示"), MsgIcon::None, MsgButtons::Ok,
                        MsgResult::Ok);
 }

@@ -6,9 +6,9 @@
 
 #include "game/Export.h"
 #include "game/LoadedGame.h"
+#include "ui/BatchDialog.h"
 #include "ui/DialogService.h"
 
-#include <QDialog>
 #include <QString>
 
 #include <array>
@@ -25,7 +25,7 @@ class QPushButton;
 
 namespace visagist {
 
-class ExportDialog : public QDialog {
+class ExportDialog : public BatchDialog {
     Q_OBJECT
 public:
     ExportDialog(const LoadedGame& game, DialogService& dialogs, QWidget* parent = nullptr);
@@ -46,7 +46,7 @@ public:
     QMenu* listMenu() const { return listMenu_; }
 
     int checkedCount() const { return checkedCount_; }
-    bool isExporting() const { return exporting_; }
+    bool isExporting() const { return running(); }
     // What the last export did (empty before the first).
     const ExportResult& lastResult() const { return lastResult_; }
 
@@ -55,11 +55,8 @@ signals:
     void exportProgressed(int done, int total);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-public slots:
-    void reject() override; // refused while an export runs
+    void showStep(int done, int total) override;
 
 private slots:
     void showPreview();
@@ -98,7 +95,6 @@ private:
     QMenu* listMenu_ = nullptr;
 
     int checkedCount_ = 0;
-    bool exporting_ = false;
     // The line under the pointer when the left button went down, and its check state then.
     int pressedLine_ = -1;
     bool pressedWasChecked_ = false;

@@ -3,16 +3,15 @@
 #include "common/FileUtil.h"
 #include "common/ProgramSettings.h"
 #include "game/Container.h"
+#include "game/PictureSettings.h"
 #include "imaging/ImageFiles.h"
 #include "text/NameOverlay.h"
 #include "text/QtBitmap.h"
 #include "ui/ErrorText.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,10 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
-#include <QThread>
 #include <QTreeWidget>
-
-#include <memory>
 
 namespace visagist {
 
@@ -77,14 +73,6 @@ const char* StatusText(ImportStatus status) {
     return "未导入";
 }
 
-// The choices of the settings that reading a picture depends on; reading never writes a file.
-PictureOptions PictureSettings(const std::string& iniPath) {
-    PictureOptions options;
-    options.MaxPixels = ReadPixelBudget(iniPath);
-    options.AlphaExtension = ReadSetting(iniPath, settings::JpgAlphaExtName);
-    return options;
-}
-
 // The picture shown when the resource file has no image: the button-highlight colour with
 // "无图像" centred in the default font.
 Bitmap NoImagePicture(int width, int height) {
@@ -106,7 +94,7 @@ Bitmap NoImagePicture(int width, int height) {
 } // namespace
 
 ImportDialog::ImportDialog(const LoadedGame& game, DialogService& dialogs, QWidget* parent)
-    : QDialog(parent), game_(game), dialogs_(dialogs) {
+    : BatchDialog(parent), game_(game), dialogs_(dialogs) {
     setWindowTitle(QStringLiteral("批量导入图像"));
     setFont(PixelFont("新宋体", 12));
     setFixedSize(ClientWidth, ClientHeight);
@@ -270,7 +258,8 @@ void ImportDialog::showPreview() {
 
     Bitmap picture;
     if (previewTabs_->currentIndex() == FileTab) {
-        picture = LoadImageFile(path, true, PictureSettings(game_.IniPath)).Picture;
+        // Reading the files to import never writes a preview beside them.
+        picture = LoadImageFile(path, true, ReadPictureOptions(game_.IniPath, false)).Picture;
     } else {
         PortraitSlot located;
         if (!game_.ResFilePath.empty() &&
@@ -372,7 +361,7 @@ void ImportDialog::startImport() {
     request.ResFilePath = game_.ResFilePath;
     request.ProgramDir = game_.ProgramDir;
     request.Backup = backupBox_->isChecked();
-    request.Pictures = PictureSettings(game_.IniPath);
+    request.Pictures = ReadPictureOptions(game_.IniPath, false);
     runImport(request, ticked);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
 
@@ -403,54 +392,27 @@ void ImportDialog::startImport() {
 }
 
 void ImportDialog::runImport(ImportRequest& request, int total) {
-    importing_ = true;
     startButton_->setEnabled(false);
     closeButton_->setEnabled(false);
     searchButton_->setEnabled(false);
     progressBar_->setRange(0, total);
     progressBar_->setValue(0);
 
-    // The engine runs off the window's thread; its progress comes back queued, so the window
-    // repaints and its bar advances while the images are written.
     request.Progress = [this](const ImportProgress& step) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, step] {
-                progressBar_->setValue(std::min(step.Done, progressBar_->maximum()));
-                emit importProgressed(step.Done, step.Total);
-            },
-            Qt::QueuedConnection);
+        postStep(step.Done, step.Total);
         return true;
     };
-    {
-        QEventLoop loop;
-        std::unique_ptr<QThread> worker(
-            QThread::create([this, &request] { lastResult_ = ImportFiles(request); }));
-        // Queued after every progress step the worker posted.
-        connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        worker->start();
-        loop.exec();
-        worker->wait();
-    }
+    runOffWindowThread([this, &request] { lastResult_ = ImportFiles(request); });
 
     progressBar_->setValue(progressBar_->maximum());
     startButton_->setEnabled(true);
     closeButton_->setEnabled(true);
     searchButton_->setEnabled(true);
-    importing_ = false;
 }
 
-void ImportDialog::reject() {
-    if (importing_) return;
-    QDialog::reject();
-}
-
-void ImportDialog::closeEvent(QCloseEvent* event) {
-    if (importing_) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+void ImportDialog::showStep(int done, int total) {
+    progressBar_->setValue(std::min(done, progressBar_->maximum()));
+    emit importProgressed(done, total);
 }
 
 } // namespace visagist

@@ -6,9 +6,9 @@
 
 #include "game/Import.h"
 #include "game/LoadedGame.h"
+#include "ui/BatchDialog.h"
 #include "ui/DialogService.h"
 
-#include <QDialog>
 #include <QString>
 
 class QCheckBox;
@@ -24,7 +24,7 @@ class QTreeWidgetItem;
 
 namespace visagist {
 
-class ImportDialog : public QDialog {
+class ImportDialog : public BatchDialog {
     Q_OBJECT
 public:
     // List columns.
@@ -58,7 +58,7 @@ public:
 
     // Set by an import run, cleared by a search: the main list must be read again on closing.
     bool needsReload() const { return needsReload_; }
-    bool isImporting() const { return importing_; }
+    bool isImporting() const { return running(); }
     // What the last import did (empty before the first).
     const ImportResult& lastResult() const { return lastResult_; }
 
@@ -67,10 +67,7 @@ signals:
     void importProgressed(int done, int total);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-
-public slots:
-    void reject() override; // refused while an import runs
+    void showStep(int done, int total) override;
 
 private slots:
     void chooseFolder();
@@ -118,7 +115,6 @@ private:
     // The folder the list was searched in, ending with '/'.
     QString searchedFolder_;
     bool needsReload_ = false;
-    bool importing_ = false;
     ImportResult lastResult_;
 };
 

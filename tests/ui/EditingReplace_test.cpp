@@ -349,6 +349,33 @@ private slots:
                  QStringLiteral("无法读取图像文件：\n") + QString::fromStdString(path) + reason);
     }
 
+    // With TGAView = 1 a placed half-body TGA is cut to 360 wide and leaves its preview beside
+    // it; a TGA read as the mask leaves none.
+    void tgaPreviewOnlyForPlacedPictures() {
+        LoadedWindow loaded;
+        MainWindow& window = *loaded;
+        QVERIFY(WriteSetting(window.game().IniPath, settings::TGAView, 1));
+        const std::string picture = loaded.faces + "face_3.tga";
+        fx::WriteFileBytes(picture, fx::Tga24Bytes(512, 512));
+        loaded.Place(window.displayImage(PortraitType::HalfBody), picture);
+        QCOMPARE(window.game().WorkingImage(PortraitType::HalfBody).Width(), 360);
+        QVERIFY(std::filesystem::exists(loaded.faces + "face_3.TGA.JPG"));
+
+        const std::string mask = window.game().ProgramDir + "mask.tga";
+        fx::WriteFileBytes(mask, fx::Tga24Bytes(512, 512));
+        QVERIFY(WriteSetting(window.game().IniPath, settings::MaskBitmap, mask));
+        Act(window, "defaultMaskAction")->setChecked(false);
+        bool shown = false;
+        QTimer::singleShot(0, &window, [&] {
+            auto* view = qobject_cast<MaskPreview*>(QApplication::activeModalWidget());
+            shown = view != nullptr;
+            if (view) view->close();
+        });
+        Act(window, "viewMaskAction")->trigger();
+        QVERIFY(shown);
+        QVERIFY(!std::filesystem::exists(window.game().ProgramDir + "mask.TGA.JPG"));
+    }
+
     // One dropped file acts as the double-click; several go each to their digit's type, a file
     // without a digit to the image it was dropped on.
     void droppedFiles() {

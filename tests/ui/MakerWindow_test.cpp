@@ -182,16 +182,36 @@ private slots:
         QCOMPARE(setup.maker.statusText(1), QStringLiteral("400 X 600"));
     }
 
+    // The error names the file and why it gave no picture; the budget is the settings'.
+    void unreadablePictureIsReported_data() {
+        QTest::addColumn<bool>("damaged");  // else a 40 × 40 picture
+        QTest::addColumn<int>("maxPixels"); // the MaxPixels setting, 0 for none
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not a picture")
+            << true << 0 << QStringLiteral("（不是图像文件，或图像数据已损坏）");
+        QTest::newRow("beyond the budget")
+            << false << 1000
+            << QStringLiteral("（图像太大（40 × 40 像素，超过 1000 像素的上限））");
+    }
     void unreadablePictureIsReported() {
+        QFETCH(bool, damaged);
+        QFETCH(int, maxPixels);
+        QFETCH(QString, reason);
         MakerSetup setup;
         OpenInMaker(setup, PatternPicture(400, 600, 1, 255));
-        const std::string path = setup.loaded.faces + "broken.png";
-        std::ofstream(path) << "not a picture";
+        if (maxPixels > 0)
+            QVERIFY(WriteSetting(setup.loaded->game().IniPath, settings::MaxPixels, maxPixels));
+        std::string path = setup.loaded.faces + "broken.png";
+        if (damaged)
+            std::ofstream(path) << "not a picture";
+        else
+            path = SavePicture(setup.loaded.faces, "small.png", PatternPicture(40, 40, 2, 255));
         setup.loaded.dialogs.Files.push_back(QString::fromStdString(path));
         MakerAct(setup.maker, "openAction")->trigger();
         QCOMPARE(setup.loaded.dialogs.Messages.size(), std::size_t(1));
         QCOMPARE(setup.loaded.dialogs.Messages[0].Caption, QStringLiteral("错误"));
-        QVERIFY(setup.loaded.dialogs.Messages[0].Text.contains(QString::fromStdString(path)));
+        QCOMPARE(setup.loaded.dialogs.Messages[0].Text,
+                 QStringLiteral("无法读取图像文件：\n") + QString::fromStdString(path) + reason);
         QCOMPARE(setup.maker.statusText(1), QStringLiteral("400 X 600"));
     }
 

@@ -109,6 +109,13 @@ private:
     void showView(maker::LayerView view);
     // The save dialog; "" when cancelled. extension: from the chosen filter.
     QString chooseSaveTarget(const QString& title, QString& extension);
+    // The model's SaveAllTypes or SaveHalfBody.
+    using SaveCommand = maker::SaveResult (maker::PortraitMaker::*)(const std::string&,
+                                                                    const std::string&,
+                                                                    const std::function<bool()>&,
+                                                                    const PictureOptions&) const;
+    // The save dialog titled title, then save to the chosen path and kind; failures are told.
+    void saveWithDialog(const QString& title, SaveCommand save);
     bool askOverwrite();
     void reportSaveFailures(const maker::SaveResult& result);
     void reportUnreadable(const QString& path, const PictureResult& read);

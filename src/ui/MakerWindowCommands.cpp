@@ -217,22 +217,21 @@ QString MakerWindow::chooseSaveTarget(const QString& title, QString& extension) 
     return chosen;
 }
 
-void MakerWindow::saveAllTypes() {
+void MakerWindow::saveWithDialog(const QString& title, SaveCommand save) {
     QString extension;
-    const QString chosen = chooseSaveTarget(QStringLiteral("保存所有类型"), extension);
+    const QString chosen = chooseSaveTarget(title, extension);
     if (chosen.isEmpty()) return;
-    reportSaveFailures(maker_.SaveAllTypes(
+    reportSaveFailures((maker_.*save)(
         chosen.toStdString(), extension.toStdString(), [this] { return askOverwrite(); },
         ReadPictureOptions(game_.IniPath, false)));
 }
 
+void MakerWindow::saveAllTypes() {
+    saveWithDialog(QStringLiteral("保存所有类型"), &maker::PortraitMaker::SaveAllTypes);
+}
+
 void MakerWindow::saveHalfBody() {
-    QString extension;
-    const QString chosen = chooseSaveTarget(QStringLiteral("保存半身像"), extension);
-    if (chosen.isEmpty()) return;
-    reportSaveFailures(maker_.SaveHalfBody(
-        chosen.toStdString(), extension.toStdString(), [this] { return askOverwrite(); },
-        ReadPictureOptions(game_.IniPath, false)));
+    saveWithDialog(QStringLiteral("保存半身像"), &maker::PortraitMaker::SaveHalfBody);
 }
 
 bool MakerWindow::askOverwrite() {

@@ -215,6 +215,24 @@ private slots:
         QCOMPARE(setup.maker.statusText(1), QStringLiteral("400 X 600"));
     }
 
+    // A JPEG's alpha side file is named as the settings say, for both save commands.
+    void savedJpegTakesTheSettingsSideFileName() {
+        MakerSetup setup;
+        OpenInMaker(setup, PatternPicture(400, 600, 1, 255));
+        QVERIFY(WriteSetting(setup.loaded->game().IniPath, settings::JpgAlphaExtName, ".Mask.jpg"));
+        const std::string folder = setup.loaded.faces;
+        setup.loaded.dialogs.SaveFiles.push_back({QString::fromStdString(folder + "half.png"), 3});
+        MakerAct(setup.maker, "saveHalfBodyAction")->trigger();
+        setup.loaded.dialogs.SaveFiles.push_back({QString::fromStdString(folder + "all.png"), 3});
+        MakerAct(setup.maker, "saveAllAction")->trigger();
+        QVERIFY(setup.loaded.dialogs.Messages.empty());
+        for (const char* name : {"half", "all_3", "all_4", "all_2", "all_1"}) {
+            QVERIFY2(std::filesystem::exists(folder + name + ".JPG"), name);
+            QVERIFY2(std::filesystem::exists(folder + name + ".Mask.jpg"), name);
+            QVERIFY2(!std::filesystem::exists(folder + name + ".Alpha.jpg"), name);
+        }
+    }
+
     void saveThatCannotBeWrittenIsReported() {
         MakerSetup setup;
         OpenInMaker(setup, PatternPicture(400, 600, 1, 255));

@@ -23,9 +23,7 @@ bool Contains(const std::string& text, const std::string& part) {
 
 TEST(CliCheck, ASoundGameIsCleanAndTheReclaimableBytesAreShown) {
     GameFolder game(fx::StandardContainer(3, 3));
-    Bytes bytes = game.Container();
-    bytes.resize(bytes.size() + 700, 0);
-    fx::WriteFileBytes(game.resPath, bytes);
+    game.ChangeContainer([](Bytes& b, auto&) { b.resize(b.size() + 700, 0); });
 
     const ToolResult result = RunCheck(game);
     EXPECT_EQ(result.status, 0) << result.err;

@@ -21,9 +21,8 @@ TEST(CliConcurrency, TwoCommandsAtOnceGiveTheResultOfOneSerialOrder) {
     for (const Pair& pair : pairs) {
         SCOPED_TRACE(std::string(pair.first) + " || " + pair.second);
         GameFolder game(fx::StandardContainer(6));
-        Bytes old = game.Container();
-        old.resize(old.size() + 100000, 0xEE); // abandoned bytes for the rebuild
-        fx::WriteFileBytes(game.resPath, old);
+        // Abandoned bytes for the rebuild to drop.
+        game.ChangeContainer([](Bytes& b, auto&) { b.resize(b.size() + 100000, 0xEE); });
         const auto command = [&](std::string text) {
             text.replace(text.find('G'), 1, "'" + game.gameDir + "'");
             return CliCommandLine(game.programDir, text);

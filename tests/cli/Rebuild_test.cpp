@@ -56,9 +56,9 @@ TEST(CliRebuild, FindsTheContainerWhateverItsLetterCase) {
 
 TEST(CliRebuild, FailuresLeaveTheFolderAsItWas) {
     GameFolder game(SmallGame());
-    Bytes damaged = game.Container();
-    fx::SetU32(damaged, game.layout.itemRowOffsets[0][0] + 4, 0x7FFFFFFF);
-    fx::WriteFileBytes(game.resPath, damaged);
+    const Bytes damaged = game.ChangeContainer([](Bytes& b, const fx::ContainerLayout& l) {
+        fx::SetU32(b, l.itemRowOffsets[0][0] + 4, 0x7FFFFFFF);
+    });
 
     ToolResult result = RunCli("rebuild " + Quoted(game.gameDir), game.programDir);
     EXPECT_EQ(result.status, 1);

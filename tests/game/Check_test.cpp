@@ -90,9 +90,7 @@ TEST(Check, FindsEachDamageOfTheContainerAndItsTables) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameFolder game(fx::StandardContainer(kEntries, 3));
-        Bytes bytes = game.Container();
-        c.damage(bytes, game.layout);
-        fx::WriteFileBytes(game.resPath, bytes);
+        game.ChangeContainer(c.damage);
 
         const CheckReport report = CheckGameFolder(game.gameDir);
         EXPECT_FALSE(report.Clean());
@@ -162,9 +160,7 @@ TEST(Check, ASoundFolderIsCleanAndTheReclaimableBytesAreWhatARebuildGivesBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameFolder game(fx::StandardContainer(kEntries, 3));
-        Bytes bytes = game.Container();
-        c.change(bytes, game.layout);
-        fx::WriteFileBytes(game.resPath, bytes);
+        const Bytes bytes = game.ChangeContainer(c.change);
 
         const CheckReport report = CheckGameFolder(game.gameDir);
         EXPECT_TRUE(report.Clean()) << int(report.Findings[0].Problem);

@@ -204,9 +204,8 @@ TEST(WriteSlotBitmap, AnImageThatIsNotAFullTextureOfTheSlotGetsANewOne) {
     fx::ContainerSpec spec = SmallSpec();
     spec.sets[1].images[0].bytes = fx::TextureBytes(16, 7u);
     GameFolder game(spec);
-    Bytes file = game.Container();
-    file[game.layout.imageOffsets[1][1] + 38] = 0x44;
-    fx::WriteFileBytes(game.resPath, file);
+    game.ChangeContainer(
+        [](Bytes& b, const fx::ContainerLayout& l) { b[l.imageOffsets[1][1] + 38] = 0x44; });
     for (int entry : {0, 1}) {
         const Bytes before = game.Container();
         ASSERT_TRUE(WriteSlotBitmap(game.resPath, Solid(32, 32, 5, 6, 7, 8), 1, entry));
@@ -240,9 +239,9 @@ TEST(WriteSlotBitmap, RefusesAnAppendBeyondWhatThirtyTwoBitsCanStore) {
 
 TEST(WriteSlotBitmap, AnImageLyingOutsideTheFileIsNotWritten) {
     GameFolder game(SmallSpec());
-    Bytes file = game.Container();
-    fx::SetU32(file, std::size_t(game.layout.itemRowOffsets[3][1]), 0xFFFFF000u);
-    fx::WriteFileBytes(game.resPath, file);
+    const Bytes file = game.ChangeContainer([](Bytes& b, const fx::ContainerLayout& l) {
+        fx::SetU32(b, std::size_t(l.itemRowOffsets[3][1]), 0xFFFFF000u);
+    });
     EXPECT_FALSE(WriteSlotBitmap(game.resPath, Solid(128, 128, 1, 1, 1, 1), 3, 1));
     EXPECT_FALSE(BlankSlot(game.resPath, 3, 1));
     EXPECT_EQ(game.Container(), file);

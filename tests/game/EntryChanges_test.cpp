@@ -80,9 +80,7 @@ TEST(EntryChanges, AProblemInAnySetStopsTheCommandBeforeAnyWrite) {
     const std::array<const Bitmap*, SlotCount> pictures{&picture, &picture, &picture, &picture};
     for (const Damage& damage : damages) {
         GameFolder game(fx::StandardContainer(kEntries, 3));
-        Bytes bytes = game.Container();
-        damage.apply(bytes, game.layout);
-        fx::WriteFileBytes(game.resPath, bytes);
+        game.ChangeContainer(damage.apply);
         const GameFiles before = game.Snapshot();
         struct Run {
             const char* name;

@@ -43,6 +43,14 @@ struct GameFolder {
     }
     Bytes Container() const { return ReadBytes(resPath); }
     Bytes Table() const { return ReadBytes(tablePath); }
+    // Changes the container on disk (a damage, abandoned bytes) and returns its new bytes.
+    Bytes ChangeContainer(
+        const std::function<void(Bytes&, const fixtures::ContainerLayout&)>& change) const {
+        Bytes bytes = Container();
+        change(bytes, layout);
+        fixtures::WriteFileBytes(resPath, bytes);
+        return bytes;
+    }
     GameFiles Snapshot() const { return {Container(), Table()}; }
     void Restore(const GameFiles& files) const {
         fixtures::WriteFileBytes(resPath, files.container);

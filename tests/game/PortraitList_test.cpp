@@ -175,9 +175,7 @@ TEST(LoadPortraitList, ConvertsStoredNamesForATraditionalLocale) {
 TEST(LoadPortraitList, UnusableGameFiles) {
     LoadFixture fixture;
     ASSERT_TRUE(Stored(WriteSetting(fixture.iniPath, settings::GameFile, "Other.exe")));
-    Bytes container = fixture.game.Container();
-    container[0] = 'X';
-    fx::WriteFileBytes(fixture.game.resPath, container);
+    fixture.game.ChangeContainer([](Bytes& b, auto&) { b[0] = 'X'; });
     const PortraitList list = LoadPortraitList(fixture.Options());
     EXPECT_EQ(list.GameExeName, "Other.exe");
     EXPECT_EQ(list.GameLanguage, 0) << "no such executable";

@@ -40,9 +40,7 @@ TEST(RebuildConcurrency, TwoWritersAtOnceGiveTheResultOfOneSerialOrder) {
         SCOPED_TRACE(pair.what);
         GameFolder game(fx::StandardContainer(8));
         // Abandoned bytes for the rebuild to drop.
-        Bytes old = game.Container();
-        old.resize(old.size() + 100000, 0xEE);
-        fx::WriteFileBytes(game.resPath, old);
+        game.ChangeContainer([](Bytes& b, auto&) { b.resize(b.size() + 100000, 0xEE); });
         const GameFiles before = game.Snapshot();
         ASSERT_TRUE(pair.first(game) && pair.second(game));
         const GameFiles firstThenSecond = game.Snapshot();

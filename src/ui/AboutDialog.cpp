@@ -4,6 +4,7 @@
 #include "game/ProgramPaths.h"
 #include "text/NameOverlay.h"
 #include "ui/DialogService.h"
+#include "ui/Fonts.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -109,13 +110,6 @@ QString FolderWithSeparator(const QString& path) {
     QString folder = QFileInfo(path).absolutePath();
     if (!folder.endsWith('/')) folder += '/';
     return folder;
-}
-
-QFont PixelFont(const char* family, int pixels, bool bold = false) {
-    QFont font(QString::fromUtf8(family));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "text/NameOverlay.h"
 #include "text/QtBitmap.h"
 #include "ui/ErrorText.h"
+#include "ui/Fonts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,12 +45,6 @@ QString Text(const std::string& utf8) {
 
 std::string Utf8(const QString& text) {
     return text.toStdString();
-}
-
-QFont PixelFont(const char* family, int pixels) {
-    QFont font(QString::fromUtf8(family));
-    font.setPixelSize(pixels);
-    return font;
 }
 
 // A whole decimal number within [low, high]; nothing else.

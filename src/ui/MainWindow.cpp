@@ -7,6 +7,7 @@
 #include "imaging/ImageFiles.h"
 #include "text/NameOverlay.h"
 #include "text/QtBitmap.h"
+#include "ui/Fonts.h"
 #include "ui/MenuTable.h"
 #include "ui/PortraitListModel.h"
 #include "ui/PortraitView.h"
@@ -36,12 +37,6 @@ namespace visagist {
 namespace {
 
 constexpr int kClientWidth = 670, kClientHeight = 536;
-
-QFont PixelFont(const char* family, int pixels) {
-    QFont font(QString::fromUtf8(family));
-    font.setPixelSize(pixels);
-    return font;
-}
 
 } // namespace
 

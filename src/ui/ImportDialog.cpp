@@ -33,12 +33,6 @@ constexpr int ClientWidth = 764, ClientHeight = 559;
 constexpr QRect TabArea(8, 8, 370, 537);
 constexpr int SysColorBtnHighlight = 20;
 
-// Visible size of each portrait type, what the preview shows of a picture.
-struct Size {
-    int Width, Height;
-};
-constexpr std::array<Size, 4> VisibleSizes{{{48, 60}, {32, 32}, {360, 512}, {90, 128}}};
-
 QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
@@ -249,7 +243,9 @@ void ImportDialog::showPreview() {
     if (!FileExists(path)) return;
     const int type = item->text(TypeColumn).toInt(), entry = item->text(EntryColumn).toInt();
     if (type < 1 || type > 4) return;
-    const Size size = VisibleSizes[std::size_t(type - 1)];
+    // What the game shows of an image of the type, and so what the preview shows of a picture.
+    const VisibleSize visible = VisibleSizeForLog2(Log2Ceil(TextureEdge[std::size_t(type - 1)]));
+    const QSize size(visible.Width, visible.Height);
 
     Bitmap picture;
     if (previewTabs_->currentIndex() == FileTab) {
@@ -261,15 +257,15 @@ void ImportDialog::showPreview() {
             LocateSlot(game_.ResFilePath, type - 1, entry, located) != 0 &&
             located.ImageSize != BlankImageSize)
             picture = ReadSlotBitmap(game_.ResFilePath, located.ImageOffset);
-        if (picture.Empty()) picture = NoImagePicture(size.Width, size.Height);
+        if (picture.Empty()) picture = NoImagePicture(size.width(), size.height());
     }
     picture.ConvertPixelFormat(PixelFormat::Bgra32);
-    picture.SetSize(size.Width, size.Height);
+    picture.SetSize(size.width(), size.height());
     preview_->setPixmap(QPixmap::fromImage(ToOpaqueImage(picture)));
-    preview_->resize(size.Width, size.Height);
+    preview_->resize(size);
     // Centred in the tab control as the window has always placed it: a half-body at 5, 22.
-    preview_->move((TabArea.width() - size.Width) / 2,
-                   (TabArea.height() - size.Height) / 2 + TabArea.top() + 2);
+    preview_->move((TabArea.width() - size.width()) / 2,
+                   (TabArea.height() - size.height()) / 2 + TabArea.top() + 2);
     preview_->show();
 }
 

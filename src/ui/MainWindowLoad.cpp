@@ -51,6 +51,8 @@ QString FileHint(const std::string& resPath, std::int64_t size) {
         .arg(qint64(size));
 }
 
+QString CheckFindingText(const CheckFinding& finding);
+
 // Why a container gave no entries: unreadable (with the system's reason), not a portrait
 // container, damaged, or holding no entries at all.
 QString ContainerProblemText(const std::string& resPath) {
@@ -70,23 +72,14 @@ QString ContainerProblemText(const std::string& resPath) {
             return QStringLiteral("无法读取资源文件 %1。").arg(path);
         case CheckProblem::NotContainer:
             return QStringLiteral("%1 不是头像资源文件（文件开头不是 LINK）。").arg(path);
+        // The damage that keeps the list from loading, in the words of the details message.
         case CheckProblem::HeaderCut:
-            damage = QStringLiteral("文件头或区块表超出了文件末尾");
-            break;
         case CheckProblem::TooFewBlocks:
-            damage = QStringLiteral("少于四个图像集");
-            break;
         case CheckProblem::BlockOutside:
-            damage = QStringLiteral("一个区块的位置超出了文件末尾");
-            break;
         case CheckProblem::SetNotImageSet:
-            damage = QStringLiteral("一个图像集的开头不是 LINK");
-            break;
         case CheckProblem::TablesOutside:
-            damage = QStringLiteral("一个图像集的表超出了文件末尾");
-            break;
         case CheckProblem::EntryCountsDiffer:
-            damage = QStringLiteral("四个图像集的项目数不同");
+            damage = CheckFindingText(finding);
             break;
         default:
             break;

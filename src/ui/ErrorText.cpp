@@ -212,6 +212,10 @@ QString EntryFailureText(const EntryChangeResult& result, int entry) {
     return image;
 }
 
+QString EnableSwitchFailureText(const ChangeResult& change) {
+    return QStringLiteral("头像的启用开关未能写入：") + ChangeFailureText(change);
+}
+
 QString ExportFailureText(const ExportResult& result, const std::string& containerPath) {
     switch (result.Error) {
     case ExportError::None:

@@ -50,6 +50,8 @@ QString LockFailureText(LockError error, const std::string& lockPath);
 QString ChangeFailureText(const ChangeResult& result);
 // A refused change of one entry (entry is the entry the command was given).
 QString EntryFailureText(const EntryChangeResult& result, int entry);
+// Loading the list could not switch the entries' enable bits: the change failed.
+QString EnableSwitchFailureText(const ChangeResult& change);
 
 // Why an export did not start (ExportResult::Error), and why one file of it was not written.
 QString ExportFailureText(const ExportResult& result, const std::string& containerPath);

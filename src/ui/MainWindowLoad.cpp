@@ -5,6 +5,7 @@
 #include "common/FileUtil.h"
 #include "common/ProgramSettings.h"
 #include "game/Check.h"
+#include "game/Container.h"
 #include "game/Journal.h"
 #include "game/OwnerNames.h"
 #include "game/PortraitList.h"
@@ -225,6 +226,11 @@ void MainWindow::loadGame() {
         }
         list.Rows = std::move(rows);
         const bool unusable = failure.isEmpty() && list.EntryCount == 0;
+        // A table without bits for some entries is among the check's findings below; a change
+        // that could not be made is told at once.
+        const QString enableFailure = list.EnableChange.Error == EntryError::Change
+                                          ? EnableSwitchFailureText(list.EnableChange.Change)
+                                          : QString();
         fileHint_ = FileHint(list.ResFilePath, GetFileSize64(list.ResFilePath));
         game_.Load(std::move(list));
         listModel_->reload();
@@ -240,6 +246,7 @@ void MainWindow::loadGame() {
                                QStringLiteral("读取头像列表时出错，列表只含已读取的 %1 项：%2")
                                    .arg(game_.RowCount())
                                    .arg(failure));
+        if (!enableFailure.isEmpty()) dialogs_.Warn(this, enableFailure);
     } catch (const std::exception& error) {
         dialogs_.ShowError(this, QString::fromUtf8(error.what()));
         return;

@@ -4,12 +4,16 @@
 
 #include "game/OwnerNames.h"
 #include "game/PortraitList.h"
+#include "game/WriteLock.h"
 #include "text/QtBitmap.h"
 #include "ui/PortraitListModel.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QTest>
+
+#include <future>
+#include <thread>
 
 using namespace visagist;
 using namespace visagist::testing;
@@ -124,6 +128,32 @@ private slots:
             QVERIFY(fixture.game.EnableBit(entry));
         QVERIFY2(!fixture.game.EnableBit(1), "listed, but without a micro head");
         QVERIFY(!fixture.game.EnableBit(2));
+    }
+
+    void enableBitsThatCannotBeSwitchedAreReported() {
+        StandardUiGame fixture;
+        ScriptedDialogs dialogs;
+        auto window = fixture.game.Window(dialogs);
+        const Bytes table = ReadBytes(fixture.game.tablePath); // entry 2 is on: to be switched off
+        {
+            // Another Visagist is changing the game's files all the while.
+            std::promise<void> held, done;
+            std::thread other([&] {
+                const WriteLock lock = WriteLock::Acquire(fixture.game.gameDir);
+                held.set_value();
+                done.get_future().wait();
+            });
+            held.get_future().wait();
+            Act(*window, "loadAction")->trigger();
+            done.set_value();
+            other.join();
+        }
+        QCOMPARE(window->game().RowCount(), 5);
+        QVERIFY(ReadBytes(fixture.game.tablePath) == table);
+        QCOMPARE(dialogs.Messages.size(), std::size_t(1));
+        QVERIFY2(dialogs.Messages[0].Text.startsWith(QStringLiteral("头像的启用开关未能写入：")),
+                 qPrintable(dialogs.Messages[0].Text));
+        QVERIFY(dialogs.Messages[0].Text.contains(QStringLiteral("另一个 Visagist")));
     }
 
     void showAllListsBlankEntriesAndLeavesThemOn() {

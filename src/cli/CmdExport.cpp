@@ -1,8 +1,6 @@
 // export GAMEDIR OUTDIR: writes the portraits of the listed entries as picture files.
 #include "cli/Cli.h"
 #include "common/FileUtil.h"
-#include "common/ProgramSettings.h"
-#include "common/Settings.h"
 #include "game/Export.h"
 #include "game/PortraitList.h"
 #include "game/ProgramPaths.h"
@@ -132,7 +130,7 @@ int RunExport(const CliContext& context, const std::vector<std::string>& args) {
     options.Size = parsed.Size;
     options.Kind = ExportKind(parsed.Kind);
     options.Jobs = parsed.Jobs;
-    options.Pictures.AlphaExtension = ReadSetting(context.IniPath, settings::JpgAlphaExtName);
+    options.Pictures = ToolPictureOptions(context);
 
     std::error_code error;
     std::filesystem::create_directories(parsed.OutputDir, error);

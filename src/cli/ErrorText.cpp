@@ -90,12 +90,8 @@ std::string ImportRowFailureText(const ImportRowResult& result, const ImportRow&
                " cannot be located in the container";
     case ImportError::BackupFailed:
         return "its backup could not be written; the image was left as it is";
-    case ImportError::WriteRefused: {
-        EntryChangeResult refused;
-        refused.Error = result.Entry;
-        refused.Slot = result.Slot;
-        return EntryFailureText(refused, row.Entry);
-    }
+    case ImportError::WriteRefused:
+        return EntryFailureText(result.Refusal(), row.Entry);
     case ImportError::CommitFailed:
         return "its group of writes could not be committed and was rolled back";
     case ImportError::FileMissing:

@@ -76,6 +76,14 @@ struct ImportRowResult {
     std::uint64_t Width = 0, Height = 0;       // the picture's stated size, for TooLarge
     EntryError Entry = EntryError::None;       // for WriteRefused
     int Slot = -1;                             // the image set WriteRefused concerns
+
+    // A WriteRefused row as the refusal of its entry's change, for the texts of entry changes.
+    EntryChangeResult Refusal() const {
+        EntryChangeResult refused;
+        refused.Error = Entry;
+        refused.Slot = Slot;
+        return refused;
+    }
 };
 
 struct ImportProgress {

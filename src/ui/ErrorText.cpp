@@ -280,12 +280,8 @@ QString ImportRowFailureText(const ImportRowResult& result, const ImportRow& row
         return image + QStringLiteral("在资源文件中找不到");
     case ImportError::BackupFailed:
         return image + QStringLiteral("的备份无法写入，图像未改动");
-    case ImportError::WriteRefused: {
-        EntryChangeResult refused;
-        refused.Error = result.Entry;
-        refused.Slot = result.Slot;
-        return EntryFailureText(refused, row.Entry);
-    }
+    case ImportError::WriteRefused:
+        return EntryFailureText(result.Refusal(), row.Entry);
     case ImportError::CommitFailed:
         return image + QStringLiteral("所在的一组写入无法完成，已撤销");
     }

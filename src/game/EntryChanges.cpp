@@ -183,6 +183,15 @@ void EntryWriter::SetEnableBitIfPresent(int entry, bool on) {
     if (change_.HasEnableTable()) SetEnableBit(entry, on);
 }
 
+void EntryWriter::RollBackTo(std::size_t mark) {
+    if (change_.QueuedWrites() <= mark) return;
+    change_.DropWritesAfter(mark);
+    // The regions followed the dropped writes: they are read again, through the queue, when next
+    // needed.
+    regions_.reset();
+    imageRegion_.clear();
+}
+
 bool EntryWriter::LoadRegions() {
     std::vector<Region> regions;
     std::vector<std::vector<std::size_t>> index;

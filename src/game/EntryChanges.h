@@ -56,6 +56,11 @@ public:
     // append or a blank).
     void SetEnableBitIfPresent(int entry, bool on);
 
+    // A point in the queue, and the queue brought back to it: a step of several writes that is
+    // refused part-way takes back what it had queued.
+    std::size_t Mark() const { return change_.QueuedWrites(); }
+    void RollBackTo(std::size_t mark);
+
 private:
     struct Region {
         std::int64_t Begin, End;

@@ -123,6 +123,8 @@ private:
         if (!entries_.Locate(slot, row.Entry, located))
             return Outcome(ImportStatus::Failed, ImportError::NotLocated);
 
+        // A refused row takes back whatever it had queued: a failed row changes nothing.
+        const std::size_t mark = entries_.Mark();
         if (located.ImageSize == BlankImageSize) {
             // A blank entry gets its other images first, so that it is whole when switched on.
             for (int other = 0; other < SlotCount; ++other) {
@@ -132,18 +134,29 @@ private:
                     continue;
                 if (const EntryError error =
                         entries_.WriteSlotBitmap(EmptyTexture(other), other, row.Entry);
-                    error != EntryError::None)
+                    error != EntryError::None) {
+                    entries_.RollBackTo(mark);
                     return Refused(error, other);
+                }
             }
-        } else if (request_.Backup) {
-            const BackupOutcome backup =
-                BackupEntrySlot(request_.ProgramDir, request_.ResFilePath, row.Entry, slot);
+        }
+        BackupOutcome backup = BackupOutcome::Skipped;
+        if (located.ImageSize != BlankImageSize && request_.Backup) {
+            backup = BackupEntrySlot(request_.ProgramDir, request_.ResFilePath, row.Entry, slot);
             if (backup == BackupOutcome::Unreadable || backup == BackupOutcome::WriteFailed)
                 return Outcome(ImportStatus::Failed, ImportError::BackupFailed);
         }
         if (const EntryError error = entries_.WriteSlotBitmap(picture.Picture, slot, row.Entry);
-            error != EntryError::None)
+            error != EntryError::None) {
+            entries_.RollBackTo(mark);
+            // A backup taken for this row would offer to restore an image that never changed.
+            if (backup == BackupOutcome::Saved) {
+                std::error_code ignored;
+                std::filesystem::remove(BackupFilePath(request_.ProgramDir, row.Entry, slot + 1),
+                                        ignored);
+            }
             return Refused(error, slot);
+        }
         return Outcome(ImportStatus::Imported, ImportError::None);
     }
 

@@ -349,6 +349,13 @@ void GameChange::Discard() {
     queuedBytes_ = 0;
 }
 
+void GameChange::DropWritesAfter(std::size_t count) {
+    while (writes_.size() > count) {
+        queuedBytes_ -= writes_.back().Bytes.size();
+        writes_.pop_back();
+    }
+}
+
 ChangeResult GameChange::CommitIfLarge(std::size_t groupBytes) {
     if (queuedBytes_ < groupBytes) return {};
     return Commit();

@@ -110,6 +110,10 @@ public:
     std::size_t QueuedBytes() const { return queuedBytes_; }
     bool HasQueuedWrites() const { return !writes_.empty(); }
     void Discard();
+    // How many writes are queued, and the queue cut back to such a count: the writes queued
+    // after it are dropped (a step refused part-way takes back what it queued).
+    std::size_t QueuedWrites() const { return writes_.size(); }
+    void DropWritesAfter(std::size_t count);
 
     // Journals, writes and syncs every queued write, then removes the journal. On failure the
     // files are rolled back to their state before this commit.

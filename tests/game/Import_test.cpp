@@ -227,6 +227,34 @@ TEST_F(ImportTest, RefusalsChangeNothing) {
     EXPECT_EQ(game_.Table(), table);
 }
 
+// A blank entry's other images are queued before its own picture; when the picture's write is
+// then refused, the row takes them back, and the rows after it still go in.
+TEST_F(ImportTest, ARowRefusedPartWayLeavesNothingOfItsOwn) {
+    Bytes file = game_.Container();
+    // The blank entry's half-body row points far past the end of the file, beyond what the
+    // images queued before it add.
+    fixtures::SetU32(file, game_.layout.itemRowOffsets[2][kBlankEntry],
+                     std::uint32_t(file.size() + (64 << 20)));
+    fixtures::WriteFileBytes(game_.resPath, file);
+    WritePicture("0002_3.bmp", 360, 512);
+    WritePicture("0001_1.bmp", 64, 64);
+    const Bytes table = game_.Table();
+
+    const ImportResult result = Import({{"0002_3.bmp", kBlankEntry, 3}, {"0001_1.bmp", 1, 1}});
+    EXPECT_EQ(result.Rows[0].Status, ImportStatus::Failed);
+    EXPECT_EQ(result.Rows[0].Error, ImportError::WriteRefused);
+    EXPECT_EQ(result.Rows[0].Entry, EntryError::Damaged);
+    EXPECT_EQ(result.Rows[0].Slot, 2);
+    EXPECT_EQ(result.Rows[1].Status, ImportStatus::Imported);
+
+    Bytes expected = file;
+    const Bytes pixels = ExpectedPixels(64, 64, 64);
+    std::copy(pixels.begin(), pixels.end(),
+              expected.begin() + std::ptrdiff_t(game_.layout.imageOffsets[0][1] + 44));
+    EXPECT_TRUE(game_.Container() == expected) << "no white images for the failed row";
+    EXPECT_EQ(game_.Table(), table) << "the failed row's entry is not switched on";
+}
+
 TEST_F(ImportTest, UntickedRowsAndGoneFilesAreNotImported) {
     WritePicture("0000_1.bmp", 64, 64);
     WritePicture("0001_1.bmp", 64, 64);

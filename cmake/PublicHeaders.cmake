@@ -5,9 +5,9 @@
 function(visagist_public_headers target folder)
     set(root ${CMAKE_BINARY_DIR}/include/${folder})
     file(MAKE_DIRECTORY ${root})
-    if(NOT IS_SYMLINK ${root}/${folder})
-        file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
-    endif()
+    # Made afresh at every configure, so that a moved source tree is followed.
+    file(REMOVE ${root}/${folder})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
         target_include_directories(${target} PRIVATE ${root})

@@ -8,9 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace visagist {
@@ -19,6 +17,9 @@ namespace {
 using fixtures::Bytes;
 using testing::ChildEnd;
 using testing::ChildProcess;
+using testing::CountCallTowardsKill;
+using testing::KillAtCall;
+using testing::LimitFileSize;
 using testing::Pipe;
 using testing::ReadBytes;
 using testing::RunInChild;
@@ -81,9 +82,9 @@ TEST_F(RebuildCrashTest, KilledDuringTheCopy) {
         SCOPED_TRACE("killed after image " + std::to_string(killAt));
         WriteOld();
         const ChildEnd end = RunInChild([&] {
-            int calls = 0;
-            (void)RebuildResFile(path_, [&](const RebuildProgress&) {
-                if (++calls == killAt) ::raise(SIGKILL);
+            KillAtCall(killAt);
+            (void)RebuildResFile(path_, [](const RebuildProgress&) {
+                CountCallTowardsKill();
                 return true;
             });
             return 3; // not reached when the kill lands
@@ -112,14 +113,12 @@ TEST_F(RebuildCrashTest, KilledAtAnyMoment) {
 
 // A file size limit on the child stands for a disk that fills up at various points.
 TEST_F(RebuildCrashTest, DiskFullEndsInAClearFailure) {
-    for (rlim_t limit : {rlim_t(100), rlim_t(newFile_.size() / 2), rlim_t(newFile_.size() - 1)}) {
+    for (std::size_t limit : {std::size_t(100), newFile_.size() / 2, newFile_.size() - 1}) {
         SCOPED_TRACE("file size limit " + std::to_string(limit));
         WriteOld();
         Pipe reports;
         ChildProcess child([&] {
-            const struct rlimit cap = {limit, limit};
-            ::setrlimit(RLIMIT_FSIZE, &cap);
-            ::signal(SIGXFSZ, SIG_IGN); // writes past the limit then fail with EFBIG
+            LimitFileSize(limit); // writes past the limit then fail with EFBIG
             const RebuildResult result = RebuildResFile(path_);
             return reports.Send(std::to_string(int(result.Error)) + " " + result.Reason) ? 0 : 2;
         });

@@ -1,17 +1,14 @@
 #include "PixelHelpers.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/reference/ReferenceSet.h"
+#include "support/ChildProcess.h"
 #include "support/PictureBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace visagist {
 namespace {
@@ -343,21 +340,15 @@ TEST(SaveImageFile, AJpegAndItsSideFileChangeTogetherOrNotAtAllOnAFullDisk) {
         const std::size_t mainSize = encoded.size();
         ASSERT_TRUE(EncodeJpeg(*c.picture, 85, true, encoded));
         const std::size_t sideSize = encoded.size();
-        const rlim_t limit = rlim_t(std::min(mainSize, sideSize) + 1024);
+        const std::size_t limit = std::min(mainSize, sideSize) + 1024;
         ASSERT_LT(limit, std::max(mainSize, sideSize));
 
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            std::signal(SIGXFSZ, SIG_IGN); // a write beyond the limit fails with EFBIG
-            const rlimit small{limit, limit};
-            ::setrlimit(RLIMIT_FSIZE, &small);
-            ::_exit(SaveImageFile(path, *c.picture) ? 0 : 3);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 3); // reported as a failure
+        const testing::ChildEnd end = testing::RunInChild([&] {
+            testing::LimitFileSize(limit);
+            return SaveImageFile(path, *c.picture) ? 0 : 3;
+        });
+        ASSERT_TRUE(end.exited);
+        EXPECT_EQ(end.code, 3); // reported as a failure
         EXPECT_EQ(testing::ReadBytes(path), oldMain);
         EXPECT_EQ(testing::ReadBytes(folder / "n.Alpha.jpg"), oldSide);
         EXPECT_EQ(Names(folder), (std::vector<std::string>{"n.Alpha.jpg", "n.jpg"}));

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,6 +131,12 @@ std::string Pipe::ReceiveAll() {
 void Pipe::CloseWriting() {
     if (write_ >= 0) ::close(write_);
     write_ = -1;
+}
+
+void LimitFileSize(std::uint64_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit cap{rlim_t(bytes), rlim_t(bytes)};
+    ::setrlimit(RLIMIT_FSIZE, &cap);
 }
 
 void KillAtCall(int call) {

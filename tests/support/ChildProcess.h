@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <sys/types.h>
@@ -69,6 +70,9 @@ public:
 private:
     int read_ = -1, write_ = -1;
 };
+
+// For a child whose writes past a file size of bytes fail with EFBIG instead of raising SIGXFSZ.
+void LimitFileSize(std::uint64_t bytes);
 
 // For a child killed at its n-th call of a hook of the code under test: the child arms the
 // count, then installs CountCallTowardsKill as the hook; the n-th call raises SIGKILL.

@@ -5,27 +5,19 @@
 
 #include "game/EntryChanges.h"
 #include "game/Journal.h"
+#include "support/ChildProcess.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTest>
 
-#include <csignal>
 #include <filesystem>
-#include <functional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace visagist;
 using namespace visagist::testing;
 
 namespace {
-
-int killAtCall = 0, callsSoFar = 0;
-void KillAtChosenCall() {
-    if (++callsSoFar == killAtCall) ::raise(SIGKILL);
-}
 
 struct Files {
     Bytes container, table;
@@ -43,16 +35,12 @@ bool LeaveAKilledBlank(const UiGame& game) {
         fx::WriteFileBytes(game.resPath, before.container);
         fx::WriteFileBytes(game.tablePath, before.table);
         std::filesystem::remove(JournalPath(game.gameDir));
-        const pid_t child = ::fork();
-        if (child < 0) return false;
-        if (child == 0) {
-            killAtCall = call;
-            SetFileChangeHook(&KillAtChosenCall);
-            ::_exit(BlankEntry(game.gameDir, 0).Ok() ? 0 : 1);
-        }
-        int status = 0;
-        if (::waitpid(child, &status, 0) != child) return false;
-        if (!WIFSIGNALED(status)) return false; // the blank finished before the chosen call
+        const ChildEnd end = RunInChild([&] {
+            KillAtCall(call);
+            SetFileChangeHook(&CountCallTowardsKill);
+            return BlankEntry(game.gameDir, 0).Ok() ? 0 : 1;
+        });
+        if (end.signal == 0) return false; // the blank finished before the chosen call
         if (InspectJournal(game.gameDir).State == JournalState::Pending &&
             ReadBytes(game.resPath) != before.container)
             return true;

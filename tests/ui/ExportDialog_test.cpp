@@ -59,13 +59,6 @@ std::string MadeFolder(const LoadedWindow& loaded, const std::string& name) {
     return folder;
 }
 
-std::set<std::string> FilesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 } // namespace
 
 class ExportDialogTest : public QObject {

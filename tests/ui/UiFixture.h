@@ -7,6 +7,7 @@
 #include "imaging/Bitmap.h"
 #include "support/ContainerWriter.h"
 #include "support/PeWriter.h"
+#include "support/TestFiles.h"
 #include "text/QtBitmap.h"
 #include "ui/MainWindow.h"
 #include "ui/PortraitView.h"
@@ -21,7 +22,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -61,11 +61,6 @@ inline fx::ContainerSpec SparseSpec(int entries, const std::array<std::set<int>,
         }
     }
     return spec;
-}
-
-inline Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 class UiGame {

@@ -82,7 +82,7 @@ struct PngCodec {
             bytes[16 + i] = std::uint8_t(width >> (24 - 8 * i));
             bytes[20 + i] = std::uint8_t(height >> (24 - 8 * i));
         }
-        const std::uint32_t crc = testing::Crc32(bytes.data() + 12, 17);
+        const std::uint32_t crc = fixtures::Crc32(bytes.data() + 12, 17);
         for (int i = 0; i < 4; ++i)
             bytes[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
         return bytes;

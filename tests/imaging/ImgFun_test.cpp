@@ -10,11 +10,7 @@
 namespace visagist {
 namespace {
 
-using testing::Filled;
-using testing::Pixel;
-using testing::PixelAt;
-using testing::PutPixel;
-using testing::RandomPicture;
+using namespace testing; // the pixel helpers
 
 // ---- BlendChannel ----
 

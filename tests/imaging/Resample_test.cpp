@@ -14,11 +14,7 @@
 namespace visagist {
 namespace {
 
-using testing::Filled;
-using testing::Pixel;
-using testing::PixelAt;
-using testing::PutPixel;
-using testing::RandomPicture;
+using namespace testing; // the pixel helpers
 
 // ---- reference: the filter written out pixel by pixel, without the separable machinery ----
 

@@ -25,6 +25,9 @@ void SetU32(Bytes& out, std::size_t position, std::uint32_t value);
 std::uint16_t GetU16(const Bytes& in, std::size_t position);
 std::uint32_t GetU32(const Bytes& in, std::size_t position);
 
+// CRC-32 as PNG chunks use it (polynomial 0xEDB88320).
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size);
+
 // UTF-8 to UTF-16 code units; the fixtures only hold valid UTF-8.
 std::u16string Utf16FromUtf8(const std::string& utf8);
 

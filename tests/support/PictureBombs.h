@@ -21,23 +21,12 @@ inline void PutU16BigEndian(Bytes& out, std::uint16_t value) {
     out.push_back(std::uint8_t(value));
 }
 
-// CRC-32 as PNG chunks use it (polynomial 0xEDB88320).
-inline std::uint32_t PngCrc(const std::uint8_t* data, std::size_t size) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return crc ^ 0xFFFFFFFFu;
-}
-
 inline void PutPngChunk(Bytes& out, const char* type, const Bytes& data) {
     PutU32BigEndian(out, std::uint32_t(data.size()));
     const std::size_t typeAt = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data.begin(), data.end());
-    PutU32BigEndian(out, PngCrc(out.data() + typeAt, out.size() - typeAt));
+    PutU32BigEndian(out, Crc32(out.data() + typeAt, out.size() - typeAt));
 }
 
 } // namespace bombs

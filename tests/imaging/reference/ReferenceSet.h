@@ -188,17 +188,6 @@ inline bool ReferenceDecode(const std::string& engine, const std::string& file, 
     return RunReferenceScript({"decode", engine, file, scratch}) && ReadDump(scratch, out);
 }
 
-// CRC-32 as PNG chunks use it (polynomial 0xEDB88320), for patching fixture headers.
-inline std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return crc ^ 0xFFFFFFFFu;
-}
-
 // A small picture with varied colours and alpha, built without any codec.
 inline Bitmap PatternPicture(int width, int height, PixelFormat format) {
     Bitmap picture(width, height, format);

@@ -20,8 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kEntries = 3; // entry 2 blank in every set
-
 std::size_t ItemRow(const fx::ContainerLayout& layout, int set, int entry) {
     return std::size_t(layout.itemRowOffsets[set][entry]);
 }
@@ -89,7 +87,7 @@ TEST(Check, FindsEachDamageOfTheContainerAndItsTables) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GameFolder game(fx::StandardContainer(kEntries, 3));
+        GameFolder game(ThreeEntryGame());
         game.ChangeContainer(c.damage);
 
         const CheckReport report = CheckGameFolder(game.gameDir);
@@ -105,7 +103,7 @@ TEST(Check, FindsEachDamageOfTheContainerAndItsTables) {
 
 TEST(Check, FindsSetsOfDifferentSizeAndTheEnableTableAndJournalProblems) {
     {
-        fx::ContainerSpec spec = fx::StandardContainer(kEntries);
+        fx::ContainerSpec spec = fx::StandardContainer(3);
         spec.sets[3].images.pop_back();
         GameFolder game(spec);
         EXPECT_TRUE(Has(CheckGameFolder(game.gameDir), CheckProblem::EntryCountsDiffer, 3, -1));
@@ -127,7 +125,7 @@ TEST(Check, FindsSetsOfDifferentSizeAndTheEnableTableAndJournalProblems) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GameFolder game(fx::StandardContainer(kEntries));
+        GameFolder game(fx::StandardContainer(3));
         c.damage(game);
         const CheckReport report = CheckGameFolder(game.gameDir);
         ASSERT_EQ(report.FindingCount, 1);
@@ -159,7 +157,7 @@ TEST(Check, ASoundFolderIsCleanAndTheReclaimableBytesAreWhatARebuildGivesBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GameFolder game(fx::StandardContainer(kEntries, 3));
+        GameFolder game(ThreeEntryGame());
         const Bytes bytes = game.ChangeContainer(c.change);
 
         const CheckReport report = CheckGameFolder(game.gameDir);

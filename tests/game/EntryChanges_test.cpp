@@ -8,10 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
-#include <sys/resource.h>
 
 using namespace visagist;
 using namespace visagist::testing;
@@ -19,14 +17,6 @@ namespace fx = visagist::fixtures;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kEntries = 3; // entry 2 blank in every set
-
-Bitmap Solid(int edge, std::uint8_t value) {
-    Bitmap bitmap(edge, edge);
-    std::fill_n(bitmap.Bits(), bitmap.ByteSize(), value);
-    return bitmap;
-}
 
 struct Command {
     const char* name;
@@ -79,7 +69,7 @@ TEST(EntryChanges, AProblemInAnySetStopsTheCommandBeforeAnyWrite) {
     const Bitmap picture = Solid(512, 0x5A);
     const std::array<const Bitmap*, SlotCount> pictures{&picture, &picture, &picture, &picture};
     for (const Damage& damage : damages) {
-        GameFolder game(fx::StandardContainer(kEntries, 3));
+        GameFolder game(ThreeEntryGame());
         game.ChangeContainer(damage.apply);
         const GameFiles before = game.Snapshot();
         struct Run {
@@ -107,14 +97,11 @@ TEST(EntryChanges, AProblemInAnySetStopsTheCommandBeforeAnyWrite) {
 // A disk that fills up while a blank entry's textures are appended: the rows written before
 // the failure (the new info rows among them) are put back and the tail is cut off.
 TEST(EntryChanges, AReplacementThatRunsOutOfDiskLeavesTheFilesAsTheyWere) {
-    GameFolder game(fx::StandardContainer(kEntries, 3));
+    GameFolder game(ThreeEntryGame());
     const GameFiles before = game.Snapshot();
     const ChildEnd end = RunInChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
         // Room for the first appended texture only.
-        const rlim_t limit = rlim_t(before.container.size() + 20000);
-        const struct rlimit cap = {limit, limit};
-        ::setrlimit(RLIMIT_FSIZE, &cap);
+        LimitFileSize(before.container.size() + 20000);
         const Bitmap picture = Solid(512, 0x66);
         const EntryChangeResult result =
             WriteEntryImages(game.gameDir, 2, {&picture, &picture, &picture, &picture});
@@ -128,7 +115,7 @@ TEST(EntryChanges, AReplacementThatRunsOutOfDiskLeavesTheFilesAsTheyWere) {
 }
 
 TEST(EntryChanges, EnableNeedsATableWithTheEntrysBit) {
-    GameFolder game(fx::StandardContainer(kEntries));
+    GameFolder game(fx::StandardContainer(3));
     fx::WriteFileBytes(game.tablePath, Bytes(12, 0));
     EXPECT_EQ(SetEntryEnabled(game.gameDir, 0, true).Error, EntryError::EnableTableShort);
     fs::remove(game.tablePath);
@@ -138,7 +125,7 @@ TEST(EntryChanges, EnableNeedsATableWithTheEntrysBit) {
 
 TEST(EntryChanges, KilledAtAnyFileChangingCallACommandIsWhollyDoneOrNotAtAll) {
     for (const Command& command : Commands()) {
-        GameFolder game(fx::StandardContainer(kEntries, 3));
+        GameFolder game(ThreeEntryGame());
         const GameFiles before = game.Snapshot();
         ASSERT_TRUE(command.run(game.gameDir).Ok()) << command.name;
         const GameFiles after = game.Snapshot();
@@ -182,7 +169,7 @@ TEST(EntryChanges, TwoCommandsAtOnceGiveTheResultOfOneSerialOrder) {
     };
     for (const Pair& pair : pairs) {
         SCOPED_TRACE(pair.what);
-        GameFolder game(fx::StandardContainer(kEntries, 3));
+        GameFolder game(ThreeEntryGame());
         const GameFiles before = game.Snapshot();
         ASSERT_TRUE(pair.first(game.gameDir).Ok() && pair.second(game.gameDir).Ok());
         const GameFiles firstThenSecond = game.Snapshot();

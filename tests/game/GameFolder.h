@@ -3,10 +3,13 @@
 #pragma once
 
 #include "game/Journal.h"
+#include "imaging/Bitmap.h"
 #include "support/ChildProcess.h"
 #include "support/ContainerWriter.h"
 #include "support/TestFiles.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +64,18 @@ struct GameFolder {
         return (table.at(12 + entry / 8) >> (7 - entry % 8)) & 1;
     }
 };
+
+// Three entries, entry 2 blank in every set: room to write in place and to append.
+inline fixtures::ContainerSpec ThreeEntryGame() {
+    return fixtures::StandardContainer(3, 3);
+}
+
+// A square picture of edge × edge pixels whose every byte is value.
+inline Bitmap Solid(int edge, std::uint8_t value) {
+    Bitmap bitmap(edge, edge);
+    std::fill_n(bitmap.Bits(), bitmap.ByteSize(), value);
+    return bitmap;
+}
 
 // Runs body in a child killed with SIGKILL at its n-th file-changing call; a body that makes
 // fewer calls ends with its own exit status.

@@ -8,12 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <future>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace visagist;
@@ -85,7 +83,7 @@ protected:
         return {};
     }
 
-    GameFolder game_{fx::StandardContainer(3, 3)};
+    GameFolder game_{ThreeEntryGame()};
     Bytes oldContainer_, oldTable_, newContainer_, newTable_;
     std::size_t pixels_ = 0;
 };
@@ -218,11 +216,8 @@ TEST_F(JournalTest, AFailedAppendUndoesTheWholeChange) {
         SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
         WriteOld();
         const ChildEnd end = RunInChild([&] {
-            std::signal(SIGXFSZ, SIG_IGN);
             // The journal, a few kilobytes, stays far below the limit.
-            const rlim_t limit = rlim_t(oldContainer_.size() + room);
-            const struct rlimit cap = {limit, limit};
-            ::setrlimit(RLIMIT_FSIZE, &cap);
+            LimitFileSize(oldContainer_.size() + room);
             GameChange change = GameChange::Open(game_.gameDir);
             Queue(change);
             const ChangeResult result = change.Commit();

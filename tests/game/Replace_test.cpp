@@ -107,7 +107,7 @@ TEST(SiblingPictureFiles, FourSiblingsOrOnlyTheChosenFile) {
 }
 
 TEST(ReplaceEntryImages, WritesAllFourAfterTheBackup) {
-    GameFolder game(fx::StandardContainer(3, 3)); // entry 2 blank
+    GameFolder game(ThreeEntryGame());
     fx::WriteFileBytes(DataBinPath(game.programDir),
                        fx::DataBinBytes({}, [](int entry) { return entry == 0; }));
     int questions = 0;

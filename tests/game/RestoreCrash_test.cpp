@@ -22,12 +22,6 @@ namespace {
 
 constexpr int kEntry = 1;
 
-Bitmap Solid(int edge, std::uint8_t value) {
-    Bitmap bitmap(edge, edge);
-    std::fill_n(bitmap.Bits(), bitmap.ByteSize(), value);
-    return bitmap;
-}
-
 // Runs the step in a child killed at the given file-changing call; true when it finished.
 bool RunKilledAt(int call, const std::function<void()>& step) {
     return RunKilledAtFileChange(call,

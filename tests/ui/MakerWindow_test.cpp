@@ -1,6 +1,6 @@
 // The maker window with the main window: an entry sent to the maker and generated back, then
 // written by the replace command; frames dragged with the mouse and moved by the keys; the
-// zoom panel; a save that cannot be written reported.
+// zoom panel; copy and paste through the clipboard; a save that cannot be written reported.
 #include "EditingFixture.h"
 #include "UiFixture.h"
 #include "UiTest.h"
@@ -11,7 +11,9 @@
 #include "ui/MakerWindowCanvas.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
@@ -105,6 +107,51 @@ private slots:
         Bitmap expected = made.halfBody;
         expected.SetSize(512, 512);
         QVERIFY(written == expected);
+    }
+
+    // "复制(&C)" puts the picture on show on the clipboard; "粘贴(&V)" is offered only while the
+    // clipboard holds a picture and puts it into every layer; in the alpha view the user is asked
+    // first, and No keeps the alpha layer.
+    void clipboardCopyAndPaste() {
+        MakerSetup setup;
+        QImage photo(120, 90, QImage::Format_ARGB32);
+        photo.fill(qRgb(200, 40, 10));
+        OpenInMaker(setup, photo);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        MakerAct(setup.maker, "copyAction")->trigger();
+        const Bitmap& shown = setup.maker.model().WorkingView();
+        QCOMPARE(clipboard->image().size(), QSize(shown.Width(), shown.Height()));
+        QCOMPARE(clipboard->image().pixel(60, 45), qRgb(200, 40, 10));
+
+        QMenu* edit = setup.maker.findChild<QMenu*>(QStringLiteral("editMenu"));
+        QVERIFY(edit);
+        QAction* paste = MakerAct(setup.maker, "pasteAction");
+        clipboard->clear();
+        emit edit->aboutToShow();
+        QVERIFY(!paste->isEnabled());
+
+        QImage pasted(60, 40, QImage::Format_ARGB32);
+        pasted.fill(qRgb(10, 200, 30));
+        clipboard->setImage(pasted);
+        emit edit->aboutToShow();
+        QVERIFY(paste->isEnabled());
+        paste->trigger();
+        QCOMPARE(setup.maker.statusText(1), QStringLiteral("60 X 40"));
+        QCOMPARE(setup.maker.model().KeptCopy().Width(), 60);
+        QCOMPARE(ToArgbImage(setup.maker.model().WorkingView()).pixel(30, 20), qRgb(10, 200, 30));
+        QVERIFY(setup.loaded.dialogs.Messages.empty());
+
+        MakerAct(setup.maker, "alphaViewAction")->trigger();
+        const Bitmap alpha = setup.maker.model().Alpha();
+        QImage grey(60, 40, QImage::Format_ARGB32);
+        grey.fill(qRgb(90, 90, 90));
+        clipboard->setImage(grey);
+        setup.loaded.dialogs.Answers.push_back(MsgResult::No);
+        paste->trigger();
+        QCOMPARE(setup.loaded.dialogs.Messages.size(), std::size_t(1));
+        QCOMPARE(setup.loaded.dialogs.Messages[0].Caption, QStringLiteral("警告"));
+        QVERIFY(setup.maker.model().Alpha() == alpha);
     }
 
     void dragFramesWithTheMouse() {

@@ -8,58 +8,22 @@
 // Prints medians, the ratios beside their goals, the output sizes and our peak memory.
 //
 // usage: bench_export CLI PEER_SCRIPT GAMEDIR [--runs N]
+#include "BenchProcess.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-[[noreturn]] void Die(const std::string& what) {
-    std::fprintf(stderr, "bench_export: %s\n", what.c_str());
-    std::exit(1);
-}
-
-// Runs argv with stdout to outputFile ("" keeps ours) and stderr to errorFile; true when it
-// exits with 0. peakKiB: the child's peak resident memory.
-bool Run(const std::vector<std::string>& args, const std::string& outputFile,
-         const std::string& errorFile, long* peakKiB = nullptr) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!outputFile.empty())
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int error = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) Die("cannot start " + args[0] + ": " + std::strerror(error));
-    int status = 0;
-    struct rusage usage {};
-    if (::wait4(pid, &status, 0, &usage) != pid) return false;
-    if (peakKiB) *peakKiB = std::max(*peakKiB, long(usage.ru_maxrss));
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using bench::Die;
+using bench::Median;
 
 struct Folder {
     std::uint64_t files = 0, bytes = 0;
@@ -79,12 +43,6 @@ void Prepare(const std::string& folder) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     ::sync();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 struct Side {
@@ -110,7 +68,7 @@ int main(int argc, char** argv) {
     fs::create_directories(home);
     // The rows (entries and owner names) for the peer, from our list; the container meets the
     // page cache here for both sides alike.
-    if (!Run({cli, "--home", home, "list", gameDir}, rows, errors))
+    if (!bench::RunProcess({cli, "--home", home, "list", gameDir}, {rows, errors}).Ok())
         Die("visagist-cli list failed, see " + errors);
 
     long peakKiB = 0;
@@ -120,10 +78,10 @@ int main(int argc, char** argv) {
             one{"ours, one worker (--jobs 1)", {}, {}};
         auto time = [&](Side& side, const std::vector<std::string>& command) {
             Prepare(out);
-            const auto start = Clock::now();
-            if (!Run(command, "/dev/null", errors, side.name[0] == 'o' ? &peakKiB : nullptr))
-                Die(std::string(side.name) + " failed, see " + errors);
-            side.seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            const bench::ProcessEnd end = bench::RunProcess(command, {"/dev/null", errors});
+            if (!end.Ok()) Die(std::string(side.name) + " failed, see " + errors);
+            if (side.name[0] == 'o') peakKiB = std::max(peakKiB, end.PeakKiB);
+            side.seconds.push_back(end.Seconds);
             side.output = Measure(out);
         };
         const std::vector<std::string> peerCommand = {"/usr/bin/python3", peer, gameDir, out, rows,

@@ -5,52 +5,22 @@
 //
 // usage: bench_import --cli VISAGIST_CLI --game GAMEDIR --faces DIR --peer SCRIPT
 //                     --scratch DIR [--runs N] [--kind png] [--jobs N]
+#include "BenchProcess.h"
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 
+using bench::Median;
+
 namespace {
-
-struct Timed {
-    double seconds = 0;
-    long peakKiB = 0;
-    int status = -1;
-};
-
-// Runs the program with its arguments, its output to /dev/null (errors kept), and measures the
-// wall time and the child's peak resident memory.
-Timed Run(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(child, &status, 0, &usage);
-    Timed timed;
-    timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    timed.peakKiB = usage.ru_maxrss;
-    timed.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return timed;
-}
 
 // A copy that is on the disk before the clock starts, so that no one pays for flushing it.
 void CopyDurably(const fs::path& from, const fs::path& to) {
@@ -76,11 +46,6 @@ bool SameBytes(const fs::path& a, const fs::path& b) {
     if (fa) std::fclose(fa);
     if (fb) std::fclose(fb);
     return same;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace
@@ -130,17 +95,19 @@ int main(int argc, char** argv) {
         std::vector<std::string> command{cli,           "--home", home.string(), "import",
                                          ours.string(), faces,    "--kind",      kind};
         if (!jobs.empty()) command.insert(command.end(), {"--jobs", jobs});
-        const Timed a = Run(command);
-        const Timed b =
-            Run({"/usr/bin/python3", peer, (theirs / "resfiles_01.bin").string(), faces, kind});
-        if (a.status != 0 || b.status != 0) {
-            std::fprintf(stderr, "a run failed: visagist-cli %d, peer %d\n", a.status, b.status);
+        // Output to /dev/null, errors kept.
+        const bench::Redirect quiet{"/dev/null", ""};
+        const bench::ProcessEnd a = bench::RunProcess(command, quiet);
+        const bench::ProcessEnd b = bench::RunProcess(
+            {"/usr/bin/python3", peer, (theirs / "resfiles_01.bin").string(), faces, kind}, quiet);
+        if (!a.Ok() || !b.Ok()) {
+            std::fprintf(stderr, "a run failed: visagist-cli %d, peer %d\n", a.Status, b.Status);
             return 1;
         }
-        oursSeconds.push_back(a.seconds);
-        peerSeconds.push_back(b.seconds);
-        peakKiB = std::max(peakKiB, a.peakKiB);
-        peerPeakKiB = std::max(peerPeakKiB, b.peakKiB);
+        oursSeconds.push_back(a.Seconds);
+        peerSeconds.push_back(b.Seconds);
+        peakKiB = std::max(peakKiB, a.PeakKiB);
+        peerPeakKiB = std::max(peerPeakKiB, b.PeakKiB);
         equal = equal && SameBytes(ours / "resfiles_01.bin", theirs / "resfiles_01.bin");
     }
     const double mine = Median(oursSeconds), pillow = Median(peerSeconds);

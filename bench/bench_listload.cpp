@@ -8,6 +8,7 @@
 // Prints both medians, the ratios beside their goals and the peak memory of each side.
 //
 //   bench_listload CLI GAMEDIR [ROUNDS]   (GAMEDIR: e.g. a 2000-entry demo game)
+#include "BenchProcess.h"
 #include "game/PortraitList.h"
 
 #include <algorithm>
@@ -17,20 +18,16 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 using namespace visagist;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Median;
 
 std::uint32_t U32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
@@ -129,47 +126,17 @@ std::size_t PeerList(const std::string& gameDir, const std::string& programDir, 
     return listed;
 }
 
-struct ProcessRun {
-    double seconds = 0;
-    long peakKiB = 0;
-};
-
-// Runs argv with its standard output thrown away; exits on failure.
-ProcessRun RunProcess(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto start = Clock::now();
-    pid_t child = 0;
-    const int error = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    struct rusage usage {};
-    if (error != 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "bench_listload: %s failed\n", args[0].c_str());
-        std::exit(1);
-    }
-    ProcessRun run;
-    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    run.peakKiB = usage.ru_maxrss;
-    return run;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 template <typename F> double Seconds(F&& f) {
     const auto start = Clock::now();
     f();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return bench::Since(start);
+}
+
+// Runs args with its standard output thrown away; exits on failure.
+bench::ProcessEnd RunProcess(const std::vector<std::string>& args) {
+    const bench::ProcessEnd end = bench::RunProcess(args, {"/dev/null", ""});
+    if (!end.Ok()) bench::Die(args[0] + " failed");
+    return end;
 }
 
 std::string SelfPath() {
@@ -224,7 +191,7 @@ int main(int argc, char** argv) {
     long cliPeak = 0, peerPeak = 0;
     for (int round = 0; round < rounds + 1; ++round) {
         // Alternate which goes first, so that neither always runs on the other's warm caches.
-        ProcessRun ours, peer;
+        bench::ProcessEnd ours, peer;
         double load = 0, peerLoad = 0;
         auto runOurs = [&] {
             ours = RunProcess({cli, "--home", programDir, "list", gameDir});
@@ -242,12 +209,12 @@ int main(int argc, char** argv) {
             runOurs();
         }
         if (round == 0) continue; // warm-up
-        cliTimes.push_back(ours.seconds);
-        peerTimes.push_back(peer.seconds);
+        cliTimes.push_back(ours.Seconds);
+        peerTimes.push_back(peer.Seconds);
         loadTimes.push_back(load);
         peerLoadTimes.push_back(peerLoad);
-        cliPeak = std::max(cliPeak, ours.peakKiB);
-        peerPeak = std::max(peerPeak, peer.peakKiB);
+        cliPeak = std::max(cliPeak, ours.PeakKiB);
+        peerPeak = std::max(peerPeak, peer.PeakKiB);
     }
     std::fclose(devNull);
 

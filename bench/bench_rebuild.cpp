@@ -8,6 +8,8 @@
 // usage: bench_rebuild CLI GAMEDIR [--runs N]
 // The container GAMEDIR/resfiles_01.bin is rewritten in place by every run (a game-layout file
 // stays byte for byte the same), so use a scratch game such as the one run-rebuild.sh generates.
+#include "BenchProcess.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -15,74 +17,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
+using bench::Clock;
+using bench::Die;
+using bench::Median;
+using bench::Since;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-[[noreturn]] void Die(const std::string& what) {
-    std::fprintf(stderr, "bench_rebuild: %s\n", what.c_str());
-    std::exit(1);
-}
-
-struct Child {
-    pid_t pid = 0;
-    int output = -1; // read end of the child's standard output, or -1
-};
-
-// Starts argv; with captureOutput its standard output comes back through a pipe. Its standard
-// error goes to errorFile when one is named (the command's progress lines).
-Child Start(const std::vector<std::string>& args, bool captureOutput,
-            const std::string& errorFile = "") {
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    int pipeEnds[2] = {-1, -1};
-    if (captureOutput) {
-        if (::pipe2(pipeEnds, O_CLOEXEC) != 0) Die("pipe failed");
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    }
-    if (!errorFile.empty())
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Child child;
-    const int error = ::posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) Die("cannot start " + args[0] + ": " + std::strerror(error));
-    if (captureOutput) {
-        ::close(pipeEnds[1]);
-        child.output = pipeEnds[0];
-    }
-    return child;
-}
-
-// Waits for the child; false unless it exits with 0.
-bool Finish(const Child& child, long* peakKiB = nullptr) {
-    int status = 0;
-    struct rusage usage {};
-    if (::wait4(child.pid, &status, 0, &usage) != child.pid) return false;
-    if (peakKiB) *peakKiB = usage.ru_maxrss;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 bool Run(const std::vector<std::string>& args) {
-    return Finish(Start(args, false));
+    return bench::RunProcess(args).Ok();
 }
 
 void SyncFile(const std::string& path) {
@@ -121,28 +69,24 @@ void TimeRebuild(const std::string& cli, const std::string& home, const std::str
     Settle();
     const auto start = Clock::now();
     const std::string errors = home + "/rebuild-stderr.txt";
-    const Child child = Start({cli, "--home", home, "rebuild", gameDir}, true, errors);
+    bench::Redirect redirect;
+    redirect.Stderr = errors;
+    redirect.CaptureStdout = true;
+    const bench::Child child = bench::Start({cli, "--home", home, "rebuild", gameDir}, redirect);
     char buffer[4096];
     double durable = -1;
     for (;;) {
-        const ssize_t got = ::read(child.output, buffer, sizeof buffer);
+        const ssize_t got = ::read(child.Output, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         if (durable < 0) durable = Since(start);
     }
-    ::close(child.output);
-    long peak = 0;
-    if (!Finish(child, &peak) || durable < 0)
-        Die("visagist-cli rebuild " + gameDir + " failed, see " + errors);
+    ::close(child.Output);
+    const bench::ProcessEnd end = bench::Finish(child);
+    if (!end.Ok() || durable < 0) Die("visagist-cli rebuild " + gameDir + " failed, see " + errors);
     times.whole.push_back(Since(start));
     times.durable.push_back(durable);
-    peakKiB = std::max(peakKiB, peak);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    peakKiB = std::max(peakKiB, end.PeakKiB);
 }
 
 void PrintRow(const char* what, const std::vector<double>& seconds, double megabytes) {

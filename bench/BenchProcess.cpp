@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -74,6 +75,67 @@ ProcessEnd Finish(const Child& child) {
 
 ProcessEnd RunProcess(const std::vector<std::string>& args, const Redirect& redirect) {
     return Finish(Start(args, redirect));
+}
+
+std::string BuildMeasured() {
+    std::string build = VISAGIST_BENCH_BUILD_TYPE;
+    build += VISAGIST_BENCH_WINDOWS ? ", windows on" : ", windows off";
+    if (VISAGIST_BENCH_SANITIZED) build += ", sanitizers on";
+    return build;
+}
+
+std::string LoadAverage() {
+    double load[3] = {0, 0, 0};
+    if (::getloadavg(load, 3) != 3) return "load average unknown";
+    char line[96];
+    std::snprintf(line, sizeof line, "load average %.2f %.2f %.2f on %ld cores", load[0], load[1],
+                  load[2], ::sysconf(_SC_NPROCESSORS_ONLN));
+    return line;
+}
+
+void PrintBuildAndLoad() {
+    std::printf("build: %s; %s\n", BuildMeasured().c_str(), LoadAverage().c_str());
+}
+
+void Pairs::Add(double ours, double peer) {
+    Ours.push_back(ours);
+    Peer.push_back(peer);
+}
+
+std::vector<double> Pairs::Ratios() const {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < Ours.size() && i < Peer.size(); ++i)
+        ratios.push_back(Peer[i] > 0 ? Ours[i] / Peer[i] : 0);
+    return ratios;
+}
+
+namespace {
+
+struct Spread {
+    double min = 0, median = 0, max = 0;
+};
+
+Spread SpreadOf(const std::vector<double>& values) {
+    if (values.empty()) return {};
+    return {*std::min_element(values.begin(), values.end()), Median(values),
+            *std::max_element(values.begin(), values.end())};
+}
+
+} // namespace
+
+void PrintPairs(const std::string& ours, const std::string& peer, const Pairs& pairs,
+                const char* unit, double goal) {
+    const double scale = std::strcmp(unit, "ms") == 0 ? 1e3 : 1;
+    for (const auto& [name, values] : {std::pair{&ours, &pairs.Ours}, {&peer, &pairs.Peer}}) {
+        const Spread s = SpreadOf(*values);
+        std::printf("  %-44s median %9.3f %s  min %.3f  max %.3f\n", name->c_str(),
+                    s.median * scale, unit, s.min * scale, s.max * scale);
+    }
+    const Spread r = SpreadOf(pairs.Ratios());
+    std::printf("  ratio of the %zu alternating pairs: min %.2f  median %.2f  max %.2f",
+                pairs.Ratios().size(), r.min, r.median, r.max);
+    if (goal > 0) std::printf("  (goal <= %.2f: %s)", goal, r.median <= goal ? "met" : "NOT met");
+    std::printf("\n");
 }
 
 } // namespace bench

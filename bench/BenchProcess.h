@@ -1,5 +1,7 @@
 // What the benchmark programs share: starting a command with its output redirected, waiting for
-// it with its wall time and peak memory, and the median of a run of timings.
+// it with its wall time and peak memory, the median of a run of timings, timings taken in
+// alternating pairs with the ratio of each pair, and the line naming the build measured and the
+// machine's load.
 #pragma once
 
 #include <chrono>
@@ -40,5 +42,25 @@ struct ProcessEnd {
 Child Start(const std::vector<std::string>& args, const Redirect& redirect = {});
 ProcessEnd Finish(const Child& child);
 ProcessEnd RunProcess(const std::vector<std::string>& args, const Redirect& redirect = {});
+
+// The build these programs belong to (and so the programs beside them that they time), e.g.
+// "Release, windows on", and the load average over the last 1, 5 and 15 minutes with the cores.
+std::string BuildMeasured();
+std::string LoadAverage();
+// "build: Release, windows on; load average 0.52 0.40 0.31 on 2 cores" on stdout.
+void PrintBuildAndLoad();
+
+// Timings of ours and the peer's taken one after the other (the order alternating), one pair a
+// round; the ratio of each pair compares the two under the same conditions.
+struct Pairs {
+    std::vector<double> Ours, Peer;
+    void Add(double ours, double peer);
+    std::vector<double> Ratios() const;
+};
+
+// Two lines: ours and the peer's median with min and max (seconds shown in unit: "ms" or "s"),
+// and the pairs' ratios ours / peer as min / median / max, with the goal when there is one.
+void PrintPairs(const std::string& ours, const std::string& peer, const Pairs& pairs,
+                const char* unit, double goal = 0);
 
 } // namespace bench

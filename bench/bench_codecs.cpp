@@ -1,7 +1,9 @@
 // Times the picture readers and writers on the inputs that bench/codecs_peer.py makes and times
 // with Pillow: a 512 × 512 RGBA PNG (decoded, and encoded again as PNG and as JPEG at quality
-// 85), the same picture as a run-length TGA, and a 4000 × 3000 JPEG, the latter also as 20
-// single decodes one after another in a fresh process, for the slowest against the median.
+// 85), the same picture as a run-length TGA, and a 4000 × 3000 JPEG (decoded, and encoded as
+// PNG), the decode also as one decode in a fresh process (memory fresh from the kernel, as
+// Pillow's is) and as 20 single decodes one after another in a fresh process, for the slowest
+// against the median. The PNG encodes report the size written as the counter "bytes".
 //
 //   bench_codecs --inputs=DIR [Google Benchmark flags]
 #include "imaging/ImageFiles.h"
@@ -47,13 +49,23 @@ void DecodePng512(benchmark::State& state) {
     });
 }
 
-void EncodePng512(benchmark::State& state) {
+void EncodePngOf(benchmark::State& state, const Bitmap& picture) {
     std::vector<std::uint8_t> out;
     Run(state, [&] {
-        const bool ok = EncodePng(Portrait(), out);
+        const bool ok = EncodePng(picture, out);
         benchmark::DoNotOptimize(out.data());
         return ok;
     });
+    state.counters["bytes"] = double(out.size());
+}
+
+void EncodePng512(benchmark::State& state) {
+    EncodePngOf(state, Portrait());
+}
+
+void EncodePng4000x3000(benchmark::State& state) {
+    static const Bitmap photo = LoadJpegFile(Input("photo4000x3000.jpg")).Picture;
+    EncodePngOf(state, photo);
 }
 
 void EncodeJpeg512Q85(benchmark::State& state) {
@@ -89,7 +101,14 @@ BENCHMARK(DecodePng512)->Unit(benchmark::kMillisecond);
 BENCHMARK(EncodePng512)->Unit(benchmark::kMillisecond);
 BENCHMARK(EncodeJpeg512Q85)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeTgaRle512)->Unit(benchmark::kMillisecond);
+BENCHMARK(EncodePng4000x3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeJpeg4000x3000)->Unit(benchmark::kMillisecond);
+// One decode in this process: its memory comes fresh from the kernel.
+BENCHMARK(DecodeJpeg4000x3000)
+    ->Name("DecodeJpeg4000x3000Fresh")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(1);
 // Each of the 20 decodes timed alone, for the slowest against the median.
 BENCHMARK(DecodeJpeg4000x3000)
     ->Name("DecodeJpeg4000x3000Tail")

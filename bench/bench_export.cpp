@@ -5,7 +5,8 @@
 // single-thread share (decoding, encoder, writing). Before every timed step the disk is synced,
 // so that no step pays for the write-back of the one before; ours flushes every file it writes
 // (temporary name, fsync, rename), the peer does not.
-// Prints medians, the ratios beside their goals, the output sizes and our peak memory.
+// Prints medians, the ratios of the alternating pairs beside their goals, the output sizes, our
+// peak memory, the build measured and the machine's load.
 //
 // usage: bench_export CLI PEER_SCRIPT GAMEDIR [--runs N]
 #include "BenchProcess.h"
@@ -23,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using bench::Die;
-using bench::Median;
 
 struct Folder {
     std::uint64_t files = 0, bytes = 0;
@@ -104,30 +104,30 @@ int main(int argc, char** argv) {
         if (all.output.files != pillow.output.files || one.output.files != pillow.output.files)
             Die("the sides wrote different numbers of files");
 
-        std::printf("%s: %llu files, %d runs each\n", kind,
+        std::printf("%s: %llu files, %d alternating runs each\n", kind,
                     static_cast<unsigned long long>(pillow.output.files), runs);
-        for (const Side* side : {&pillow, &all, &one})
-            std::printf("  %-30s median %7.3f s  range %.3f-%.3f s  %.1f MiB written\n", side->name,
-                        Median(side->seconds),
-                        *std::min_element(side->seconds.begin(), side->seconds.end()),
-                        *std::max_element(side->seconds.begin(), side->seconds.end()),
-                        side->output.bytes / 1048576.0);
-        const double ratio = Median(all.seconds) / Median(pillow.seconds);
-        const double goal = std::strcmp(kind, "png") == 0 ? 0.35 : 0.5;
-        std::printf("  ratio ours (all cores) / Pillow script: %.2f (goal <= %.2f)\n", ratio, goal);
-        std::printf("    one worker / Pillow script: %.2f (the single-thread share: reading, "
-                    "encoder, writing)\n",
-                    Median(one.seconds) / Median(pillow.seconds));
-        std::printf("    all cores / one worker: %.2f (the threads' share)\n",
-                    Median(all.seconds) / Median(one.seconds));
+        const bool png = std::strcmp(kind, "png") == 0;
+        const double goal = png ? 0.25 : 0.5;
+        bench::Pairs allPairs, onePairs;
+        for (std::size_t i = 0; i < pillow.seconds.size(); ++i) {
+            allPairs.Add(all.seconds[i], pillow.seconds[i]);
+            onePairs.Add(one.seconds[i], pillow.seconds[i]);
+        }
+        bench::PrintPairs(all.name, pillow.name, allPairs, "s", goal);
+        // One worker: the single-thread share (reading, encoder, writing).
+        bench::PrintPairs(one.name, pillow.name, onePairs, "s");
+        for (const Side* side : {&pillow, &all})
+            std::printf("  %-30s %.1f MiB written\n", side->name, side->output.bytes / 1048576.0);
+        const double ratio = bench::Median(allPairs.Ratios());
         met = met && ratio <= goal;
-        if (std::strcmp(kind, "png") == 0) {
+        if (png) {
             const double size = double(all.output.bytes) / double(pillow.output.bytes);
-            std::printf("  size ours / Pillow script: %.3f (goal <= 1.05)\n", size);
-            met = met && size <= 1.05;
+            std::printf("  size ours / Pillow script: %.3f (goal <= 0.95)\n", size);
+            met = met && size <= 0.95;
         }
     }
     std::printf("export peak memory: %.1f MiB (goal <= 64 MiB)\n", peakKiB / 1024.0);
+    bench::PrintBuildAndLoad();
     fs::remove_all(scratch);
     return met && peakKiB <= 64 * 1024 ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // Batch import of a folder of pictures into a copy of a game's container: `visagist-cli import`
 // beside a Pillow script that decodes the same files and writes the same pixels at the same
-// offsets, each on its own fresh copy, run after run in one process. Prints both medians, the
-// ratio ours / Pillow, our peak memory, and whether the two containers came out byte-equal.
+// offsets, each on its own fresh copy, run after run in one process, alternating which goes
+// first. Prints both medians, the ratios of the pairs, the peak memory, whether the two
+// containers came out byte-equal, the build measured and the machine's load.
 //
 // usage: bench_import --cli VISAGIST_CLI --game GAMEDIR --faces DIR --peer SCRIPT
 //                     --scratch DIR [--runs N] [--kind png] [--jobs N]
@@ -17,8 +18,6 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-
-using bench::Median;
 
 namespace {
 
@@ -84,7 +83,7 @@ int main(int argc, char** argv) {
     for (const auto& entry : fs::directory_iterator(faces))
         files += entry.is_regular_file();
 
-    std::vector<double> oursSeconds, peerSeconds;
+    bench::Pairs pairs;
     long peakKiB = 0, peerPeakKiB = 0;
     bool equal = true;
     for (int run = 0; run < runs; ++run) {
@@ -97,25 +96,31 @@ int main(int argc, char** argv) {
         if (!jobs.empty()) command.insert(command.end(), {"--jobs", jobs});
         // Output to /dev/null, errors kept.
         const bench::Redirect quiet{"/dev/null", ""};
-        const bench::ProcessEnd a = bench::RunProcess(command, quiet);
-        const bench::ProcessEnd b = bench::RunProcess(
-            {"/usr/bin/python3", peer, (theirs / "resfiles_01.bin").string(), faces, kind}, quiet);
+        const std::vector<std::string> peerCommand = {
+            "/usr/bin/python3", peer, (theirs / "resfiles_01.bin").string(), faces, kind};
+        // Alternate which goes first, so that neither always follows the other's writes.
+        bench::ProcessEnd a, b;
+        if (run % 2 == 0) {
+            a = bench::RunProcess(command, quiet);
+            b = bench::RunProcess(peerCommand, quiet);
+        } else {
+            b = bench::RunProcess(peerCommand, quiet);
+            a = bench::RunProcess(command, quiet);
+        }
         if (!a.Ok() || !b.Ok()) {
             std::fprintf(stderr, "a run failed: visagist-cli %d, peer %d\n", a.Status, b.Status);
             return 1;
         }
-        oursSeconds.push_back(a.Seconds);
-        peerSeconds.push_back(b.Seconds);
+        pairs.Add(a.Seconds, b.Seconds);
         peakKiB = std::max(peakKiB, a.PeakKiB);
         peerPeakKiB = std::max(peerPeakKiB, b.PeakKiB);
         equal = equal && SameBytes(ours / "resfiles_01.bin", theirs / "resfiles_01.bin");
     }
-    const double mine = Median(oursSeconds), pillow = Median(peerSeconds);
-    std::printf("import of %zu %s files, median of %d runs\n", files, kind.c_str(), runs);
-    std::printf("  visagist-cli import  %8.3f s   peak %6.1f MiB (goal <= 64)\n", mine,
-                peakKiB / 1024.0);
-    std::printf("  Pillow script        %8.3f s   peak %6.1f MiB\n", pillow, peerPeakKiB / 1024.0);
-    std::printf("  ratio ours / Pillow  %8.3f     (goal <= 0.5)\n", mine / pillow);
+    std::printf("import of %zu %s files, %d alternating runs each\n", files, kind.c_str(), runs);
+    bench::PrintPairs("visagist-cli import", "Pillow script", pairs, "s", 0.5);
+    std::printf("  peak memory: ours %.1f MiB (goal <= 64), Pillow script %.1f MiB\n",
+                peakKiB / 1024.0, peerPeakKiB / 1024.0);
     std::printf("  containers %s\n", equal ? "byte-equal" : "DIFFER");
+    bench::PrintBuildAndLoad();
     return equal ? 0 : 1;
 }

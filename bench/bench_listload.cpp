@@ -5,7 +5,8 @@
 //            show none, so neither side reads the micro heads' pixels);
 //   load:    the window's load (LoadPortraitList, icons included) in this process beside the
 //            peer's reads with the micro heads.
-// Prints both medians, the ratios beside their goals and the peak memory of each side.
+// Prints both medians, the ratios of the alternating pairs beside their goals, the peak memory
+// of each side, the build measured and the machine's load.
 //
 //   bench_listload CLI GAMEDIR [ROUNDS]   (GAMEDIR: e.g. a 2000-entry demo game)
 #include "BenchProcess.h"
@@ -27,7 +28,6 @@ using namespace visagist;
 namespace {
 
 using bench::Clock;
-using bench::Median;
 
 std::uint32_t U32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
@@ -145,12 +145,6 @@ std::string SelfPath() {
     return n > 0 ? std::string(buffer, std::size_t(n)) : std::string();
 }
 
-void PrintRow(const char* what, const std::vector<double>& seconds) {
-    std::printf("  %-36s median %8.2f ms  range %.2f-%.2f ms\n", what, Median(seconds) * 1e3,
-                *std::min_element(seconds.begin(), seconds.end()) * 1e3,
-                *std::max_element(seconds.begin(), seconds.end()) * 1e3);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -187,15 +181,15 @@ int main(int argc, char** argv) {
 
     FILE* devNull = std::fopen("/dev/null", "w");
     std::size_t rows = 0, peerRows = 0;
-    std::vector<double> cliTimes, peerTimes, loadTimes, peerLoadTimes;
+    bench::Pairs process, load;
     long cliPeak = 0, peerPeak = 0;
     for (int round = 0; round < rounds + 1; ++round) {
         // Alternate which goes first, so that neither always runs on the other's warm caches.
         bench::ProcessEnd ours, peer;
-        double load = 0, peerLoad = 0;
+        double ourLoad = 0, peerLoad = 0;
         auto runOurs = [&] {
             ours = RunProcess({cli, "--home", programDir, "list", gameDir});
-            load = Seconds([&] { rows = LoadPortraitList(options).Rows.size(); });
+            ourLoad = Seconds([&] { rows = LoadPortraitList(options).Rows.size(); });
         };
         auto runPeer = [&] {
             peer = RunProcess({self, "--peer", gameDir, programDir});
@@ -209,10 +203,8 @@ int main(int argc, char** argv) {
             runOurs();
         }
         if (round == 0) continue; // warm-up
-        cliTimes.push_back(ours.Seconds);
-        peerTimes.push_back(peer.Seconds);
-        loadTimes.push_back(load);
-        peerLoadTimes.push_back(peerLoad);
+        process.Add(ours.Seconds, peer.Seconds);
+        load.Add(ourLoad, peerLoad);
         cliPeak = std::max(cliPeak, ours.PeakKiB);
         peerPeak = std::max(peerPeak, peer.PeakKiB);
     }
@@ -220,15 +212,12 @@ int main(int argc, char** argv) {
 
     std::printf("list of %s: %zu rows (peer %zu), %d rounds\n", gameDir.c_str(), rows, peerRows,
                 rounds);
-    PrintRow("visagist-cli list, whole process", cliTimes);
-    PrintRow("peer process, pread", peerTimes);
-    PrintRow("window load (LoadPortraitList)", loadTimes);
-    PrintRow("peer reads in this process", peerLoadTimes);
-    std::printf("ratio visagist-cli list / peer process: %.2f (goal <= 1.3)\n",
-                Median(cliTimes) / Median(peerTimes));
-    std::printf("ratio window load / peer reads: %.2f\n",
-                Median(loadTimes) / Median(peerLoadTimes));
+    bench::PrintPairs("visagist-cli list, whole process", "peer process, pread", process, "ms",
+                      1.3);
+    bench::PrintPairs("window load (LoadPortraitList)", "peer reads in this process", load, "ms",
+                      2.0);
     std::printf("peak memory: visagist-cli list %.1f MiB (goal <= 64 MiB), peer %.1f MiB\n",
                 cliPeak / 1024.0, peerPeak / 1024.0);
+    bench::PrintBuildAndLoad();
     return 0;
 }

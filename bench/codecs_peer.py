@@ -7,10 +7,14 @@ ratio ours / Pillow for each case.
 
 The inputs (made here with Pillow when missing): rgba512.png, a 512 x 512 portrait-like RGBA
 picture with a soft alpha edge; rgba512_rle.tga, the same picture as a run-length TGA; and
-photo4000x3000.jpg, a photograph-like picture at quality 90. Each round runs every case on our
-side and then on Pillow's, so that a busy machine slows both alike; each side's figure is the
-median over all repetitions of all rounds, a repetition being the mean time of enough calls to
-fill --min-time seconds.
+photo4000x3000.jpg, a photograph-like picture at quality 90. Each round runs every case on both sides, the side that goes first
+alternating, so that a busy machine slows both alike; a repetition is the mean time of enough
+calls to fill --min-time seconds. Per case it prints each side's median with min and max over the
+rounds' medians, and the ratios of the rounds' pairs as min / median / max.
+
+The 4000x3000 JPEG decode is shown twice: repeated in one process (ours then reuses the pixel
+memory it kept, Pillow asks the kernel each time) and fresh on both sides (one decode in a new
+process, the memory fresh from the kernel on both sides); the fresh one compares like with like.
 
 Times are the process's CPU time (user and system, page faults included), not wall time: the
 machine is shared, and a neighbour's load must not count for either side. Both sides read their
@@ -38,8 +42,12 @@ CASES = [
     ("EncodePng512", "encode it as PNG (library default)", None),
     ("EncodeJpeg512Q85", "encode it as JPEG, quality 85", None),
     ("DecodeTgaRle512", "decode a 512x512 RLE TGA", 0.5),
-    ("DecodeJpeg4000x3000", "decode a 4000x3000 JPEG", None),
+    ("EncodePng4000x3000", "encode the 4000x3000 photo as PNG", 0.3),
+    ("DecodeJpeg4000x3000", "decode a 4000x3000 JPEG, repeated", None),
 ]
+# One decode in a fresh process on each side, FRESH_RUNS a round.
+FRESH_CASE = "DecodeJpeg4000x3000Fresh"
+FRESH_RUNS = 5
 # The tail: 20 single decodes of the 4000x3000 JPEG in a fresh process; the ratio is the slowest
 # against the median of the same 20, on each side. CPU time here too: a fault that waits for
 # the kernel to compact memory runs the compaction in the process, as system time.
@@ -81,10 +89,15 @@ def make_inputs(folder):
     return png, tga, jpg
 
 
+PNG_SIZES = {}
+
+
 def pillow_cases(png, tga, jpg):
     portrait = Image.open(png)
     portrait.load()
     portrait_rgb = portrait.convert("RGB")
+    photo = Image.open(jpg)
+    photo.load()
 
     def decode(path):
         def work():
@@ -92,14 +105,18 @@ def pillow_cases(png, tga, jpg):
                 im.load()
         return work
 
-    def encode(picture, fmt, **options):
+    def encode(picture, fmt, name=None, **options):
         def work():
-            picture.save(io.BytesIO(), fmt, **options)
+            out = io.BytesIO()
+            picture.save(out, fmt, **options)
+            if name:
+                PNG_SIZES[name] = out.tell()
         return work
 
     return {
         "DecodePng512": decode(png),
-        "EncodePng512": encode(portrait, "PNG"),
+        "EncodePng512": encode(portrait, "PNG", "EncodePng512"),
+        "EncodePng4000x3000": encode(photo, "PNG", "EncodePng4000x3000"),
         "EncodeJpeg512Q85": encode(portrait_rgb, "JPEG", quality=85),
         "DecodeTgaRle512": decode(tga),
         "DecodeJpeg4000x3000": decode(jpg),
@@ -121,10 +138,14 @@ def time_pillow(work, repetitions, min_time):
     return times
 
 
+OUR_SIZES = {}
+
+
 def run_ours(bench, inputs, case, repetitions, min_time, clock="cpu_time"):
+    single = case in (TAIL_CASE, FRESH_CASE)
     command = [bench, "--inputs=" + inputs, "--benchmark_format=json",
-               f"--benchmark_filter=^{case}" + ("/" if case == TAIL_CASE else "$")]
-    if case != TAIL_CASE:
+               f"--benchmark_filter=^{case}" + ("/" if single else "$")]
+    if not single:
         command += [f"--benchmark_repetitions={repetitions}", f"--benchmark_min_time={min_time}"]
     output = subprocess.run(command, check=True, capture_output=True, text=True).stdout
     times = []
@@ -133,13 +154,15 @@ def run_ours(bench, inputs, case, repetitions, min_time, clock="cpu_time"):
             continue
         factor = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[entry["time_unit"]]
         times.append(entry[clock] * factor)
+        if "bytes" in entry:
+            OUR_SIZES[case] = entry["bytes"]
     return times
 
 
-def pillow_tail(path):
-    """Pillow's 20 single decodes in a fresh interpreter, CPU time in ms."""
+def pillow_tail(path, runs=TAIL_RUNS):
+    """Pillow's single decodes in a fresh interpreter, CPU time in ms."""
     script = ("import sys, time\nfrom PIL import Image\ntimes = []\n"
-              f"for _ in range({TAIL_RUNS}):\n"
+              f"for _ in range({runs}):\n"
               "    start = time.process_time()\n"
               "    with Image.open(sys.argv[1]) as im:\n"
               "        im.load()\n"
@@ -165,30 +188,67 @@ def main():
 
     inputs = args.inputs or os.path.join(tempfile.gettempdir(), "visagist-codec-bench")
     png, tga, jpg = make_inputs(inputs)
-    peer = pillow_cases(png, tga, jpg)
+    peers = pillow_cases(png, tga, jpg)
 
+    # Per case, one median per round and side.
     ours, theirs = {}, {}
     our_tails, their_tails = [], []
-    for _ in range(args.rounds):
+
+    def run_case(name, mine_first):
+        def mine():
+            times = run_ours(args.bench, inputs, name, args.repetitions, args.min_time)
+            ours.setdefault(name, []).append(statistics.median(times) if times else None)
+
+        def peer():
+            theirs.setdefault(name, []).append(
+                statistics.median(time_pillow(peers[name], args.repetitions, args.min_time)))
+
+        for step in ((mine, peer) if mine_first else (peer, mine)):
+            step()
+
+    def run_fresh(mine_first):
+        def mine():
+            times = []
+            for _ in range(FRESH_RUNS):
+                times += run_ours(args.bench, inputs, FRESH_CASE, 0, 0)
+            ours.setdefault(FRESH_CASE, []).append(
+                statistics.median(times) if len(times) == FRESH_RUNS else None)
+
+        def peer():
+            times = [pillow_tail(jpg, 1)[0] for _ in range(FRESH_RUNS)]
+            theirs.setdefault(FRESH_CASE, []).append(statistics.median(times))
+
+        for step in ((mine, peer) if mine_first else (peer, mine)):
+            step()
+
+    for round_index in range(args.rounds):
         for name, _, _ in CASES:
-            ours.setdefault(name, []).extend(
-                run_ours(args.bench, inputs, name, args.repetitions, args.min_time))
-            theirs.setdefault(name, []).extend(
-                time_pillow(peer[name], args.repetitions, args.min_time))
+            run_case(name, round_index % 2 == 0)
+        run_fresh(round_index % 2 == 1)
         our_tails.append(run_ours(args.bench, inputs, TAIL_CASE, 0, 0))
         their_tails.append(pillow_tail(jpg))
 
-    print(f"{'case':<38} {'ours ms':>10} {'Pillow ms':>10} {'ours/Pillow':>12} {'goal':>7}")
+    print(f"{'case':<40} {'ours ms (min-max)':>22} {'Pillow ms (min-max)':>22} "
+          f"{'ours/Pillow min/median/max':>27} {'goal':>7}")
     failed = False
-    for name, label, goal in CASES:
-        if not ours[name]:
-            print(f"{label:<38} {'failed':>10}")
+    cases = CASES + [(FRESH_CASE, "decode a 4000x3000 JPEG, fresh process", None)]
+    for name, label, goal in cases:
+        if not ours[name] or None in ours[name]:
+            print(f"{label:<40} {'failed':>22}")
             failed = True
             continue
-        mine = statistics.median(ours[name])
-        peer_ms = statistics.median(theirs[name])
-        goal_text = f"<= {goal}" if goal else ""
-        print(f"{label:<38} {mine:>10.3f} {peer_ms:>10.3f} {mine / peer_ms:>12.2f} {goal_text:>7}")
+        mine, peer_ms = ours[name], theirs[name]
+        ratios = sorted(a / b for a, b in zip(mine, peer_ms))
+        median_ratio = statistics.median(ratios)
+        goal_text = (f"<= {goal} " + ("met" if median_ratio <= goal else "NOT met")) if goal else ""
+
+        def spread(values):
+            return f"{statistics.median(values):.3f} ({min(values):.2f}-{max(values):.2f})"
+        print(f"{label:<40} {spread(mine):>22} {spread(peer_ms):>22} "
+              f"{ratios[0]:>9.2f}{median_ratio:>9.2f}{ratios[-1]:>9.2f} {goal_text}")
+        if name in OUR_SIZES and name in PNG_SIZES:
+            print(f"{'  bytes written, ours / Pillow':<40} {OUR_SIZES[name]:>22.0f} "
+                  f"{PNG_SIZES[name]:>22.0f} {OUR_SIZES[name] / PNG_SIZES[name]:>18.3f}")
     if any(len(t) < TAIL_RUNS for t in our_tails):
         print(f"{'4000x3000 JPEG tail':<38} {'failed':>10}")
         failed = True
@@ -206,8 +266,9 @@ def main():
         print(f"{'  the same without the first decode':<38} {mine_later:>10.2f} {peer_later:>10.2f} "
               f"{'(ratios)':>12}")
         print(f"{'  first decode minus median, ours ms':<38} {first:>10.1f}")
-    print(f"(CPU time; Pillow {Image.__version__}; medians of {args.rounds} "
-          f"rounds x {args.repetitions} repetitions; the tail's worst round)")
+    print(f"(CPU time; Pillow {Image.__version__}; {args.rounds} alternating rounds x "
+          f"{args.repetitions} repetitions; the tail's worst round; load average "
+          + " ".join(f"{x:.2f}" for x in os.getloadavg()) + f" on {os.cpu_count()} cores)")
     return 1 if failed else 0
 
 

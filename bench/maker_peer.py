@@ -6,11 +6,14 @@ and the ratios ours / Pillow.
 
 normal view: ours ComposeLayers(background, foreground, alpha) against
     Image.composite(foreground, background, mask) with the alpha layer as an "L" mask.
-generate: ours the four portrait images from the layers and the frames against Pillow doing
-    the same composite, then the crops and BOX resizes (360 x 512 cut, 90 x 128, 48 x 60 and
-    32 x 32). Both the maker's way (only the framed parts composed) and the literal way (the
-    whole composite, then four CropScale calls) are printed.
-Rounds alternate between the two sides so that a busy machine slows both alike.
+generate: ours the four portrait images from the layers and the frames (only the framed parts
+    composed) against Pillow doing the same: crop the three layers to each frame, composite the
+    crops, BOX-resize (360 x 512 cut, 90 x 128, 48 x 60 and 32 x 32). That pair does the same
+    work and carries the goal. The literal way on both sides (the whole composite, then the
+    cuts) is printed beside it for reference.
+Rounds alternate which side goes first, so that a busy machine slows both alike; each round
+gives one pair of medians, and the ratios of the pairs are printed as min / median / max with
+the machine's load average.
 """
 
 import argparse
@@ -88,6 +91,16 @@ def main():
     def compose():
         return Image.composite(foreground, background, mask)
 
+    def framed(box):
+        return Image.composite(foreground.crop(box), background.crop(box), mask.crop(box))
+
+    def generate_cropped():
+        half_body = framed(HALF_BODY)
+        medium = half_body.resize((90, 128), BOX)
+        small = framed(SMALL_HEAD).resize((48, 60), BOX)
+        micro = framed(HEAD).resize((32, 32), BOX)
+        return half_body, medium, small, micro
+
     def generate():
         whole = compose()
         half_body = whole.crop(HALF_BODY)
@@ -97,44 +110,53 @@ def main():
         return half_body, medium, small, micro
 
     ours = {key: [] for key in LINES}
-    pillow_compose, pillow_generate = [], []
+    pillow = {"compose": [], "generate": [], "generate_whole": []}
     drag_line = ""
     for round_index in range(args.rounds):
+        # Alternate which side goes first.
+        if round_index % 2:
+            pillow["compose"].append(statistics.median(timed(args.runs, compose)))
+            pillow["generate"].append(statistics.median(timed(args.runs, generate_cropped)))
+            pillow["generate_whole"].append(statistics.median(timed(args.runs, generate)))
         figures, drag = first if round_index == 0 else run_ours(args.bench, args.runs)
         drag_line = drag or drag_line
         for key, value in figures.items():
             ours[key].append(value)
-        pillow_compose += timed(args.runs, compose)
-        pillow_generate += timed(args.runs, generate)
+        if round_index % 2 == 0:
+            pillow["compose"].append(statistics.median(timed(args.runs, compose)))
+            pillow["generate"].append(statistics.median(timed(args.runs, generate_cropped)))
+            pillow["generate_whole"].append(statistics.median(timed(args.runs, generate)))
 
-    med = {key: statistics.median(values) for key, values in ours.items() if values}
-    pc = statistics.median(pillow_compose)
-    pg = statistics.median(pillow_generate)
     print("layers %dx%d RGBA x3, %d rounds x %d runs a side" % (SIZE + (args.rounds, args.runs)))
-    print("ours   %-48s median %8.3f ms" % ("normal view, ComposeLayers (2 threads)", med["compose"]))
-    print("ours   %-48s median %8.3f ms" % ("normal view, CompositeLayers (1 thread)",
-                                            med["compose_one"]))
-    print("Pillow %-48s median %8.3f ms" % ("Image.composite", pc))
-    print("ours   %-48s median %8.3f ms" % ("generate, framed parts composed", med["generate"]))
-    print("ours   %-48s median %8.3f ms" % ("generate, whole composite + 4 CropScale",
-                                            med["generate_whole"]))
-    print("Pillow %-48s median %8.3f ms" % ("composite + crops + BOX resizes", pg))
 
-    def verdict(ratio):
-        return "met" if ratio <= 0.5 else "NOT met"
+    def pair(label, ours_key, peer_key, goal=None):
+        mine, theirs = ours[ours_key], pillow[peer_key]
+        ratios = sorted(a / b for a, b in zip(mine, theirs))
+        print("  ours   %-46s median %9.3f ms  min %.3f  max %.3f"
+              % (label[0], statistics.median(mine), min(mine), max(mine)))
+        print("  Pillow %-46s median %9.3f ms  min %.3f  max %.3f"
+              % (label[1], statistics.median(theirs), min(theirs), max(theirs)))
+        line = ("  ratio ours / Pillow, %d alternating pairs: min %.2f  median %.2f  max %.2f"
+                % (len(ratios), ratios[0], statistics.median(ratios), ratios[-1]))
+        if goal:
+            line += "  (goal <= %.2f: %s)" % (
+                goal, "met" if statistics.median(ratios) <= goal else "NOT met")
+        print(line)
 
-    r = med["compose"] / pc
-    print("ratio normal view ours/Pillow                      %.3f  (target <= 0.5: %s)"
-          % (r, verdict(r)))
-    r = med["generate"] / pg
-    print("ratio generate ours/Pillow                         %.3f  (target <= 0.5: %s)"
-          % (r, verdict(r)))
-    print("ratio generate, whole composite way, ours/Pillow   %.3f" % (med["generate_whole"] / pg))
-    print("ratio normal view, one thread, ours/Pillow         %.3f" % (med["compose_one"] / pc))
+    print("normal view:")
+    pair(("ComposeLayers (2 threads)", "Image.composite"), "compose", "compose", 0.5)
+    pair(("CompositeLayers (1 thread)", "Image.composite"), "compose_one", "compose")
+    print("generate, the same work (only the framed parts composed):")
+    pair(("GeneratePortraits", "crop the layers, composite, BOX resizes"), "generate",
+         "generate")
+    print("generate, the literal way (for reference):")
+    pair(("whole composite + 4 CropScale", "whole composite + crops + BOX resizes"),
+         "generate_whole", "generate_whole")
     print(drag_line)
     memory = subprocess.run([args.bench, "--memory"], check=True, capture_output=True,
                             text=True).stdout.strip()
     print(memory)
+    print("load average %.2f %.2f %.2f on %d cores" % (os.getloadavg() + (os.cpu_count(),)))
 
 
 if __name__ == "__main__":

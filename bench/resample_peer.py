@@ -64,7 +64,6 @@ def main():
 
     key = "CropScale %dx%d->%dx%d Bgra32" % (SOURCE_SIZE + DEST_SIZE)
     ours, ours_other = [], {}
-    pillow_rgba, pillow_premultiplied = [], []
     with tempfile.TemporaryDirectory() as folder:
         raw_path = os.path.join(folder, "source.bgra")
         first = run_ours(args.bench, args.runs, dump=raw_path)
@@ -73,30 +72,45 @@ def main():
     rgba = Image.frombytes("RGBA", SOURCE_SIZE, data, "raw", "BGRA")
     premultiplied = rgba.convert("RGBa")
 
+    rgba_rounds, premultiplied_rounds = [], []
     for round_index in range(args.rounds):
+        # Alternate which side goes first.
+        if round_index % 2:
+            rgba_rounds.append(statistics.median(time_pillow(rgba, args.runs)))
+            premultiplied_rounds.append(statistics.median(time_pillow(premultiplied, args.runs)))
         figures = first if round_index == 0 else run_ours(args.bench, args.runs)
         ours.append(figures[key])
         for name, value in figures.items():
             ours_other.setdefault(name, []).append(value)
-        pillow_rgba += time_pillow(rgba, args.runs)
-        pillow_premultiplied += time_pillow(premultiplied, args.runs)
+        if round_index % 2 == 0:
+            rgba_rounds.append(statistics.median(time_pillow(rgba, args.runs)))
+            premultiplied_rounds.append(statistics.median(time_pillow(premultiplied, args.runs)))
 
-    ours_ms = statistics.median(ours)
-    rgba_ms = statistics.median(pillow_rgba)
-    premultiplied_ms = statistics.median(pillow_premultiplied)
+    def spread(values):
+        return "median %8.3f ms  min %.3f  max %.3f" % (statistics.median(values), min(values),
+                                                        max(values))
+
+    def ratios(peer, goal=None):
+        r = sorted(a / b for a, b in zip(ours, peer))
+        line = ("%d alternating pairs: min %.2f  median %.2f  max %.2f"
+                % (len(r), r[0], statistics.median(r), r[-1]))
+        if goal:
+            line += "  (goal <= %.2f: %s)" % (goal, "met" if statistics.median(r) <= goal
+                                             else "NOT met")
+        return line
+
     print("picture %dx%d -> %dx%d, %d rounds x %d runs a side"
           % (SOURCE_SIZE + DEST_SIZE + (args.rounds, args.runs)))
-    print("ours   %-44s median %8.3f ms" % (key, ours_ms))
+    print("ours   %-44s %s" % (key, spread(ours)))
     for name, values in ours_other.items():
         if name != key:
-            print("ours   %-44s median %8.3f ms" % (name, statistics.median(values)))
-    print("Pillow %-44s median %8.3f ms" % ("Image.resize BOX, RGBA", rgba_ms))
-    print("Pillow %-44s median %8.3f ms" % ("Image.resize BOX, RGBa (filter only)",
-                                            premultiplied_ms))
-    ratio = ours_ms / rgba_ms
-    print("ratio ours/Pillow (RGBA)          %.3f  (target <= 0.5: %s)"
-          % (ratio, "met" if ratio <= 0.5 else "NOT met"))
-    print("ratio ours/Pillow (RGBa, filter)  %.3f" % (ours_ms / premultiplied_ms))
+            print("ours   %-44s %s" % (name, spread(values)))
+    print("Pillow %-44s %s" % ("Image.resize BOX, RGBA", spread(rgba_rounds)))
+    print("Pillow %-44s %s" % ("Image.resize BOX, RGBa (filter only)",
+                               spread(premultiplied_rounds)))
+    print("ratio ours/Pillow (RGBA),         " + ratios(rgba_rounds, 0.5))
+    print("ratio ours/Pillow (RGBa, filter), " + ratios(premultiplied_rounds))
+    print("load average %.2f %.2f %.2f on %d cores" % (os.getloadavg() + (os.cpu_count(),)))
 
 
 if __name__ == "__main__":

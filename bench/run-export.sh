@@ -2,7 +2,8 @@
 # `visagist-cli export` of a generated 2000-entry demo game (all four types, visible size) beside
 # a Pillow script that reads the same textures from the container, as PNG and as BMP.
 # usage: bench/run-export.sh [BUILD_DIR] [RUNS] [ENTRIES]
-# BUILD_DIR is configured here as a Release build with -DVISAGIST_BENCH=ON (default: build/bench).
+# BUILD_DIR is configured here as the build users get (Release, windows on) with the
+# benchmarks (default: build/bench).
 # The scratch folder lies in BENCH_SCRATCH (default: the build folder), on the disk measured.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,14 +11,8 @@ cd "$(dirname "$0")/.."
 build=${1:-build/bench}
 runs=${2:-3}
 entries=${3:-2000}
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVISAGIST_BENCH=ON \
-          -DVISAGIST_TESTS=OFF -DVISAGIST_UI=OFF >"$build.configure.log" 2>&1 ||
-        { cat "$build.configure.log" >&2; exit 1; }
-fi
-cmake --build "$build" --target bench_export visagist-cli visagist-sample-game \
-    >"$build/bench-export-build.log" 2>&1 ||
-    { cat "$build/bench-export-build.log" >&2; exit 1; }
+source bench/bench-build.sh
+bench_build "$build" bench_export visagist-cli visagist-sample-game
 
 scratch=$(mktemp -d "${BENCH_SCRATCH:-$build}/export-bench.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT

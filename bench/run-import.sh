@@ -2,7 +2,8 @@
 # Batch import of 2000 entries × 4 PNG files (exported at texture size from the demo game) into a
 # copy of the demo container, beside a Pillow script writing the same pixels at the same offsets.
 # usage: bench/run-import.sh [BUILD_DIR] [RUNS]
-# BUILD_DIR is configured here as a Release build with -DVISAGIST_BENCH=ON (default: build/bench).
+# BUILD_DIR is configured here as the build users get (Release, windows on) with the
+# benchmarks (default: build/bench).
 # The demo game and its pictures are made once in $IMPORT_BENCH_INPUTS (default:
 # $TMPDIR/visagist-import-bench); the copies written lie in BENCH_SCRATCH (default: the build
 # folder), on the disk measured.
@@ -13,11 +14,8 @@ build=${1:-build/bench}
 runs=${2:-3}
 inputs=${IMPORT_BENCH_INPUTS:-${TMPDIR:-/tmp}/visagist-import-bench}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVISAGIST_BENCH=ON \
-      -DVISAGIST_TESTS=OFF -DVISAGIST_UI=OFF >"$build.configure.log" 2>&1 ||
-    { cat "$build.configure.log" >&2; exit 1; }
-cmake --build "$build" --target bench_import visagist-cli visagist-sample-game \
-      >"$build.build.log" 2>&1 || { cat "$build.build.log" >&2; exit 1; }
+source bench/bench-build.sh
+bench_build "$build" bench_import visagist-cli visagist-sample-game
 
 if [ ! -f "$inputs/done" ]; then
     rm -rf "$inputs"

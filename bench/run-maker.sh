@@ -3,18 +3,16 @@
 # 4000 × 3000 layers, and prints the ratios ours / Pillow, the cost of dragging a frame and the
 # peak memory of a maker session.
 # usage: bench/run-maker.sh [BUILD_DIR] [ROUNDS]
-# BUILD_DIR is configured here as a Release build with -DVISAGIST_BENCH=ON (default: build/bench).
+# BUILD_DIR is configured here as the build users get (Release, windows on) with the
+# benchmarks (default: build/bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build/bench}
 rounds=${2:-3}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVISAGIST_BENCH=ON \
-      -DVISAGIST_TESTS=OFF -DVISAGIST_UI=OFF >"$build.configure.log" 2>&1 ||
-    { cat "$build.configure.log" >&2; exit 1; }
-cmake --build "$build" --target bench_maker >"$build.build.log" 2>&1 ||
-    { cat "$build.build.log" >&2; exit 1; }
+source bench/bench-build.sh
+bench_build "$build" bench_maker
 
 # Debian's interpreter has python3-pil; another python3 earlier on PATH may not.
 /usr/bin/python3 bench/maker_peer.py --bench "$build/bench/bench_maker" --rounds "$rounds"

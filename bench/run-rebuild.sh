@@ -2,21 +2,16 @@
 # `visagist-cli rebuild` of a generated 1000-entry container (about 1.1 GB) beside `cp` + fsync
 # to a new name and beside `cp` + fsync + `mv` over the original, alternating, on the same disk.
 # usage: bench/run-rebuild.sh [BUILD_DIR] [RUNS]
-# BUILD_DIR is configured here as a Release build with -DVISAGIST_BENCH=ON (default: build/bench).
+# BUILD_DIR is configured here as the build users get (Release, windows on) with the
+# benchmarks (default: build/bench).
 # The scratch folder lies in BENCH_SCRATCH (default: the build folder), on the disk measured.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build/bench}
-runs=${2:-5}
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVISAGIST_BENCH=ON \
-          -DVISAGIST_TESTS=OFF -DVISAGIST_UI=OFF >"$build.configure.log" 2>&1 ||
-        { cat "$build.configure.log" >&2; exit 1; }
-fi
-cmake --build "$build" --target bench_rebuild visagist-cli visagist-sample-game \
-    >"$build/bench-rebuild-build.log" 2>&1 ||
-    { cat "$build/bench-rebuild-build.log" >&2; exit 1; }
+runs=${2:-9}
+source bench/bench-build.sh
+bench_build "$build" bench_rebuild visagist-cli visagist-sample-game
 
 scratch=$(mktemp -d "${BENCH_SCRATCH:-$build}/rebuild-bench.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT

@@ -1,7 +1,10 @@
-// PNG through libpng. Every colour type and depth is read as 8-bit BGRA: palettes, grey and
-// transparency chunks are expanded, 16-bit samples keep their high byte. libpng reports errors
-// by longjmp, so every routine that calls it keeps its setjmp in a frame without C++ objects
-// that have destructors.
+// PNG files. Reading goes through libpng: every colour type and depth is read as 8-bit BGRA:
+// palettes, grey and transparency chunks are expanded, 16-bit samples keep their high byte.
+// libpng reports errors by longjmp, so every routine that calls it keeps its setjmp in a frame
+// without C++ objects that have destructors.
+//
+// Writing is our own: 8-bit RGB when every pixel is opaque, RGBA otherwise, each row predicted
+// from the row above, the image data compressed in one call to libdeflate.
 #include "imaging/ImageFiles.h"
 #include "imaging/ImageFilesIo.h"
 
@@ -10,6 +13,8 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <libdeflate.h>
+#include <memory>
 #include <png.h>
 
 namespace visagist {
@@ -27,10 +32,6 @@ struct Input {
     std::size_t pos;
     std::FILE* file;
     bool ended; // a read went past the end of the bytes
-};
-
-struct MemoryWriter {
-    std::vector<std::uint8_t>* out;
 };
 
 struct PngInfo {
@@ -85,19 +86,6 @@ std::uint64_t PictureDataBytes(const Input& input) {
     return total;
 }
 
-void WriteFn(png_structp png, png_bytep data, png_size_t count) {
-    auto* writer = static_cast<MemoryWriter*>(png_get_io_ptr(png));
-    bool grown = true;
-    try {
-        writer->out->insert(writer->out->end(), data, data + count);
-    } catch (...) {
-        grown = false; // no exception may cross libpng's C frames
-    }
-    if (!grown) png_error(png, "out of memory");
-}
-
-void FlushFn(png_structp) {}
-
 // Reads the header and sets the transformations that turn every file into 8-bit BGRA. The
 // stated size is checked against the budget and against the picture data present.
 PictureError ReadHeader(png_structp png, png_infop info, std::uint64_t maxPixels,
@@ -141,19 +129,6 @@ bool ReadRows(png_structp png, png_bytepp rows) {
     return true;
 }
 
-bool WriteRows(png_structp png, png_infop info, const Bitmap* image, png_bytepp rows) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    const bool alpha = image->Format() == PixelFormat::Bgra32;
-    png_set_IHDR(png, info, png_uint_32(image->Width()), png_uint_32(image->Height()), 8,
-                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_set_bgr(png);
-    png_write_image(png, rows);
-    png_write_end(png, info);
-    return true;
-}
-
 PictureResult Decode(Input& input, std::uint64_t maxPixels) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorFn, WarningFn);
     if (!png) return PictureResult::Failure(PictureError::NotAPicture, "out of memory");
@@ -190,6 +165,97 @@ PictureResult Decode(Input& input, std::uint64_t maxPixels) {
     return result;
 }
 
+// The compressed picture data of one chunk may hold at most 2^31 − 1 bytes; larger data is
+// split over several chunks.
+constexpr std::size_t MaxChunkData = 0x7FFFFFFF;
+constexpr std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+void StoreBE32(std::uint8_t* bytes, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = std::uint8_t(value >> (24 - 8 * i));
+}
+
+// A chunk around the data at out[start + 8, start + 8 + length): its length, type and CRC over
+// type and data. out[start, start + 8) and the 4 bytes after the data must exist.
+void FrameChunk(std::vector<std::uint8_t>& out, std::size_t start, const char* type,
+                std::size_t length) {
+    std::uint8_t* chunk = out.data() + start;
+    StoreBE32(chunk, std::uint32_t(length));
+    std::memcpy(chunk + 4, type, 4);
+    StoreBE32(chunk + 8 + length, std::uint32_t(libdeflate_crc32(0, chunk + 4, length + 4)));
+}
+
+bool EveryPixelOpaque(const Bitmap& image) {
+    if (image.Format() != PixelFormat::Bgra32) return true;
+    for (int y = 0; y < image.Height(); ++y) {
+        const std::uint8_t* p = image.Row(y);
+        std::uint8_t all = 0xFF;
+        for (int x = 0; x < image.Width(); ++x)
+            all &= p[4 * x + 3];
+        if (all != 0xFF) return false;
+    }
+    return true;
+}
+
+// One row in the file's channel order (red, green, blue[, alpha]).
+void FileOrderRow(const Bitmap& image, int y, int channels, std::uint8_t* out) {
+    const std::uint8_t* p = image.Row(y);
+    const int step = image.BytesPerPixel();
+    for (int x = 0; x < image.Width(); ++x, p += step, out += channels) {
+        out[0] = p[2];
+        out[1] = p[1];
+        out[2] = p[0];
+        if (channels == 4) out[3] = p[3];
+    }
+}
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* compressor) const {
+        libdeflate_free_compressor(compressor);
+    }
+};
+
+// One compressor per thread, kept: its tables are large and every export writes many files.
+libdeflate_compressor* Compressor() {
+    // Level 6, as zlib's default: libdeflate's level 6 is both faster and tighter.
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+        libdeflate_alloc_compressor(6));
+    return compressor.get();
+}
+
+// Scratch blocks as large as the picture come from the pixel memory: mapped populated, not
+// cleared, and kept for the next picture.
+using Scratch = std::vector<std::uint8_t, PixelAllocator<std::uint8_t>>;
+
+// The picture's rows, each behind its filter type byte, as the image data holds them: the first
+// row as differences from the pixel to its left (filter 1), every later row as differences from
+// the row above (filter 2). Trying every filter on every row costs more than it saves: on photos
+// and on portraits alike the row above predicts as well as the best of five, often better.
+Scratch FilteredRows(const Bitmap& image, int channels) {
+    const std::size_t n = std::size_t(image.Width()) * std::size_t(channels);
+    const std::size_t bpp = std::size_t(channels);
+    Scratch filtered((n + 1) * std::size_t(image.Height()));
+    std::vector<std::uint8_t> rows(2 * n);
+    std::uint8_t* row = rows.data();
+    std::uint8_t* above = rows.data() + n;
+    for (int y = 0; y < image.Height(); ++y) {
+        std::uint8_t* out = filtered.data() + (n + 1) * std::size_t(y);
+        FileOrderRow(image, y, channels, row);
+        if (y == 0) {
+            out[0] = 1;
+            std::memcpy(out + 1, row, bpp);
+            for (std::size_t i = bpp; i < n; ++i)
+                out[1 + i] = std::uint8_t(row[i] - row[i - bpp]);
+        } else {
+            out[0] = 2;
+            for (std::size_t i = 0; i < n; ++i)
+                out[1 + i] = std::uint8_t(row[i] - above[i]);
+        }
+        std::swap(row, above);
+    }
+    return filtered;
+}
+
 } // namespace
 
 PictureResult DecodePng(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
@@ -209,29 +275,44 @@ PictureResult DecodePngFile(std::FILE* file, std::uint64_t size, std::uint64_t m
 bool EncodePng(const Bitmap& image, std::vector<std::uint8_t>& out) {
     out.clear();
     if (image.Empty()) return false;
-    std::vector<png_bytep> rows;
+    libdeflate_compressor* compressor = Compressor();
+    if (!compressor) return false;
+    const bool alpha = !EveryPixelOpaque(image);
     try {
-        rows.resize(std::size_t(image.Height()));
-    } catch (const std::exception&) {
+        Scratch compressed;
+        {
+            const Scratch filtered = FilteredRows(image, alpha ? 4 : 3);
+            compressed.resize(libdeflate_zlib_compress_bound(compressor, filtered.size()));
+            compressed.resize(libdeflate_zlib_compress(compressor, filtered.data(), filtered.size(),
+                                                       compressed.data(), compressed.size()));
+        }
+        if (compressed.empty()) return false;
+        const std::size_t chunks = (compressed.size() + MaxChunkData - 1) / MaxChunkData;
+        out.resize(sizeof Signature + 25 + 12 * chunks + compressed.size() + 12);
+        std::memcpy(out.data(), Signature, sizeof Signature);
+        std::uint8_t* header = out.data() + sizeof Signature + 8;
+        StoreBE32(header, std::uint32_t(image.Width()));
+        StoreBE32(header + 4, std::uint32_t(image.Height()));
+        header[8] = 8;             // bits per sample
+        header[9] = alpha ? 6 : 2; // true colour with alpha, true colour
+        header[10] = 0;            // deflate
+        header[11] = 0;            // the five row filters
+        header[12] = 0;            // not interlaced
+        FrameChunk(out, sizeof Signature, "IHDR", 13);
+        std::size_t at = sizeof Signature + 25;
+        // The compressed data may be longer than one chunk may hold.
+        for (std::size_t done = 0; done < compressed.size(); done += MaxChunkData) {
+            const std::size_t length = std::min(MaxChunkData, compressed.size() - done);
+            std::memcpy(out.data() + at + 8, compressed.data() + done, length);
+            FrameChunk(out, at, "IDAT", length);
+            at += 12 + length;
+        }
+        FrameChunk(out, at, "IEND", 0);
+    } catch (const std::bad_alloc&) {
+        out.clear();
         return false;
     }
-    // libpng takes non-const rows but only reads them when writing.
-    for (int y = 0; y < image.Height(); ++y)
-        rows[y] = const_cast<png_bytep>(image.Row(y));
-
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorFn, WarningFn);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    MemoryWriter writer{&out};
-    png_set_write_fn(png, &writer, WriteFn, FlushFn);
-    const bool ok = WriteRows(png, info, &image, rows.data());
-    png_destroy_write_struct(&png, &info);
-    if (!ok) out.clear();
-    return ok;
+    return true;
 }
 
 } // namespace visagist

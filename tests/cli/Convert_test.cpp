@@ -87,7 +87,7 @@ TEST_F(ConvertCommand, TgaToBmpPngAndJpegWithItsAlphaSideFile) {
     const Bytes png = ReadBytes(Path("out.png"));
     ASSERT_GT(png.size(), 26u);
     EXPECT_EQ(Bytes(png.begin() + 1, png.begin() + 4), (Bytes{'P', 'N', 'G'}));
-    EXPECT_EQ(png[25], 6); // true colour with alpha
+    EXPECT_EQ(png[25], 2); // every pixel opaque: true colour without alpha
 
     ASSERT_EQ(Run("'" + in + "' '" + Path("out.jpg") + "'"), 0) << err_;
     EXPECT_EQ(ReadBytes(Path("out.jpg"))[0], 0xFF);

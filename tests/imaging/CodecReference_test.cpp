@@ -212,11 +212,40 @@ TYPED_TEST(CodecReference, DecodesFilesOfOtherProgramsLikeTheReference) {
     }
 }
 
+// Rows of five kinds in runs of three: flat, a ramp across, a ramp down, a blend of both, and a
+// ramp with a little noise; alpha opaque or varied. Large enough that a writer's prediction of a
+// byte from its neighbours (left, above, above-left) meets every kind of change.
+Bitmap MixedRowsPicture(int width, int height, bool opaque) {
+    Bitmap picture(width, height, PixelFormat::Bgra32);
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* p = picture.Row(y);
+        for (int x = 0; x < width; ++x, p += 4) {
+            noise = noise * 1103515245u + 12345u;
+            const std::uint8_t values[5] = {200, std::uint8_t(x * 3), std::uint8_t(y * 5),
+                                            std::uint8_t((x + y) * 2 + x / 3),
+                                            std::uint8_t(x * 2 + y + int(noise >> 29))};
+            const std::uint8_t v = values[(y / 3) % 5];
+            p[0] = v;
+            p[1] = std::uint8_t(v + y);
+            p[2] = std::uint8_t(255 - v);
+            p[3] = opaque ? 255 : std::uint8_t(x * 7 + y);
+        }
+    }
+    return picture;
+}
+
 TYPED_TEST(CodecReference, WrittenFilesReadBackByUsAndByTheReference) {
     const auto& folder = *TestFixture::Suite::folder_;
-    for (PixelFormat format : {PixelFormat::Bgr24, PixelFormat::Bgra32}) {
-        SCOPED_TRACE(format == PixelFormat::Bgr24 ? "24-bit" : "32-bit");
-        const Bitmap original = testing::PatternPicture(7, 5, format); // BMP rows need padding
+    const std::pair<const char*, Bitmap> pictures[] = {
+        // BMP rows need padding at width 7.
+        {"24-bit", testing::PatternPicture(7, 5, PixelFormat::Bgr24)},
+        {"32-bit", testing::PatternPicture(7, 5, PixelFormat::Bgra32)},
+        {"32-bit, mixed rows, opaque", MixedRowsPicture(61, 45, true)},
+        {"32-bit, mixed rows, alpha", MixedRowsPicture(61, 45, false)},
+    };
+    for (const auto& [what, original] : pictures) {
+        SCOPED_TRACE(what);
         const std::string path = folder / (std::string("written") + TypeParam::Extension);
         ASSERT_TRUE(TypeParam::Save(original, path));
 

@@ -1,6 +1,7 @@
 // visagist-cli [--home DIR] [--documents DIR] [--max-pixels N] COMMAND ...
 #include "cli/Cli.h"
 #include "common/ProgramSettings.h"
+#include "game/History.h"
 #include "game/ProgramPaths.h"
 
 #include <cstdio>
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
             maxPixels > 0 ? std::uint64_t(maxPixels) : ReadPixelBudget(context.IniPath);
         if (!context.DocumentsDir.empty() && context.DocumentsDir.back() != '/')
             context.DocumentsDir += '/';
+        // Every change the tool makes records its undo step.
+        UseChangeHistory(context.ProgramDir, context.IniPath);
         return command.Run(context, args);
     }
     std::fprintf(stderr, "visagist-cli: unknown command %s\n", name.c_str());

@@ -74,6 +74,11 @@ inline constexpr IntegerSetting OutputType{"OutputType", 15};    // bit T − 1 
 inline constexpr IntegerSetting DefOutputFmt{"DefOutputFmt", 0}; // 0 BMP, 1 PNG, 2 JPEG, 3 TGA
 inline constexpr TextSetting InputDir{"InputDir", ""};
 
+// The change history: the newest steps kept (0 keeps none: no undo) and the megabytes they may
+// take; the oldest steps go first.
+inline constexpr IntegerSetting HistorySteps{"HistorySteps", 200};
+inline constexpr IntegerSetting HistoryMegabytes{"HistoryMegabytes", 1024};
+
 } // namespace settings
 
 std::string ReadSetting(const std::string& iniPath, const TextSetting& setting);

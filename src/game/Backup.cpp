@@ -2,6 +2,7 @@
 
 #include "common/FileUtil.h"
 #include "game/EntryChanges.h"
+#include "game/History.h"
 #include "game/Journal.h"
 #include "game/OwnerNames.h"
 #include "game/WriteLock.h"
@@ -152,6 +153,8 @@ RestoreReport RestoreEntry(const std::string& programDir, const std::string& res
     if (entry < 0) return report;
     // One change under the write lock: the backups read are written back together or not at all.
     GameChange change = GameChange::Open(FolderOf(ResolveCaseInsensitive(resPath)));
+    StepRecorder step(change, StepKind::Restore);
+    step.Note(entry, (1u << SlotCount) - 1);
     EntryWriter writer(change);
     std::array<std::string, SlotCount> written;
     bool stopped = false;
@@ -188,6 +191,7 @@ RestoreReport RestoreEntry(const std::string& programDir, const std::string& res
                                         [](const std::string& p) { return !p.empty(); });
     if (!anyWritten) return report;
     const bool durable = change.Commit().Ok();
+    if (durable) report.History = step.Finish();
     for (int slot = 0; slot < SlotCount; ++slot) {
         if (written[slot].empty()) continue;
         if (!durable)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/Container.h"
+#include "game/HistoryOutcome.h"
 
 #include <array>
 #include <string>
@@ -58,6 +59,7 @@ enum class RestoreOutcome {
 
 struct RestoreReport {
     std::array<RestoreOutcome, SlotCount> Slots{};
+    HistoryOutcome History = HistoryOutcome::Off; // the restore's undo step
     bool Ok() const;
     bool AnyBackup() const; // some type had a backup
 };

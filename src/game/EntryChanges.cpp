@@ -1,6 +1,7 @@
 #include "game/EntryChanges.h"
 
 #include "common/ByteOrder.h"
+#include "game/History.h"
 
 #include <cstring>
 #include <limits>
@@ -12,6 +13,7 @@ namespace {
 constexpr std::int64_t MaxStoredPosition = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint8_t BlankPixel[4] = {0x54, 0x51, 0x40, 0xFF};
 constexpr ChangeTarget InContainer = ChangeTarget::Container;
+constexpr unsigned AllSlots = (1u << SlotCount) - 1;
 
 // The 44-byte header of a new texture of the given edge.
 void MakeTextureHeader(std::uint8_t* header, int edge) {
@@ -38,7 +40,15 @@ const Bitmap& Normalised(const Bitmap& bitmap, int edge, Bitmap& scratch) {
     return scratch;
 }
 
-template <typename Steps> EntryChangeResult RunChange(const std::string& gameDir, Steps steps) {
+// The undo step a command records: its kind and the entries it changes, with their slots.
+struct StepPlan {
+    StepKind Kind;
+    int Detail = 0;
+    std::vector<std::pair<int, unsigned>> Entries;
+};
+
+template <typename Steps>
+EntryChangeResult RunChange(const std::string& gameDir, const StepPlan* plan, Steps steps) {
     EntryChangeResult result;
     GameChange change = GameChange::Open(gameDir);
     result.Recovery = change.Recovery();
@@ -47,11 +57,20 @@ template <typename Steps> EntryChangeResult RunChange(const std::string& gameDir
         result.Change = change.Status();
         return result;
     }
+    std::optional<StepRecorder> recorder;
+    if (plan) {
+        recorder.emplace(change, plan->Kind, plan->Detail);
+        for (const auto& [entry, slots] : plan->Entries)
+            recorder->Note(entry, slots);
+    }
     EntryWriter writer(change);
     // Every step is checked before the first byte is written: a refusal leaves the files alone.
     if (!steps(writer, result)) return result;
     result.Change = change.Commit();
-    if (!result.Change.Ok()) result.Error = EntryError::Change;
+    if (!result.Change.Ok())
+        result.Error = EntryError::Change;
+    else if (recorder)
+        result.History = recorder->Finish();
     return result;
 }
 
@@ -166,6 +185,60 @@ EntryError EntryWriter::SwapSlot(int slot, int a, int b) {
     return EntryError::None;
 }
 
+EntryError EntryWriter::ReadSlotBytes(int slot, int entry, std::vector<std::uint8_t>& bytes,
+                                      VisibleSize& shown) const {
+    // The half-body texture, the largest the game has, is 1 MiB and 44 bytes.
+    constexpr std::int64_t LargestImage = std::int64_t(16) << 20;
+    PortraitSlot located;
+    if (!Locate(slot, entry, located)) return EntryError::NotFound;
+    if (located.ImageSize > LargestImage ||
+        located.ImageOffset + located.ImageSize > change_.Length(InContainer))
+        return EntryError::Damaged;
+    bytes.resize(std::size_t(located.ImageSize));
+    if (!change_.ReadAt(InContainer, located.ImageOffset, bytes.data(), bytes.size()))
+        return EntryError::Damaged;
+    shown = {located.ShownWidth, located.ShownHeight};
+    return EntryError::None;
+}
+
+EntryError EntryWriter::WriteSlotBytes(const std::vector<std::uint8_t>& bytes, VisibleSize shown,
+                                       int slot, int entry) {
+    PortraitSlot located;
+    if (!Locate(slot, entry, located)) return EntryError::NotFound;
+    const std::int64_t length = change_.Length(InContainer);
+    if (located.ImageOffset + located.ImageSize > length) return EntryError::Damaged;
+    std::uint8_t shownBytes[4];
+    StoreLE16(shownBytes, shown.Width);
+    StoreLE16(shownBytes + 2, shown.Height);
+
+    if (std::int64_t(bytes.size()) == located.ImageSize) {
+        std::vector<std::uint8_t> there(bytes.size());
+        const bool same =
+            change_.ReadAt(InContainer, located.ImageOffset, there.data(), there.size()) &&
+            there == bytes;
+        // A blank image may be shared by several entries: only bytes of a larger image, its own,
+        // are written over.
+        if (same ||
+            (located.ImageSize > BlankImageSize &&
+             OwnBytes(slot, entry, located.ImageOffset, located.ImageOffset + located.ImageSize))) {
+            if (!same) change_.Write(InContainer, located.ImageOffset, bytes.data(), bytes.size());
+            change_.Write(InContainer, located.InfoRowOffset + 4, shownBytes, sizeof shownBytes);
+            return EntryError::None;
+        }
+    }
+    if (length < located.SetOffset ||
+        length + std::int64_t(bytes.size()) - located.SetOffset > MaxStoredPosition)
+        return EntryError::PositionTooLarge;
+    const std::int64_t at = change_.Append(bytes.data(), bytes.size());
+    std::uint8_t itemRow[ItemRowSize];
+    StoreLE32(itemRow, std::uint32_t(at - located.SetOffset));
+    StoreLE32(itemRow + 4, std::uint32_t(bytes.size()));
+    change_.Write(InContainer, located.ItemRowOffset, itemRow, sizeof itemRow);
+    change_.Write(InContainer, located.InfoRowOffset + 4, shownBytes, sizeof shownBytes);
+    MoveImage(slot, entry, at, at + std::int64_t(bytes.size()));
+    return EntryError::None;
+}
+
 EntryError EntryWriter::SetEnableBit(int entry, bool on) {
     if (!change_.HasEnableTable()) return EntryError::NoEnableTable;
     const std::int64_t position = EnableBitPosition(entry);
@@ -268,7 +341,10 @@ void EntryWriter::MoveImage(int slot, int entry, std::int64_t begin, std::int64_
 
 EntryChangeResult WriteEntryImages(const std::string& gameDir, int entry,
                                    const std::array<const Bitmap*, SlotCount>& pictures) {
-    return RunChange(gameDir, [&](EntryWriter& writer, EntryChangeResult& result) {
+    StepPlan plan{StepKind::Replace, 0, {{entry, 0}}};
+    for (int slot = 0; slot < SlotCount; ++slot)
+        if (pictures[slot] && !pictures[slot]->Empty()) plan.Entries[0].second |= 1u << slot;
+    return RunChange(gameDir, &plan, [&](EntryWriter& writer, EntryChangeResult& result) {
         for (int slot = 0; slot < SlotCount; ++slot) {
             if (!pictures[slot] || pictures[slot]->Empty()) continue;
             result.Error = writer.WriteSlotBitmap(*pictures[slot], slot, entry);
@@ -282,7 +358,8 @@ EntryChangeResult WriteEntryImages(const std::string& gameDir, int entry,
 }
 
 EntryChangeResult BlankEntry(const std::string& gameDir, int entry) {
-    return RunChange(gameDir, [&](EntryWriter& writer, EntryChangeResult& result) {
+    const StepPlan plan{StepKind::Delete, 0, {{entry, AllSlots}}};
+    return RunChange(gameDir, &plan, [&](EntryWriter& writer, EntryChangeResult& result) {
         for (int slot = 0; slot < SlotCount; ++slot) {
             result.Error = writer.BlankSlot(slot, entry);
             if (!result.Ok()) {
@@ -296,20 +373,23 @@ EntryChangeResult BlankEntry(const std::string& gameDir, int entry) {
 }
 
 EntryChangeResult SwapEntryImages(const std::string& gameDir, int a, int b) {
-    return RunChange(gameDir, [&](EntryWriter& writer, EntryChangeResult& result) {
-        for (int slot = 0; slot < SlotCount; ++slot) {
-            result.Error = writer.SwapSlot(slot, a, b);
-            if (!result.Ok()) {
-                result.Slot = slot;
-                return false;
-            }
-        }
-        return true;
-    });
+    const StepPlan plan{StepKind::Swap, 0, {{a, AllSlots}, {b, AllSlots}}};
+    return RunChange(gameDir, a == b ? nullptr : &plan,
+                     [&](EntryWriter& writer, EntryChangeResult& result) {
+                         for (int slot = 0; slot < SlotCount; ++slot) {
+                             result.Error = writer.SwapSlot(slot, a, b);
+                             if (!result.Ok()) {
+                                 result.Slot = slot;
+                                 return false;
+                             }
+                         }
+                         return true;
+                     });
 }
 
 EntryChangeResult SetEntryEnabled(const std::string& gameDir, int entry, bool on) {
-    return RunChange(gameDir, [&](EntryWriter& writer, EntryChangeResult& result) {
+    const StepPlan plan{StepKind::Switch, on ? 1 : 0, {{entry, 0}}};
+    return RunChange(gameDir, &plan, [&](EntryWriter& writer, EntryChangeResult& result) {
         result.Error = writer.SetEnableBit(entry, on);
         return result.Ok();
     });
@@ -317,7 +397,8 @@ EntryChangeResult SetEntryEnabled(const std::string& gameDir, int entry, bool on
 
 EntryChangeResult SetEntriesEnabled(const std::string& gameDir,
                                     const std::vector<EnableSwitch>& switches) {
-    return RunChange(gameDir, [&](EntryWriter& writer, EntryChangeResult& result) {
+    // Loading the list brings the bits in line with the images: no step of the user's.
+    return RunChange(gameDir, nullptr, [&](EntryWriter& writer, EntryChangeResult& result) {
         for (const EnableSwitch& change : switches)
             if (const EntryError error = writer.SetEnableBit(change.Entry, change.On);
                 error != EntryError::None && result.Ok())

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/Container.h"
+#include "game/HistoryOutcome.h"
 #include "game/Journal.h"
 #include "imaging/Bitmap.h"
 
@@ -32,6 +33,7 @@ struct [[nodiscard]] EntryChangeResult {
     int Slot = -1;           // the image set the error concerns, −1 for none
     ChangeResult Change;     // for EntryError::Change
     RecoveryResult Recovery; // an interrupted change that opening the folder rolled back
+    HistoryOutcome History = HistoryOutcome::Off; // the change's undo step
     bool Ok() const { return Error == EntryError::None; }
 };
 
@@ -50,6 +52,14 @@ public:
     EntryError BlankSlot(int slot, int entry);
     // The two entries' item rows of the slot exchanged.
     EntryError SwapSlot(int slot, int a, int b);
+    // The image's stored bytes and visible size, seen through the queued writes: NotFound, or
+    // Damaged when they lie beyond the file or are larger than any image of the game.
+    EntryError ReadSlotBytes(int slot, int entry, std::vector<std::uint8_t>& bytes,
+                             VisibleSize& shown) const;
+    // Stored bytes put back as the entry's image with their visible size: in place over an
+    // image of the same size whose bytes are its own, else appended. The enable bit stays.
+    EntryError WriteSlotBytes(const std::vector<std::uint8_t>& bytes, VisibleSize shown, int slot,
+                              int entry);
     // The entry's enable bit; a missing table or one without the entry's bit is refused.
     EntryError SetEnableBit(int entry, bool on);
     // The same, doing nothing where the table is missing or too short (as a side effect of an

@@ -6,6 +6,7 @@
 #include "game/Container.h"
 #include "game/EntryChanges.h"
 #include "game/FileHandle.h"
+#include "game/History.h"
 #include "game/OwnerNames.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ public:
                  const std::vector<std::size_t>& ticked,
                  const std::array<int, SlotCount>& entryCounts, ImportResult& result)
         : request_(request), change_(change), ticked_(ticked), entryCounts_(entryCounts),
-          result_(result), entries_(change) {}
+          result_(result), entries_(change), step_(change, StepKind::Import) {}
 
     bool Consume(std::size_t item, Decoded&& decoded) {
         const std::size_t index = ticked_[item];
@@ -67,7 +68,12 @@ public:
         return true;
     }
 
-    void Finish() { Committed(change_.Commit()); }
+    void Finish() {
+        Committed(change_.Commit());
+        step_.SetDetail(result_.Imported);
+        // Rows of a group that failed to commit were rolled back: the step finds them unchanged.
+        if (result_.Imported > 0) result_.History = step_.Finish();
+    }
 
 private:
     void Count(const ImportRowResult& row, int step) {
@@ -123,6 +129,9 @@ private:
         if (!entries_.Locate(slot, row.Entry, located))
             return Outcome(ImportStatus::Failed, ImportError::NotLocated);
 
+        // The step keeps what the row may change: a blank entry gets all four images.
+        step_.Note(row.Entry,
+                   located.ImageSize == BlankImageSize ? (1u << SlotCount) - 1 : 1u << slot);
         // A refused row takes back whatever it had queued: a failed row changes nothing.
         const std::size_t mark = entries_.Mark();
         if (located.ImageSize == BlankImageSize) {
@@ -181,6 +190,7 @@ private:
     ImportResult& result_;
     std::vector<std::size_t> group_; // imported rows whose writes are not committed yet
     EntryWriter entries_;            // checks and queues the writes of every row
+    StepRecorder step_;              // the run's undo step
     std::array<Bitmap, SlotCount> emptyTextures_;
 };
 

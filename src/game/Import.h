@@ -123,6 +123,7 @@ struct [[nodiscard]] ImportResult {
     bool Stopped = false;
     ImportRunError Error = ImportRunError::None;
     ChangeResult Change; // for ChangeFailed: the lock, the roll back of an earlier run, a commit
+    HistoryOutcome History = HistoryOutcome::Off; // the run's undo step
     bool Ok() const { return Error == ImportRunError::None && Failed == 0; }
 };
 

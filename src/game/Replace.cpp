@@ -6,6 +6,7 @@
 #include "game/Backup.h"
 #include "game/Container.h"
 #include "game/EntryChanges.h"
+#include "game/History.h"
 #include "game/Journal.h"
 #include "game/PictureSettings.h"
 #include "imaging/ImgFun.h"
@@ -89,6 +90,8 @@ ReplaceOutcome ReplaceEntryImages(const ReplaceRequest& request) {
     }
     outcome.BackupComplete =
         BackupEntry(request.ProgramDir, request.ResFilePath, request.Entry).Ok();
+    StepRecorder step(change, StepKind::Replace);
+    step.Note(request.Entry, (1u << SlotCount) - 1);
     EntryWriter writer(change);
     for (int slot = 0; slot < SlotCount; ++slot) {
         Bitmap prepared = PrepareSlotPicture(slot, request.Pictures[slot], request.OpaqueHeads);
@@ -101,6 +104,8 @@ ReplaceOutcome ReplaceEntryImages(const ReplaceRequest& request) {
     if (!change.Commit().Ok())
         for (int slot = 0; slot < SlotCount; ++slot)
             outcome.FailedSlots.push_back(slot);
+    else
+        outcome.History = step.Finish();
     return outcome;
 }
 

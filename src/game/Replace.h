@@ -2,6 +2,7 @@
 // window (the window asks the questions and refreshes the view).
 #pragma once
 
+#include "game/HistoryOutcome.h"
 #include "imaging/Bitmap.h"
 
 #include <array>
@@ -40,6 +41,7 @@ struct ReplaceOutcome {
     bool BackupComplete = true; // every image that needed a backup got one
     // Slots that could not be written; when any slot fails, none of the four is written.
     std::vector<int> FailedSlots;
+    HistoryOutcome History = HistoryOutcome::Off; // the replacement's undo step
     bool Succeeded() const { return FailedSlots.empty(); }
 };
 

@@ -1,0 +1,365 @@
+#include "game/History.h"
+
+#include "game/HistoryStore.h"
+#include "game/OwnerNames.h"
+
+#include <cerrno>
+#include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace visagist {
+
+using namespace history;
+
+struct StepRecorder::State {
+    GameChange& Change;
+    EntryWriter Reader;
+    Place Where;
+    std::string Folder;
+    StepKind Kind;
+    int Detail;
+    StepList List;
+    std::uint64_t Id = 0;
+    StepFileWriter Writer;
+    StepFile Table;
+    std::map<int, std::size_t> Records; // entry → index in Table
+    bool Failed = false, TooLarge = false;
+    std::vector<std::uint8_t> Bytes;
+
+    State(GameChange& change, StepKind kind, int detail)
+        : Change(change), Reader(change), Kind(kind), Detail(detail) {}
+};
+
+StepRecorder::StepRecorder(GameChange& change, StepKind kind, int detail) {
+    Place where;
+    if (!change.Ok() || !CurrentPlace(where)) return;
+    state_ = std::make_unique<State>(change, kind, detail);
+    State& s = *state_;
+    s.Where = where;
+    s.Folder = HistoryFolderPath(where.ProgramDir, change.GameDir());
+    s.Failed = !EnsureFolder(where.ProgramDir + HistoryFolderName) || !EnsureFolder(s.Folder) ||
+               !ReadStepList(s.Folder, s.List);
+    if (s.Failed) return;
+    s.Id = s.List.NextId;
+    s.Failed = !s.Writer.Open(UndoFilePath(s.Folder, s.Id));
+}
+
+StepRecorder::~StepRecorder() = default;
+
+void StepRecorder::Note(int entry, unsigned slotMask, bool name) {
+    if (!state_ || state_->Failed || state_->TooLarge || entry < 0) return;
+    State& s = *state_;
+    auto [found, added] = s.Records.try_emplace(entry, s.Table.Entries.size());
+    if (added) {
+        EntryRecord record;
+        record.Entry = entry;
+        record.EnableBefore = ReadEnableBit(s.Change, entry);
+        s.Table.Entries.push_back(record);
+    }
+    EntryRecord& record = s.Table.Entries[found->second];
+    if (name && !record.Named)
+        record.Named = ReadNameRecord(s.Where.ProgramDir, entry, record.NameBefore);
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        const unsigned bit = 1u << slot;
+        if (!(slotMask & bit) || (record.Slots & bit)) continue;
+        VisibleSize shown{};
+        // An image that cannot be read is no image the change can write either.
+        if (s.Reader.ReadSlotBytes(slot, entry, s.Bytes, shown) != EntryError::None) continue;
+        if (!s.Writer.Put(entry, slot, s.Bytes, shown)) {
+            s.Failed = true;
+            return;
+        }
+        record.Before[std::size_t(slot)] = ImageDigest(s.Bytes, shown);
+        record.Slots |= bit;
+        if (s.Writer.Size() > s.Where.Bytes) {
+            s.TooLarge = true;
+            s.Writer.Abandon();
+            return;
+        }
+    }
+}
+
+void StepRecorder::SetDetail(int detail) {
+    if (state_) state_->Detail = detail;
+}
+
+HistoryOutcome StepRecorder::Finish() {
+    if (!state_) return HistoryOutcome::Off;
+    State& s = *state_;
+    if (s.Failed) return HistoryOutcome::StoreFailed;
+    if (s.TooLarge) return HistoryOutcome::TooLarge;
+    if (s.Table.Entries.empty()) {
+        s.Writer.Abandon();
+        return HistoryOutcome::Off;
+    }
+    StepSummary step;
+    step.Id = s.Id;
+    step.Kind = s.Kind;
+    step.Detail = s.Detail;
+    step.Time = std::int64_t(std::time(nullptr));
+    step.EntryCount = int(s.Table.Entries.size());
+    for (EntryRecord& record : s.Table.Entries) {
+        for (int slot = 0; slot < SlotCount; ++slot) {
+            if (!(record.Slots & (1u << slot))) continue;
+            VisibleSize shown{};
+            // An image that cannot be read now matches no digest: the step is never undone over it.
+            record.After[std::size_t(slot)] =
+                s.Reader.ReadSlotBytes(slot, record.Entry, s.Bytes, shown) == EntryError::None
+                    ? ImageDigest(s.Bytes, shown)
+                    : 0;
+        }
+        record.EnableAfter = ReadEnableBit(s.Change, record.Entry);
+        if (record.Named && !ReadNameRecord(s.Where.ProgramDir, record.Entry, record.NameAfter))
+            record.Named = false;
+        if (step.Entries.size() < 8) step.Entries.push_back(record.Entry);
+    }
+    if (!s.Writer.Finish(s.Table)) return HistoryOutcome::StoreFailed;
+    step.Bytes = s.Writer.Size();
+    if (step.Bytes > s.Where.Bytes) {
+        RemoveStepFiles(s.Folder, s.Id);
+        return HistoryOutcome::TooLarge;
+    }
+    // A new step ends what could be redone.
+    while (!s.List.Steps.empty() && !s.List.Steps.back().Done) {
+        RemoveStepFiles(s.Folder, s.List.Steps.back().Id);
+        s.List.Steps.pop_back();
+    }
+    s.List.Game = RealFolder(s.Change.GameDir());
+    s.List.Steps.push_back(step);
+    TrimStepList(s.Folder, s.List, s.Where.Steps, s.Where.Bytes);
+    if (!WriteStepList(s.Folder, s.List)) {
+        RemoveStepFiles(s.Folder, s.Id);
+        return HistoryOutcome::StoreFailed;
+    }
+    return HistoryOutcome::Recorded;
+}
+
+HistoryListing ReadHistory(const std::string& gameDir) {
+    HistoryListing listing;
+    Place where;
+    if (!CurrentPlace(where)) {
+        listing.Error = HistoryError::Off;
+        return listing;
+    }
+    StepList list;
+    listing.Io = ReadStepList(HistoryFolderPath(where.ProgramDir, gameDir), list);
+    if (!listing.Io) {
+        listing.Error = HistoryError::Unreadable;
+        return listing;
+    }
+    listing.Steps = std::move(list.Steps);
+    return listing;
+}
+
+namespace {
+
+// What one entry of a step needs so that it holds the step's other side.
+struct EntryTodo {
+    unsigned Slots = 0;
+    bool Enable = false;
+    bool Name = false;
+};
+
+// The side of a step an image, a bit or a name holds now: the one it is taken from (write it),
+// the one it goes to (leave it), or neither (refuse the step).
+enum class Side { From, To, Neither };
+template <typename T> Side SideOf(const T& now, const T& from, const T& to) {
+    if (now == from) return Side::From;
+    return now == to ? Side::To : Side::Neither;
+}
+
+bool Exists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+// Saves the images the step left there, for a redo, before an undo writes over them.
+IoResult SaveRedoImages(EntryWriter& reader, const StepFile& table, const std::string& path) {
+    StepFileWriter writer;
+    if (IoResult opened = writer.Open(path); !opened) return opened;
+    std::vector<std::uint8_t> bytes;
+    for (const EntryRecord& record : table.Entries)
+        for (int slot = 0; slot < SlotCount; ++slot) {
+            VisibleSize shown{};
+            if (!(record.Slots & (1u << slot)) ||
+                reader.ReadSlotBytes(slot, record.Entry, bytes, shown) != EntryError::None)
+                continue;
+            if (IoResult put = writer.Put(record.Entry, slot, bytes, shown); !put) return put;
+        }
+    return writer.Finish(table);
+}
+
+bool ApplyStep(GameChange& change, const Place& where, const std::string& folder, StepSummary& step,
+               bool undo, const HistoryProgress& progress, HistoryResult& result) {
+    StepFile table;
+    StepFileReader undoFile;
+    if (result.Io = undoFile.Open(UndoFilePath(folder, step.Id), table); !result.Io) {
+        result.Error = HistoryError::Unreadable;
+        return false;
+    }
+    EntryWriter writer(change);
+    std::map<int, EntryTodo> todo;
+    std::vector<std::uint8_t> bytes;
+    int images = 0;
+    for (const EntryRecord& record : table.Entries) {
+        EntryTodo& needs = todo[record.Entry];
+        for (int slot = 0; slot < SlotCount; ++slot) {
+            if (!(record.Slots & (1u << slot))) continue;
+            ++images;
+            const auto s = std::size_t(slot);
+            VisibleSize shown{};
+            if (writer.ReadSlotBytes(slot, record.Entry, bytes, shown) != EntryError::None) {
+                result.Conflicts.push_back({record.Entry, slot, true});
+                continue;
+            }
+            const std::uint64_t from = undo ? record.After[s] : record.Before[s];
+            const std::uint64_t to = undo ? record.Before[s] : record.After[s];
+            const Side side = SideOf(ImageDigest(bytes, shown), from, to);
+            if (side == Side::Neither) result.Conflicts.push_back({record.Entry, slot});
+            if (side == Side::From && from != to) needs.Slots |= 1u << slot;
+        }
+        const int enableFrom = undo ? record.EnableAfter : record.EnableBefore;
+        const int enableTo = undo ? record.EnableBefore : record.EnableAfter;
+        const Side enable = SideOf(ReadEnableBit(change, record.Entry), enableFrom, enableTo);
+        if (enable == Side::Neither) result.Conflicts.push_back({record.Entry, -1});
+        needs.Enable = enable == Side::From && enableFrom != enableTo && enableTo >= 0;
+        if (record.Named) {
+            NameRecord now{};
+            const NameRecord& from = undo ? record.NameAfter : record.NameBefore;
+            const NameRecord& to = undo ? record.NameBefore : record.NameAfter;
+            const Side name = ReadNameRecord(where.ProgramDir, record.Entry, now)
+                                  ? SideOf(now, from, to)
+                                  : Side::Neither;
+            if (name == Side::Neither) result.Conflicts.push_back({record.Entry, -2});
+            needs.Name = name == Side::From && from != to;
+        }
+    }
+    if (!result.Conflicts.empty()) {
+        result.Error = HistoryError::EntriesChanged;
+        return false;
+    }
+
+    const std::string redoPath = RedoFilePath(folder, step.Id);
+    if (undo && !Exists(redoPath)) {
+        if (result.Io = SaveRedoImages(writer, table, redoPath); !result.Io) {
+            result.Error = HistoryError::StoreFailed;
+            return false;
+        }
+        struct stat st;
+        if (::stat(redoPath.c_str(), &st) == 0) step.Bytes += std::int64_t(st.st_size);
+    }
+    StepFileReader redoFile;
+    StepFile redoTable;
+    if (!undo) {
+        if (result.Io = redoFile.Open(redoPath, redoTable); !result.Io) {
+            result.Error = HistoryError::Unreadable;
+            return false;
+        }
+    }
+    StepFileReader& source = undo ? undoFile : redoFile;
+
+    int entry = 0, slot = 0, handled = 0;
+    VisibleSize shown{};
+    while (source.Next(entry, slot, bytes, shown)) {
+        ++handled;
+        const auto needs = todo.find(entry);
+        if (needs == todo.end() || !(needs->second.Slots & (1u << slot))) continue;
+        if (const EntryError error = writer.WriteSlotBytes(bytes, shown, slot, entry);
+            error != EntryError::None) {
+            result.Error = HistoryError::Entry;
+            result.Entry = error;
+            result.Slot = slot;
+            result.Conflicts.push_back({entry, slot});
+            return false;
+        }
+        needs->second.Slots &= ~(1u << slot);
+        if (result.Change = change.CommitIfLarge(); !result.Change.Ok()) {
+            result.Error = HistoryError::Change;
+            return false;
+        }
+        if (progress) progress(handled, images);
+    }
+    if (!source.Io()) {
+        result.Io = source.Io();
+        result.Error = HistoryError::Unreadable;
+        return false;
+    }
+    for (const EntryRecord& record : table.Entries) {
+        const EntryTodo& needs = todo[record.Entry];
+        if (needs.Slots) { // an image the step's file does not hold
+            result.Error = HistoryError::Unreadable;
+            result.Io = IoResult::Failed(IoError::Truncated,
+                                         undo ? UndoFilePath(folder, step.Id) : redoPath);
+            return false;
+        }
+        if (needs.Enable)
+            (void)writer.SetEnableBit(record.Entry,
+                                      (undo ? record.EnableBefore : record.EnableAfter) == 1);
+    }
+    if (result.Change = change.Commit(); !result.Change.Ok()) {
+        result.Error = HistoryError::Change;
+        return false;
+    }
+    for (const EntryRecord& record : table.Entries)
+        if (todo[record.Entry].Name &&
+            !WriteNameRecord(where.ProgramDir, record.Entry,
+                             undo ? record.NameBefore : record.NameAfter)) {
+            result.Error = HistoryError::StoreFailed;
+            result.Io = IoResult::FromErrno(errno, DataBinPath(where.ProgramDir));
+            return false;
+        }
+    return true;
+}
+
+HistoryResult MoveThroughHistory(const std::string& gameDir, int steps, bool undo,
+                                 const HistoryProgress& progress) {
+    HistoryResult result;
+    Place where;
+    if (!CurrentPlace(where)) {
+        result.Error = HistoryError::Off;
+        return result;
+    }
+    GameChange change = GameChange::Open(gameDir);
+    result.Recovery = change.Recovery();
+    if (!change.Ok()) {
+        result.Error = HistoryError::Change;
+        result.Change = change.Status();
+        return result;
+    }
+    const std::string folder = HistoryFolderPath(where.ProgramDir, change.GameDir());
+    StepList list;
+    if (result.Io = ReadStepList(folder, list); !result.Io) {
+        result.Error = HistoryError::Unreadable;
+        return result;
+    }
+    for (; result.Steps < steps; ++result.Steps) {
+        const std::size_t done = list.DoneCount();
+        if (undo ? done == 0 : done == list.Steps.size()) {
+            if (result.Steps == 0)
+                result.Error = undo ? HistoryError::NothingToUndo : HistoryError::NothingToRedo;
+            break;
+        }
+        StepSummary& step = list.Steps[undo ? done - 1 : done];
+        result.Step = step;
+        if (!ApplyStep(change, where, folder, step, undo, progress, result)) break;
+        step.Done = !undo;
+        result.Step = step;
+        if (result.Io = WriteStepList(folder, list); !result.Io) {
+            result.Error = HistoryError::StoreFailed;
+            break;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+HistoryResult UndoSteps(const std::string& gameDir, int steps, const HistoryProgress& progress) {
+    return MoveThroughHistory(gameDir, steps, true, progress);
+}
+
+HistoryResult RedoSteps(const std::string& gameDir, int steps, const HistoryProgress& progress) {
+    return MoveThroughHistory(gameDir, steps, false, progress);
+}
+
+} // namespace visagist

@@ -1,0 +1,13 @@
+// What became of the undo step of a change.
+#pragma once
+
+namespace visagist {
+
+enum class HistoryOutcome {
+    Off,         // no history: the change has no undo
+    Recorded,    // the step was kept
+    TooLarge,    // the step was larger than the history may hold: done without an undo
+    StoreFailed, // the step could not be written: done without an undo
+};
+
+} // namespace visagist

@@ -1,0 +1,404 @@
+#include "game/HistoryStore.h"
+
+#include "common/ByteOrder.h"
+#include "common/ProgramSettings.h"
+#include "game/FileHandle.h"
+#include "game/OwnerNames.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <mutex>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace visagist {
+
+namespace history {
+namespace {
+
+std::mutex placeMutex;
+Place place;
+bool placeSet = false;
+
+constexpr std::uint8_t StepHead[8] = {'V', 'G', 'H', 'S', 1, 0, 0, 0};
+constexpr std::size_t BlobHeadSize = 4 + 1 + 2 + 2 + 4 + 4;
+constexpr std::size_t RecordSize = 4 + 1 + SlotCount * 16 + 2 + 1 + 16;
+constexpr std::size_t FooterSize = 12;
+constexpr std::int64_t LargestImage = std::int64_t(16) << 20;
+constexpr const char* ListHead = "visagist history 1";
+
+constexpr std::uint64_t Mix(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+const char* KindName(StepKind kind) {
+    switch (kind) {
+    case StepKind::Replace:
+        return "replace";
+    case StepKind::Restore:
+        return "restore";
+    case StepKind::Delete:
+        return "delete";
+    case StepKind::Swap:
+        return "swap";
+    case StepKind::Switch:
+        return "switch";
+    case StepKind::Import:
+        return "import";
+    case StepKind::Rename:
+        return "rename";
+    }
+    return "?";
+}
+
+bool KindFromName(const std::string& name, StepKind& kind) {
+    for (int k = 1; k <= 7; ++k)
+        if (name == KindName(StepKind(k))) {
+            kind = StepKind(k);
+            return true;
+        }
+    return false;
+}
+
+bool ParseInteger(const std::string& text, std::int64_t& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    value = parsed;
+    return true;
+}
+
+} // namespace
+
+bool CurrentPlace(Place& current) {
+    std::lock_guard<std::mutex> hold(placeMutex);
+    if (!placeSet || place.Steps <= 0) return false;
+    current = place;
+    return true;
+}
+
+std::uint64_t ImageDigest(const std::vector<std::uint8_t>& bytes, VisibleSize shown) {
+    std::uint64_t h = Mix(bytes.size() ^ (std::uint64_t(shown.Width) << 32) ^
+                          (std::uint64_t(shown.Height) << 48));
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        h ^= Mix(LoadLE64(bytes.data() + i) + i);
+        h = (h << 27 | h >> 37) * 0x9E3779B97F4A7C15ull;
+    }
+    std::uint64_t tail = 0;
+    for (std::size_t k = 0; i + k < bytes.size(); ++k)
+        tail |= std::uint64_t(bytes[i + k]) << (8 * k);
+    return Mix(h ^ Mix(tail + 1));
+}
+
+std::size_t StepList::DoneCount() const {
+    return std::size_t(std::count_if(Steps.begin(), Steps.end(),
+                                     [](const StepSummary& step) { return step.Done; }));
+}
+
+std::string ListPath(const std::string& folder) {
+    return folder + "steps.txt";
+}
+
+std::string UndoFilePath(const std::string& folder, std::uint64_t id) {
+    return folder + std::to_string(id) + ".undo";
+}
+
+std::string RedoFilePath(const std::string& folder, std::uint64_t id) {
+    return folder + std::to_string(id) + ".redo";
+}
+
+std::string RealFolder(const std::string& gameDir) {
+    char* real = ::realpath(gameDir.empty() ? "." : gameDir.c_str(), nullptr);
+    if (!real) return {};
+    std::string path = real;
+    std::free(real);
+    if (path.empty() || path.back() != '/') path += '/';
+    return path;
+}
+
+IoResult ReadStepList(const std::string& folder, StepList& list) {
+    list = StepList{};
+    std::vector<std::uint8_t> bytes;
+    const IoResult read = ReadWholeFile(ListPath(folder), bytes, std::size_t(64) << 20);
+    if (read.Error == IoError::NotFound) return IoResult::Ok();
+    if (!read) return read;
+    const IoResult damaged = IoResult::Failed(IoError::Other, ListPath(folder));
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    std::string line;
+    if (!std::getline(lines, line) || line != ListHead) return damaged;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            fields.push_back(line.substr(start, tab - start));
+        fields.push_back(line.substr(start));
+        if (fields[0] == "game" && fields.size() == 2) {
+            list.Game = fields[1];
+            continue;
+        }
+        std::int64_t id, detail, time, size, count, done;
+        StepSummary step;
+        if (fields[0] != "step" || fields.size() != 9 || !ParseInteger(fields[1], id) || id < 1 ||
+            !KindFromName(fields[2], step.Kind) || !ParseInteger(fields[3], detail) ||
+            !ParseInteger(fields[4], time) || !ParseInteger(fields[5], size) ||
+            !ParseInteger(fields[6], count) || !ParseInteger(fields[7], done) || done < 0 ||
+            done > 1 || count < 0 || count > std::numeric_limits<int>::max())
+            return damaged;
+        step.Id = std::uint64_t(id);
+        step.Detail = int(detail);
+        step.Time = time;
+        step.Bytes = size;
+        step.EntryCount = int(count);
+        step.Done = done == 1;
+        std::istringstream entries(fields[8]);
+        for (std::string number; std::getline(entries, number, ',');) {
+            std::int64_t entry;
+            if (!ParseInteger(number, entry) || entry < 0 || entry > 0xFFFF) return damaged;
+            step.Entries.push_back(int(entry));
+        }
+        // Done steps come first: an undone one before a done one is no list this program wrote.
+        if (step.Done && !list.Steps.empty() && !list.Steps.back().Done) return damaged;
+        if (!list.Steps.empty() && step.Id <= list.Steps.back().Id) return damaged;
+        list.Steps.push_back(std::move(step));
+    }
+    list.NextId = list.Steps.empty() ? 1 : list.Steps.back().Id + 1;
+    return IoResult::Ok();
+}
+
+IoResult WriteStepList(const std::string& folder, const StepList& list) {
+    std::string text = std::string(ListHead) + "\ngame\t" + list.Game + "\n";
+    for (const StepSummary& step : list.Steps) {
+        text += "step\t" + std::to_string(step.Id) + "\t" + KindName(step.Kind) + "\t" +
+                std::to_string(step.Detail) + "\t" + std::to_string(step.Time) + "\t" +
+                std::to_string(step.Bytes) + "\t" + std::to_string(step.EntryCount) + "\t" +
+                (step.Done ? "1" : "0") + "\t";
+        for (std::size_t i = 0; i < step.Entries.size(); ++i)
+            text += (i ? "," : "") + std::to_string(step.Entries[i]);
+        text += "\n";
+    }
+    return WriteFileAtomically(ListPath(folder), text.data(), text.size());
+}
+
+void RemoveStepFiles(const std::string& folder, std::uint64_t id) {
+    ::unlink(UndoFilePath(folder, id).c_str());
+    ::unlink(RedoFilePath(folder, id).c_str());
+}
+
+void TrimStepList(const std::string& folder, StepList& list, int steps, std::int64_t bytes) {
+    auto total = [&] {
+        std::int64_t sum = 0;
+        for (const StepSummary& step : list.Steps)
+            sum += step.Bytes;
+        return sum;
+    };
+    while (!list.Steps.empty() && (int(list.Steps.size()) > steps || total() > bytes)) {
+        RemoveStepFiles(folder, list.Steps.front().Id);
+        list.Steps.erase(list.Steps.begin());
+    }
+}
+
+IoResult StepFileWriter::Open(const std::string& path) {
+    size_ = 0;
+    if (IoResult opened = file_.Open(path, 0600); !opened) return opened;
+    return Append(StepHead, sizeof StepHead);
+}
+
+IoResult StepFileWriter::Append(const void* data, std::size_t size) {
+    size_ += std::int64_t(size);
+    return file_.Write(data, size);
+}
+
+IoResult StepFileWriter::Put(int entry, int slot, const std::vector<std::uint8_t>& bytes,
+                             VisibleSize shown) {
+    uLongf packedSize = compressBound(uLong(bytes.size()));
+    packed_.resize(BlobHeadSize + packedSize);
+    if (compress2(packed_.data() + BlobHeadSize, &packedSize, bytes.data(), uLong(bytes.size()),
+                  Z_BEST_SPEED) != Z_OK)
+        return IoResult::Failed(IoError::Other, file_.TargetPath());
+    std::uint8_t* head = packed_.data();
+    StoreLE32(head, std::uint32_t(entry));
+    head[4] = std::uint8_t(slot);
+    StoreLE16(head + 5, shown.Width);
+    StoreLE16(head + 7, shown.Height);
+    StoreLE32(head + 9, std::uint32_t(bytes.size()));
+    StoreLE32(head + 13, std::uint32_t(packedSize));
+    return Append(packed_.data(), BlobHeadSize + packedSize);
+}
+
+IoResult StepFileWriter::Finish(const StepFile& table) {
+    const std::int64_t tableAt = size_;
+    std::vector<std::uint8_t> bytes(4 + RecordSize * table.Entries.size() + FooterSize);
+    std::uint8_t* out = bytes.data();
+    StoreLE32(out, std::uint32_t(table.Entries.size()));
+    out += 4;
+    for (const EntryRecord& record : table.Entries) {
+        StoreLE32(out, std::uint32_t(record.Entry));
+        out[4] = std::uint8_t(record.Slots);
+        out += 5;
+        for (int slot = 0; slot < SlotCount; ++slot, out += 16) {
+            StoreLE64(out, record.Before[slot]);
+            StoreLE64(out + 8, record.After[slot]);
+        }
+        out[0] = std::uint8_t(std::int8_t(record.EnableBefore));
+        out[1] = std::uint8_t(std::int8_t(record.EnableAfter));
+        out[2] = record.Named ? 1 : 0;
+        std::memcpy(out + 3, record.NameBefore.data(), 8);
+        std::memcpy(out + 11, record.NameAfter.data(), 8);
+        out += 19;
+    }
+    StoreLE64(out, std::uint64_t(tableAt));
+    std::memcpy(out + 8, "VGHE", 4);
+    if (IoResult written = Append(bytes.data(), bytes.size()); !written) return written;
+    return file_.Commit();
+}
+
+StepFileReader::~StepFileReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+IoResult StepFileReader::Open(const std::string& path, StepFile& table) {
+    path_ = path;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return io_ = IoResult::FromErrno(errno, path);
+    const IoResult damaged = IoResult::Failed(IoError::Truncated, path);
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return io_ = IoResult::FromErrno(errno, path);
+    const std::int64_t size = st.st_size;
+    std::uint8_t head[sizeof StepHead], footer[FooterSize];
+    if (size < std::int64_t(sizeof head + 4 + FooterSize) || !PreadAll(fd_, head, sizeof head, 0) ||
+        std::memcmp(head, StepHead, sizeof head) != 0 ||
+        !PreadAll(fd_, footer, sizeof footer, size - std::int64_t(FooterSize)) ||
+        std::memcmp(footer + 8, "VGHE", 4) != 0)
+        return io_ = damaged;
+    const std::int64_t tableAt = std::int64_t(LoadLE64(footer));
+    if (tableAt < std::int64_t(sizeof head) || tableAt > size - std::int64_t(4 + FooterSize))
+        return io_ = damaged;
+    std::vector<std::uint8_t> bytes(std::size_t(size - tableAt - std::int64_t(FooterSize)));
+    if (!PreadAll(fd_, bytes.data(), bytes.size(), tableAt)) return io_ = damaged;
+    const std::uint32_t count = LoadLE32(bytes.data());
+    if (bytes.size() != 4 + RecordSize * std::size_t(count)) return io_ = damaged;
+    table.Entries.assign(count, {});
+    const std::uint8_t* in = bytes.data() + 4;
+    for (EntryRecord& record : table.Entries) {
+        record.Entry = int(LoadLE32(in));
+        record.Slots = in[4] & 0x0F;
+        in += 5;
+        for (int slot = 0; slot < SlotCount; ++slot, in += 16) {
+            record.Before[slot] = LoadLE64(in);
+            record.After[slot] = LoadLE64(in + 8);
+        }
+        record.EnableBefore = std::int8_t(in[0]);
+        record.EnableAfter = std::int8_t(in[1]);
+        record.Named = in[2] != 0;
+        std::memcpy(record.NameBefore.data(), in + 3, 8);
+        std::memcpy(record.NameAfter.data(), in + 11, 8);
+        in += 19;
+    }
+    position_ = sizeof head;
+    end_ = tableAt;
+    return io_ = IoResult::Ok();
+}
+
+bool StepFileReader::Next(int& entry, int& slot, std::vector<std::uint8_t>& bytes,
+                          VisibleSize& shown) {
+    if (fd_ < 0 || position_ >= end_) return false;
+    std::uint8_t head[BlobHeadSize];
+    const IoResult damaged = IoResult::Failed(IoError::Truncated, path_);
+    if (end_ - position_ < std::int64_t(BlobHeadSize) ||
+        !PreadAll(fd_, head, sizeof head, position_)) {
+        io_ = damaged;
+        return false;
+    }
+    entry = int(LoadLE32(head));
+    slot = head[4];
+    shown = {LoadLE16(head + 5), LoadLE16(head + 7)};
+    const std::uint32_t raw = LoadLE32(head + 9), packed = LoadLE32(head + 13);
+    position_ += std::int64_t(BlobHeadSize);
+    if (slot >= SlotCount || raw > LargestImage || packed > end_ - position_) {
+        io_ = damaged;
+        return false;
+    }
+    packed_.resize(packed);
+    bytes.resize(raw);
+    uLongf unpacked = raw;
+    if (!PreadAll(fd_, packed_.data(), packed, position_) ||
+        uncompress(bytes.data(), &unpacked, packed_.data(), packed) != Z_OK || unpacked != raw) {
+        io_ = damaged;
+        return false;
+    }
+    position_ += packed;
+    return true;
+}
+
+int ReadEnableBit(const GameChange& change, int entry) {
+    std::uint8_t byte;
+    if (!change.HasEnableTable() ||
+        !change.ReadAt(ChangeTarget::EnableTable, EnableBitPosition(entry), &byte, 1))
+        return -1;
+    return (byte & EnableBitMask(entry)) ? 1 : 0;
+}
+
+bool ReadNameRecord(const std::string& programDir, int entry, NameRecord& record) {
+    if (entry < 0 || entry >= NamedEntryCount) return false;
+    FileHandle file(DataBinPath(programDir), ModeRead);
+    return file.ReadAt(8 * std::int64_t(entry), record.data(), record.size());
+}
+
+bool WriteNameRecord(const std::string& programDir, int entry, const NameRecord& record) {
+    if (entry < 0 || entry >= NamedEntryCount) return false;
+    FileHandle file(DataBinPath(programDir), ModeWrite);
+    const bool written = file.WriteAt(8 * std::int64_t(entry), record.data(), record.size());
+    return file.Close() && written;
+}
+
+} // namespace history
+
+void UseChangeHistory(const std::string& programDir, int steps, std::int64_t bytes) {
+    std::lock_guard<std::mutex> hold(history::placeMutex);
+    history::place = {programDir, steps, bytes};
+    history::placeSet = true;
+}
+
+void UseChangeHistory(const std::string& programDir, const std::string& iniPath) {
+    const std::int64_t megabytes = ReadSetting(iniPath, settings::HistoryMegabytes);
+    UseChangeHistory(programDir, ReadSetting(iniPath, settings::HistorySteps),
+                     std::max<std::int64_t>(megabytes, 0) << 20);
+}
+
+void StopChangeHistory() {
+    std::lock_guard<std::mutex> hold(history::placeMutex);
+    history::placeSet = false;
+}
+
+bool ChangeHistoryOn() {
+    history::Place current;
+    return history::CurrentPlace(current);
+}
+
+std::string HistoryFolderPath(const std::string& programDir, const std::string& gameDir) {
+    std::string real = history::RealFolder(gameDir);
+    if (real.empty()) real = gameDir;
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    for (unsigned char c : real)
+        h = (h ^ c) * 0x100000001B3ull;
+    char name[17];
+    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(h));
+    return programDir + HistoryFolderName + name + "/";
+}
+
+} // namespace visagist

@@ -1,0 +1,112 @@
+// The files of the change history: the list of steps of a game folder (a small text file
+// rewritten atomically) and each step's file of stored images. A step file is a head "VGHS" and
+// a version, then one record an image (entry, slot, visible size, stored size, zlib-compressed
+// bytes), then the table of the step's entries with their digests, enable bits and names, then
+// the table's position and "VGHE". The images an undo puts back are in "<id>.undo"; those a
+// redo puts back are saved to "<id>.redo" by the first undo, just before it writes.
+#pragma once
+
+#include "common/FileIo.h"
+#include "game/Container.h"
+#include "game/History.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace visagist::history {
+
+struct Place {
+    std::string ProgramDir;
+    int Steps = 0;
+    std::int64_t Bytes = 0;
+};
+// The history's place and bounds; false when the history is off.
+bool CurrentPlace(Place& place);
+
+// What an image is: its visible size and stored bytes.
+std::uint64_t ImageDigest(const std::vector<std::uint8_t>& bytes, VisibleSize shown);
+
+using NameRecord = std::array<std::uint8_t, 8>;
+
+struct EntryRecord {
+    int Entry = 0;
+    unsigned Slots = 0; // bit n: the image of slot n is in the step
+    std::array<std::uint64_t, SlotCount> Before{}, After{};
+    int EnableBefore = -1, EnableAfter = -1; // −1: no table, or no bit for the entry
+    bool Named = false;
+    NameRecord NameBefore{}, NameAfter{};
+};
+
+struct StepFile {
+    std::vector<EntryRecord> Entries;
+};
+
+// The list of a game folder's steps.
+struct StepList {
+    std::string Game; // the game folder's real path
+    std::uint64_t NextId = 1;
+    std::vector<StepSummary> Steps; // oldest first; the done ones before the undone ones
+    std::size_t DoneCount() const;
+};
+
+std::string ListPath(const std::string& folder);
+std::string UndoFilePath(const std::string& folder, std::uint64_t id);
+std::string RedoFilePath(const std::string& folder, std::uint64_t id);
+// The game folder's real path ("" when it cannot be resolved).
+std::string RealFolder(const std::string& gameDir);
+
+// A missing list is an empty one.
+IoResult ReadStepList(const std::string& folder, StepList& list);
+IoResult WriteStepList(const std::string& folder, const StepList& list);
+// Removes the step's files.
+void RemoveStepFiles(const std::string& folder, std::uint64_t id);
+// Drops the oldest steps until the list holds at most `steps` steps and `bytes` bytes.
+void TrimStepList(const std::string& folder, StepList& list, int steps, std::int64_t bytes);
+
+// Writes a step file front to back.
+class StepFileWriter {
+public:
+    IoResult Open(const std::string& path);
+    IoResult Put(int entry, int slot, const std::vector<std::uint8_t>& bytes, VisibleSize shown);
+    // The table and the end; the file takes its name.
+    IoResult Finish(const StepFile& table);
+    void Abandon() { file_.Abandon(); }
+    std::int64_t Size() const { return size_; }
+
+private:
+    IoResult Append(const void* data, std::size_t size);
+    AtomicFile file_;
+    std::int64_t size_ = 0;
+    std::vector<std::uint8_t> packed_;
+};
+
+// Reads a step file: its table, then its images in order.
+class StepFileReader {
+public:
+    StepFileReader() = default;
+    ~StepFileReader();
+    StepFileReader(const StepFileReader&) = delete;
+    StepFileReader& operator=(const StepFileReader&) = delete;
+
+    IoResult Open(const std::string& path, StepFile& table);
+    // The next image; false at the end or on damage (Io then says which).
+    bool Next(int& entry, int& slot, std::vector<std::uint8_t>& bytes, VisibleSize& shown);
+    const IoResult& Io() const { return io_; }
+
+private:
+    int fd_ = -1;
+    std::string path_;
+    std::int64_t position_ = 0, end_ = 0;
+    std::vector<std::uint8_t> packed_;
+    IoResult io_;
+};
+
+// The entry's enable bit as the change sees it; −1 without a table or a bit.
+int ReadEnableBit(const GameChange& change, int entry);
+// The entry's 8-byte owner name record of programDir's data.bin; false without one.
+bool ReadNameRecord(const std::string& programDir, int entry, NameRecord& record);
+bool WriteNameRecord(const std::string& programDir, int entry, const NameRecord& record);
+
+} // namespace visagist::history

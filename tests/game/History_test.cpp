@@ -1,0 +1,309 @@
+// The change history: every command, undone, gives back each entry's images and enable bit
+// exactly, and redone gives the command's result again, also across a rebuild; an entry changed
+// by someone else is never written over; a kill at any moment of an undo leaves the old or the
+// new state; the history is bounded, kept on disk, and written by one program at a time.
+#include "game/Backup.h"
+#include "game/EntryChanges.h"
+#include "game/History.h"
+#include "game/Import.h"
+#include "game/Rebuild.h"
+#include "game/Replace.h"
+
+#include "GameFolder.h"
+#include "support/BgraBmp.h"
+#include "support/ContainerImages.h"
+#include "support/ContainerWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+using namespace visagist;
+using namespace visagist::testing;
+namespace fx = visagist::fixtures;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int64_t kGiB = std::int64_t(1) << 30;
+
+// What a change must give back: every entry's images and the enable table.
+struct GameState {
+    fx::ContainerImages images;
+    Bytes table;
+    bool operator==(const GameState&) const = default;
+};
+
+GameState StateOf(const GameFolder& game) {
+    return {fx::ReadContainerImages(game.Container()), game.Table()};
+}
+
+std::array<Bitmap, SlotCount> Pictures(std::uint8_t value) {
+    return {Solid(64, value), Solid(32, value), Solid(512, value), Solid(128, value)};
+}
+
+EntryChangeResult WriteAll(const GameFolder& game, int entry, std::uint8_t value) {
+    const auto p = Pictures(value);
+    return WriteEntryImages(game.gameDir, entry, {&p[0], &p[1], &p[2], &p[3]});
+}
+
+// Three entries, the last blank and switched off, and a history in the program folder.
+struct HistoryGame {
+    GameFolder game{ThreeEntryGame()};
+    HistoryGame(int steps = 200, std::int64_t bytes = kGiB) {
+        fx::WriteFileBytes(game.tablePath, fx::EnableTableBytes(3, [](int e) { return e != 2; }));
+        UseChangeHistory(game.programDir, steps, bytes);
+    }
+    ~HistoryGame() { StopChangeHistory(); }
+};
+
+struct Command {
+    const char* name;
+    std::function<void(const GameFolder&)> prepare; // done with the history off
+    std::function<bool(const GameFolder&)> run;
+};
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands{
+        {"replace in place", {}, [](const GameFolder& g) { return WriteAll(g, 0, 7).Ok(); }},
+        {"replace of a blank entry, appended and switched on",
+         {},
+         [](const GameFolder& g) { return WriteAll(g, 2, 7).Ok(); }},
+        {"replace of two images only",
+         {},
+         [](const GameFolder& g) {
+             const Bitmap half = Solid(512, 3), micro = Solid(32, 4);
+             return WriteEntryImages(g.gameDir, 1, {nullptr, &micro, &half, nullptr}).Ok();
+         }},
+        {"replace command with a backup",
+         {},
+         [](const GameFolder& g) {
+             ReplaceRequest request;
+             request.ProgramDir = g.programDir;
+             request.ResFilePath = g.resPath;
+             request.Entry = 1;
+             request.Pictures = Pictures(9);
+             return ReplaceEntryImages(request).Succeeded();
+         }},
+        {"delete", {}, [](const GameFolder& g) { return BlankEntry(g.gameDir, 1).Ok(); }},
+        {"swap with a blank entry",
+         {},
+         [](const GameFolder& g) { return SwapEntryImages(g.gameDir, 0, 2).Ok(); }},
+        {"switch off",
+         {},
+         [](const GameFolder& g) { return SetEntryEnabled(g.gameDir, 0, false).Ok(); }},
+        {"restore from backups",
+         [](const GameFolder& g) {
+             ASSERT_TRUE(BackupEntry(g.programDir, g.resPath, 0).Ok());
+             ASSERT_TRUE(WriteAll(g, 0, 5).Ok());
+         },
+         [](const GameFolder& g) { return RestoreEntry(g.programDir, g.resPath, 0).Ok(); }},
+        {"import of two files, one into a blank entry",
+         [](const GameFolder& g) {
+             fs::create_directories(g.root.Path() + "faces");
+             auto pixel = [](int x, int y) {
+                 return std::array<std::uint8_t, 4>{std::uint8_t(x), std::uint8_t(y), 9, 255};
+             };
+             fx::WriteFileBytes(g.root.Path() + "faces/0000_a_3.bmp",
+                                fx::Bgra32BmpBytes(512, 512, pixel));
+             fx::WriteFileBytes(g.root.Path() + "faces/0002_b_1.bmp",
+                                fx::Bgra32BmpBytes(48, 60, pixel));
+         },
+         [](const GameFolder& g) {
+             ImportRequest request;
+             request.Folder = g.root.Path() + "faces/";
+             request.ResFilePath = g.resPath;
+             request.ProgramDir = g.programDir;
+             request.Rows = FindImportFiles(request.Folder, 0);
+             request.Jobs = 1;
+             const ImportResult result = ImportFiles(request);
+             return result.Ok() && result.Imported == 2 &&
+                    result.History == HistoryOutcome::Recorded;
+         }},
+    };
+    return commands;
+}
+
+} // namespace
+
+TEST(History, UndoGivesBackAndRedoDoesAgainEveryCommandAlsoAcrossARebuild) {
+    for (const Command& command : Commands()) {
+        SCOPED_TRACE(command.name);
+        HistoryGame h;
+        const GameFolder& game = h.game;
+        if (command.prepare) {
+            StopChangeHistory();
+            command.prepare(game);
+            UseChangeHistory(game.programDir, 200, kGiB);
+        }
+        const GameState before = StateOf(game);
+        ASSERT_TRUE(command.run(game));
+        const GameState after = StateOf(game);
+        ASSERT_NE(after, before);
+        ASSERT_EQ(ReadHistory(game.gameDir).Steps.size(), 1u);
+
+        HistoryResult undone = UndoSteps(game.gameDir);
+        ASSERT_TRUE(undone.Ok()) << int(undone.Error);
+        EXPECT_EQ(undone.Steps, 1);
+        EXPECT_EQ(StateOf(game), before);
+        EXPECT_FALSE(ReadHistory(game.gameDir).Steps.at(0).Done);
+        ASSERT_TRUE(RedoSteps(game.gameDir).Ok());
+        EXPECT_EQ(StateOf(game), after);
+
+        // A rebuild moves every image: the steps find their entries all the same.
+        ASSERT_TRUE(RebuildResFile(game.resPath).Ok());
+        ASSERT_TRUE(UndoSteps(game.gameDir).Ok());
+        EXPECT_EQ(StateOf(game), before);
+        ASSERT_TRUE(RebuildResFile(game.resPath).Ok());
+        ASSERT_TRUE(RedoSteps(game.gameDir).Ok());
+        EXPECT_EQ(StateOf(game), after);
+        EXPECT_EQ(UndoSteps(game.gameDir, 5).Steps, 1);
+        EXPECT_EQ(StateOf(game), before);
+        EXPECT_EQ(UndoSteps(game.gameDir).Error, HistoryError::NothingToUndo);
+    }
+}
+
+TEST(History, StepsAreUndoneNewestFirstAndANewStepEndsTheRedo) {
+    HistoryGame h;
+    const GameFolder& game = h.game;
+    const GameState start = StateOf(game);
+    ASSERT_TRUE(WriteAll(game, 0, 1).Ok());
+    const GameState first = StateOf(game);
+    ASSERT_TRUE(WriteAll(game, 0, 2).Ok()); // the same entry again: no backup would keep this
+    ASSERT_TRUE(SwapEntryImages(game.gameDir, 0, 1).Ok());
+    const GameState third = StateOf(game);
+
+    const HistoryResult two = UndoSteps(game.gameDir, 2);
+    ASSERT_TRUE(two.Ok());
+    EXPECT_EQ(two.Steps, 2);
+    EXPECT_EQ(StateOf(game), first);
+    EXPECT_EQ(RedoSteps(game.gameDir, 9).Steps, 2);
+    EXPECT_EQ(StateOf(game), third);
+    ASSERT_TRUE(UndoSteps(game.gameDir, 3).Ok());
+    EXPECT_EQ(StateOf(game), start);
+
+    ASSERT_TRUE(BlankEntry(game.gameDir, 1).Ok());
+    const HistoryListing listing = ReadHistory(game.gameDir);
+    ASSERT_EQ(listing.Steps.size(), 1u);
+    EXPECT_EQ(listing.Steps[0].Kind, StepKind::Delete);
+    EXPECT_EQ(RedoSteps(game.gameDir).Error, HistoryError::NothingToRedo);
+}
+
+TEST(History, AnEntryChangedOutsideTheHistoryIsNeverWrittenOver) {
+    struct Outside {
+        const char* name;
+        std::function<void(const GameFolder&)> change;
+        int entry, slot;
+    };
+    const std::vector<Outside> cases{
+        {"another picture written",
+         [](const GameFolder& g) { ASSERT_TRUE(WriteAll(g, 0, 8).Ok()); }, 0, 0},
+        {"the entry deleted",
+         [](const GameFolder& g) { ASSERT_TRUE(BlankEntry(g.gameDir, 0).Ok()); }, 0, 0},
+        {"another copy of the game put in place",
+         [](const GameFolder& g) {
+             fx::WriteFileBytes(g.resPath, fx::BuildContainer(fx::StandardContainer(3, 3, 5)));
+         },
+         0, 0},
+    };
+    for (const Outside& outside : cases) {
+        SCOPED_TRACE(outside.name);
+        HistoryGame h;
+        const GameFolder& game = h.game;
+        ASSERT_TRUE(WriteAll(game, 0, 7).Ok());
+        StopChangeHistory();
+        outside.change(game);
+        UseChangeHistory(game.programDir, 200, kGiB);
+        const GameFiles files = game.Snapshot();
+
+        const HistoryResult refused = UndoSteps(game.gameDir);
+        EXPECT_EQ(refused.Error, HistoryError::EntriesChanged);
+        ASSERT_FALSE(refused.Conflicts.empty());
+        EXPECT_EQ(refused.Conflicts[0].Entry, outside.entry);
+        EXPECT_EQ(refused.Conflicts[0].Slot, outside.slot);
+        EXPECT_EQ(game.Snapshot(), files);
+        EXPECT_TRUE(ReadHistory(game.gameDir).Steps.at(0).Done);
+    }
+}
+
+TEST(History, AnUndoKilledAtAnyFileChangeLeavesTheOldOrTheNewState) {
+    HistoryGame h;
+    const GameFolder& game = h.game;
+    const GameState before = StateOf(game);
+    ASSERT_TRUE(WriteAll(game, 2, 7).Ok());
+    ASSERT_TRUE(BlankEntry(game.gameDir, 0).Ok());
+    ASSERT_TRUE(UndoSteps(game.gameDir).Ok()); // only the replace is left to undo
+    const GameState after = StateOf(game);
+    const GameFiles files = game.Snapshot();
+    const std::string history = game.programDir + "History";
+    const std::string saved = game.root.Path() + "saved-history";
+    fs::copy(history, saved, fs::copy_options::recursive);
+
+    int kills = 0;
+    for (int call = 1;; ++call) {
+        SCOPED_TRACE("killed at file-changing call " + std::to_string(call));
+        ASSERT_LT(call, 100) << "the undo never finished";
+        game.Restore(files);
+        fs::remove_all(history);
+        fs::copy(saved, history, fs::copy_options::recursive);
+        const ChildEnd end =
+            RunKilledAtFileChange(call, [&] { return UndoSteps(game.gameDir, 2).Ok() ? 0 : 1; });
+        ASSERT_TRUE(GameChange::Open(game.gameDir).Ok());
+        const GameState now = StateOf(game);
+        ASSERT_TRUE(now == before || now == after) << "a half-done undo";
+        if (end.exited) {
+            EXPECT_EQ(end.code, 0);
+            EXPECT_EQ(now, before);
+            break;
+        }
+        ++kills;
+        // Undoing again finishes what the kill interrupted.
+        ASSERT_TRUE(UndoSteps(game.gameDir).Ok());
+        EXPECT_EQ(StateOf(game), before);
+    }
+    EXPECT_GT(kills, 0);
+}
+
+TEST(History, TheOldestStepsGoFirstAndAStepTooLargeIsDoneWithoutUndo) {
+    HistoryGame h(3);
+    const GameFolder& game = h.game;
+    std::vector<GameState> states{StateOf(game)};
+    for (int k = 0; k < 5; ++k) {
+        ASSERT_TRUE(SetEntryEnabled(game.gameDir, 0, k % 2 == 1).Ok());
+        states.push_back(StateOf(game));
+    }
+    ASSERT_EQ(ReadHistory(game.gameDir).Steps.size(), 3u);
+    EXPECT_EQ(UndoSteps(game.gameDir, 9).Steps, 3);
+    EXPECT_EQ(StateOf(game), states[2]);
+    EXPECT_EQ(std::distance(fs::directory_iterator(game.programDir + "History"),
+                            fs::directory_iterator()),
+              1);
+
+    // A half-body alone is 1 MiB: a bound of a few bytes keeps no step, the change is done.
+    UseChangeHistory(game.programDir, 3, 1000);
+    const EntryChangeResult large = WriteAll(game, 1, 6);
+    ASSERT_TRUE(large.Ok());
+    EXPECT_EQ(large.History, HistoryOutcome::TooLarge);
+    EXPECT_NE(StateOf(game), states[2]);
+    EXPECT_EQ(UndoSteps(game.gameDir).Error, HistoryError::NothingToUndo);
+}
+
+TEST(History, StepsOfAnotherProgramAndOfTwoAtOnceAreKeptWhole) {
+    HistoryGame h;
+    const GameFolder& game = h.game;
+    const GameState before = StateOf(game);
+    // Recorded by other processes, which have ended: the history is on disk.
+    const std::vector<ChildEnd> ends = RunTogether({
+        [&] { return WriteAll(game, 2, 4).Ok() ? 0 : 1; },
+        [&] { return BlankEntry(game.gameDir, 1).Ok() ? 0 : 1; },
+        [&] { return SetEntryEnabled(game.gameDir, 0, false).Ok() ? 0 : 1; },
+    });
+    for (const ChildEnd& end : ends)
+        ASSERT_TRUE(end.Succeeded());
+    const HistoryListing listing = ReadHistory(game.gameDir);
+    ASSERT_EQ(listing.Steps.size(), 3u);
+    const HistoryResult undone = UndoSteps(game.gameDir, 3);
+    ASSERT_TRUE(undone.Ok()) << int(undone.Error);
+    EXPECT_EQ(StateOf(game), before);
+}

@@ -1,5 +1,7 @@
 // The entry list of a game folder beside a peer that performs the same reads with pread, in one
 // run, alternating:
+//   start:   `visagist-cli --help`, the whole process, beside this program started again doing
+//            nothing (--peer-start);
 //   process: `visagist-cli list GAMEDIR`, the whole process, beside this program started again
 //            as the peer (--peer), which reads and prints the same list (no icons: the lines
 //            show none, so neither side reads the micro heads' pixels);
@@ -148,6 +150,7 @@ std::string SelfPath() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--peer-start") == 0) return 0;
     if (argc == 4 && std::strcmp(argv[1], "--peer") == 0)
         return PeerList(argv[2], argv[3], false, stdout) > 0 && std::fflush(stdout) == 0 ? 0 : 1;
     if (argc < 3) {
@@ -181,17 +184,20 @@ int main(int argc, char** argv) {
 
     FILE* devNull = std::fopen("/dev/null", "w");
     std::size_t rows = 0, peerRows = 0;
-    bench::Pairs process, load;
+    bench::Pairs help, process, load;
     long cliPeak = 0, peerPeak = 0;
     for (int round = 0; round < rounds + 1; ++round) {
         // Alternate which goes first, so that neither always runs on the other's warm caches.
         bench::ProcessEnd ours, peer;
         double ourLoad = 0, peerLoad = 0;
+        bench::ProcessEnd ourHelp, peerStart;
         auto runOurs = [&] {
+            ourHelp = RunProcess({cli, "--help"});
             ours = RunProcess({cli, "--home", programDir, "list", gameDir});
             ourLoad = Seconds([&] { rows = LoadPortraitList(options).Rows.size(); });
         };
         auto runPeer = [&] {
+            peerStart = RunProcess({self, "--peer-start"});
             peer = RunProcess({self, "--peer", gameDir, programDir});
             peerLoad = Seconds([&] { peerRows = PeerList(gameDir, programDir, true, devNull); });
         };
@@ -203,6 +209,7 @@ int main(int argc, char** argv) {
             runOurs();
         }
         if (round == 0) continue; // warm-up
+        help.Add(ourHelp.Seconds, peerStart.Seconds);
         process.Add(ours.Seconds, peer.Seconds);
         load.Add(ourLoad, peerLoad);
         cliPeak = std::max(cliPeak, ours.PeakKiB);
@@ -212,6 +219,11 @@ int main(int argc, char** argv) {
 
     std::printf("list of %s: %zu rows (peer %zu), %d rounds\n", gameDir.c_str(), rows, peerRows,
                 rounds);
+    bench::PrintPairs("visagist-cli --help, whole process", "peer process that only starts", help,
+                      "ms");
+    std::printf("  visagist-cli --help median %.2f ms (goal <= 12 ms: %s)\n",
+                bench::Median(help.Ours) * 1e3,
+                bench::Median(help.Ours) <= 0.012 ? "met" : "NOT met");
     bench::PrintPairs("visagist-cli list, whole process", "peer process, pread", process, "ms",
                       1.3);
     bench::PrintPairs("window load (LoadPortraitList)", "peer reads in this process", load, "ms",

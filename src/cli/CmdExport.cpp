@@ -5,11 +5,7 @@
 #include "game/PortraitList.h"
 #include "game/ProgramPaths.h"
 
-#ifdef VISAGIST_CLI_NAMES
-#include "text/NameOverlay.h"
-
-#include <QGuiApplication>
-#endif
+#include "cli/NameDrawing.h"
 
 #include <chrono>
 #include <cstdio>
@@ -96,7 +92,7 @@ int ParseArguments(const std::vector<std::string>& args, ExportArguments& parsed
         return UsageError(Command, "expects a game folder and an output folder");
     parsed.GameDir = positional[0];
     parsed.OutputDir = positional[1];
-#ifndef VISAGIST_CLI_NAMES
+#ifndef VISAGIST_NAMES_MODULE
     if (parsed.Names) return UsageError(Command, "--names needs the build with Qt (fonts)");
 #endif
     return ExitOk;
@@ -139,22 +135,15 @@ int RunExport(const CliContext& context, const std::vector<std::string>& args) {
                     (error ? ": " + error.message() : std::string()));
     options.OutputDir = parsed.OutputDir;
 
-#ifdef VISAGIST_CLI_NAMES
-    // Fonts need a GUI application object; no window is ever shown.
-    std::optional<QGuiApplication> fonts;
+    // Qt and its fonts are loaded only here, for the names.
+    NameDrawing names;
     if (parsed.Names) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "visagist-cli";
-        static char* argv[] = {name, nullptr};
-        fonts.emplace(argc, argv);
-        InstallFontSubstitutions();
-        const NameStyle style = ReadNameStyle(context.IniPath);
-        options.DrawName = [style](Bitmap& halfBody, const std::string& owner) {
-            WriteText(halfBody, QString::fromStdString(owner), style);
+        std::string reason;
+        if (!names.Open(context.IniPath, reason)) return Fail("--names: " + reason);
+        options.DrawName = [&names](Bitmap& halfBody, const std::string& owner) {
+            names.Draw(halfBody, owner);
         };
     }
-#endif
 
     ProgressLine progress("exporting: %d / %d entries");
     options.Progress = [&progress](int done, int total) {

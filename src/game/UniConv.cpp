@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <iconv.h>
 #include <memory>
 #include <mutex>
@@ -44,24 +45,60 @@ bool Convert(const char* from, const char* to, std::string_view input, std::stri
     return true;
 }
 
+// OpenCC (and the dictionaries it maps) is loaded on the first conversion, not at start-up: most
+// runs of the command-line tool never convert a name.
+struct OpenCcLibrary {
+    decltype(&opencc_open) Open = nullptr;
+    decltype(&opencc_convert_utf8) ConvertUtf8 = nullptr;
+    decltype(&opencc_convert_utf8_free) Free = nullptr;
+    decltype(&opencc_close) Close = nullptr;
+
+    // Null when the library cannot be loaded: names then stay unconverted.
+    static const OpenCcLibrary* Get() {
+        static const OpenCcLibrary* const library = Load();
+        return library;
+    }
+
+private:
+    static const OpenCcLibrary* Load() {
+        // The name the build linked against first, then the usual ones.
+        for (const char* name : {VISAGIST_OPENCC_LIBRARY, "libopencc.so.1.1", "libopencc.so"}) {
+            void* handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
+            if (!handle) continue;
+            static OpenCcLibrary library;
+            library.Open = reinterpret_cast<decltype(Open)>(::dlsym(handle, "opencc_open"));
+            library.ConvertUtf8 =
+                reinterpret_cast<decltype(ConvertUtf8)>(::dlsym(handle, "opencc_convert_utf8"));
+            library.Free =
+                reinterpret_cast<decltype(Free)>(::dlsym(handle, "opencc_convert_utf8_free"));
+            library.Close = reinterpret_cast<decltype(Close)>(::dlsym(handle, "opencc_close"));
+            if (library.Open && library.ConvertUtf8 && library.Free && library.Close)
+                return &library;
+            ::dlclose(handle);
+        }
+        return nullptr;
+    }
+};
+
 // One OpenCC converter per direction, opened on first use and kept for the run.
 class ScriptConverter {
 public:
     explicit ScriptConverter(const char* config) : config_(config) {}
     ~ScriptConverter() {
-        if (handle_ != opencc_t(-1) && handle_ != nullptr) opencc_close(handle_);
+        if (library_ && handle_ != opencc_t(-1) && handle_ != nullptr) library_->Close(handle_);
     }
     std::string Apply(const std::string& text) {
         std::lock_guard lock(mutex_);
         if (!opened_) {
-            handle_ = opencc_open(config_);
+            library_ = OpenCcLibrary::Get();
+            if (library_) handle_ = library_->Open(config_);
             opened_ = true;
         }
-        if (handle_ == opencc_t(-1) || handle_ == nullptr || text.empty()) return text;
-        char* converted = opencc_convert_utf8(handle_, text.c_str(), text.size());
+        if (!library_ || handle_ == opencc_t(-1) || handle_ == nullptr || text.empty()) return text;
+        char* converted = library_->ConvertUtf8(handle_, text.c_str(), text.size());
         if (!converted) return text;
         std::string result(converted);
-        opencc_convert_utf8_free(converted);
+        library_->Free(converted);
         return result;
     }
 
@@ -69,6 +106,7 @@ private:
     const char* config_;
     std::mutex mutex_;
     bool opened_ = false;
+    const OpenCcLibrary* library_ = nullptr;
     opencc_t handle_ = nullptr;
 };
 

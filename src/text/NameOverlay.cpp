@@ -91,13 +91,12 @@ int NameTop(const NameStyle& style) {
     return kNameBaseLine - std::abs(NameFont(style).pixelSize());
 }
 
-void WriteText(Bitmap& halfBody, const QString& text, const NameStyle& style) {
-    if (halfBody.Empty()) return;
-    if (halfBody.Format() != PixelFormat::Bgra32) halfBody.ConvertPixelFormat(PixelFormat::Bgra32);
+void WriteText(std::uint8_t* bgra, int width, int height, std::ptrdiff_t stride,
+               const QString& text, const NameStyle& style) {
+    if (!bgra || width <= 0 || height <= 0) return;
     // Painting through Format_RGB32 writes opaque pixels where the text lands and leaves the
     // alpha of every other pixel as it was.
-    QImage canvas(halfBody.Bits(), halfBody.Width(), halfBody.Height(), int(halfBody.Stride()),
-                  QImage::Format_RGB32);
+    QImage canvas(bgra, width, height, qsizetype(stride), QImage::Format_RGB32);
     const QFont font = NameFont(style);
     const QFontMetrics metrics(font);
     const int x = NameLeft(metrics.horizontalAdvance(text));
@@ -113,6 +112,13 @@ void WriteText(Bitmap& halfBody, const QString& text, const NameStyle& style) {
     painter.drawText(x, baseline + 1, text);
     painter.setPen(QColor(RedOf(style.Main), GreenOf(style.Main), BlueOf(style.Main)));
     painter.drawText(x, baseline, text);
+}
+
+void WriteText(Bitmap& halfBody, const QString& text, const NameStyle& style) {
+    if (halfBody.Empty()) return;
+    if (halfBody.Format() != PixelFormat::Bgra32) halfBody.ConvertPixelFormat(PixelFormat::Bgra32);
+    WriteText(halfBody.Bits(), halfBody.Width(), halfBody.Height(),
+              std::ptrdiff_t(halfBody.Stride()), text, style);
 }
 
 void WriteText(Bitmap& halfBody, const QString& text, const std::string& iniPath) {

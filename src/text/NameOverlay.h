@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -52,6 +53,9 @@ int NameTop(const NameStyle& style);
 // Draws the text four times in the outline colour (x ± 1, y ± 1) and once in the main colour.
 // The picture is made Bgra32; drawn pixels become opaque, all others keep their alpha.
 void WriteText(Bitmap& halfBody, const QString& text, const NameStyle& style);
+// The same on 32-bit BGRA rows held elsewhere (stride bytes apart).
+void WriteText(std::uint8_t* bgra, int width, int height, std::ptrdiff_t stride,
+               const QString& text, const NameStyle& style);
 // The same with the style read from the settings at this call.
 void WriteText(Bitmap& halfBody, const QString& text, const std::string& iniPath);
 

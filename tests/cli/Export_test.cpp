@@ -165,3 +165,27 @@ TEST(CliExport, NamesOnTheHalfBodyChangeItsColoursOnly) {
     EXPECT_GT(colourChanges, 100u);
     EXPECT_EQ(alphaChanges, 0u);
 }
+
+TEST(CliExport, OnlyTheNamesLoadQtAndNoCommandHereLoadsOpenCc) {
+    // The dynamic loader names every library it maps on stderr with LD_DEBUG=files.
+    NamedGame fixture;
+    struct Case {
+        std::string arguments;
+        bool loadsQt;
+    };
+    const std::string game = Quoted(fixture.game.gameDir);
+    const Case cases[] = {
+        {"--help", false},
+        {"list " + game, false},
+        {"export " + game + " " + Quoted(fixture.out) + " --types 3 --entries 0", false},
+        {"export " + game + " " + Quoted(fixture.out) + " --types 3 --entries 0 --names", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolResult result =
+            RunTool("LD_DEBUG=files " + CliCommandLine(fixture.game.programDir, c.arguments));
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err.find("file=libQt6Gui") != std::string::npos, c.loadsQt);
+        EXPECT_EQ(result.err.find("file=libopencc"), std::string::npos);
+    }
+}

@@ -1,4 +1,5 @@
-# cmake -DBUILD_DIR=… -DDATA_DIR=… -DPREFIX=… -DBINDIR=bin -DDATADIR=share -P CheckInstallLayout.cmake
+# cmake -DBUILD_DIR=… -DDATA_DIR=… -DPREFIX=… -DBINDIR=bin -DLIBDIR=lib -DDATADIR=share
+#       -P CheckInstallLayout.cmake
 # Installs BUILD_DIR into an emptied PREFIX and fails with one line per missing or wrong piece.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
@@ -24,6 +25,11 @@ execute_process(COMMAND ${PREFIX}/${BINDIR}/visagist-cli no-such-command
                 RESULT_VARIABLE usage OUTPUT_QUIET ERROR_QUIET)
 if(NOT usage EQUAL 2)
     problem("installed visagist-cli answered an unknown command with ${usage}, not 2")
+endif()
+
+# The name drawing module where visagist-cli looks for it: LIBDIR/visagist beside BINDIR.
+if(NOT EXISTS ${PREFIX}/${LIBDIR}/visagist/visagist-names.so)
+    problem("missing the name drawing module ${LIBDIR}/visagist/visagist-names.so")
 endif()
 
 # The help text where the about box looks for it: share/visagist beside bin/.

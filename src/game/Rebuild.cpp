@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
@@ -129,6 +130,15 @@ public:
         return runLength_ < MaxRunLength || FlushRun();
     }
 
+    // Appends the four bytes after an image of the old file as its padding. They are copied with
+    // the run they continue, not read ahead of it (one small synchronous read per image would
+    // run ahead of the bulk copy on a cold cache); once the run is written they are checked
+    // where the copy left them in the page cache, and written as zeros when they were not.
+    bool CopyPadding(std::int64_t pos) {
+        paddings_.push_back({Size(), pos});
+        return CopyFrom(pos, PaddingSize);
+    }
+
     // Overwrites bytes already appended (the block table rows).
     bool Patch(std::int64_t at, const void* data, std::size_t n) {
         const auto* bytes = static_cast<const std::uint8_t*>(data);
@@ -148,7 +158,32 @@ public:
 private:
     static constexpr std::int64_t MaxRunLength = std::int64_t(32) << 20;
 
+    struct Padding {
+        std::int64_t at;   // in the new file
+        std::int64_t from; // in the old file
+    };
+
+    // Checks the paddings whose bytes are written or buffered by now.
+    bool CheckPaddings() {
+        static const std::uint8_t zeros[PaddingSize] = {};
+        const std::int64_t ready = flushedEnd_ + std::int64_t(buffer_.size());
+        while (!paddings_.empty() && paddings_.front().at + PaddingSize <= ready) {
+            const Padding padding = paddings_.front();
+            paddings_.pop_front();
+            std::uint8_t old[PaddingSize];
+            if (!PreadAll(in_, old, PaddingSize, padding.from)) return Fail(errno, true);
+            if (std::memcmp(old, zeros, PaddingSize) != 0 && !Patch(padding.at, zeros, PaddingSize))
+                return false;
+        }
+        return true;
+    }
+
     bool FlushRun() {
+        if (!CopyRun()) return false;
+        return paddings_.empty() || CheckPaddings();
+    }
+
+    bool CopyRun() {
         std::int64_t pos = runStart_, n = runLength_;
         runLength_ = 0;
         if (n >= DirectCopyThreshold && kernelCopy_) {
@@ -205,6 +240,7 @@ private:
     std::vector<std::uint8_t> buffer_;
     std::int64_t flushedEnd_ = 0;
     std::int64_t runStart_ = 0, runLength_ = 0;
+    std::deque<Padding> paddings_; // copied paddings not yet checked, oldest first
     bool kernelCopy_ = true;
     bool readFailed_ = false;
     int error_ = 0;
@@ -361,10 +397,7 @@ private:
     // The four zero bytes after an image. When the old file has them right after the image too
     // (as in a file laid out by the game), they join the image's run instead of ending it.
     bool AppendPadding(std::int64_t imageEnd) {
-        std::uint8_t old[PaddingSize];
-        if (imageEnd + PaddingSize <= fileSize_ && PreadAll(in_, old, PaddingSize, imageEnd) &&
-            std::all_of(old, old + PaddingSize, [](std::uint8_t b) { return b == 0; }))
-            return out_->CopyFrom(imageEnd, PaddingSize);
+        if (imageEnd + PaddingSize <= fileSize_) return out_->CopyPadding(imageEnd);
         return out_->AppendZeros(PaddingSize);
     }
 

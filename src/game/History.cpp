@@ -112,8 +112,20 @@ HistoryOutcome StepRecorder::Finish() {
         record.EnableAfter = ReadEnableBit(s.Change, record.Entry);
         if (record.Named && !ReadNameRecord(s.Where.ProgramDir, record.Entry, record.NameAfter))
             record.Named = false;
-        if (step.Entries.size() < 8) step.Entries.push_back(record.Entry);
     }
+    // Entries the change left as they were are no part of the step (their images, if noted,
+    // stay unused in the file).
+    std::erase_if(s.Table.Entries, [](const EntryRecord& record) {
+        return record.Before == record.After && record.EnableBefore == record.EnableAfter &&
+               (!record.Named || record.NameBefore == record.NameAfter);
+    });
+    if (s.Table.Entries.empty()) {
+        s.Writer.Abandon();
+        return HistoryOutcome::Off;
+    }
+    step.EntryCount = int(s.Table.Entries.size());
+    for (const EntryRecord& record : s.Table.Entries)
+        if (step.Entries.size() < 8) step.Entries.push_back(record.Entry);
     if (!s.Writer.Finish(s.Table)) return HistoryOutcome::StoreFailed;
     step.Bytes = s.Writer.Size();
     if (step.Bytes > s.Where.Bytes) {

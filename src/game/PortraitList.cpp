@@ -8,6 +8,7 @@
 #include "game/ContainerTables.h"
 #include "game/EntryChanges.h"
 #include "game/FileHandle.h"
+#include "game/History.h"
 #include "game/Journal.h"
 #include "game/OwnerNames.h"
 #include "game/SideFileTables.h"
@@ -15,6 +16,7 @@
 #include "game/VersionInfo.h"
 
 #include <map>
+#include <optional>
 
 namespace visagist {
 
@@ -136,8 +138,16 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
 }
 
 std::vector<int> SaveOwnerNames(const std::string& programDir,
-                                const std::vector<std::pair<std::string, std::string>>& rows) {
+                                const std::vector<std::pair<std::string, std::string>>& rows,
+                                const std::string& gameDir) {
     std::vector<int> failed;
+    // The game folder's write lock keeps the step whole beside another program's changes.
+    std::optional<GameChange> change;
+    std::optional<StepRecorder> step;
+    if (!gameDir.empty()) {
+        change.emplace(GameChange::Open(gameDir));
+        step.emplace(*change, StepKind::Rename);
+    }
     for (const auto& [entryText, shownName] : rows) {
         long entry = -1;
         try {
@@ -154,8 +164,10 @@ std::vector<int> SaveOwnerNames(const std::string& programDir,
             !name.empty() && name.size() <= 4 && name.find_first_not_of(' ') == std::string::npos;
         if (name == "NULL" || name == "null" || onlySpaces) name.clear();
         if (IsNewOfficerEntry(int(entry))) continue;
+        if (step) step->Note(int(entry), 0, true);
         if (!WriteOwnerName(programDir, int(entry), name)) failed.push_back(int(entry));
     }
+    if (step) (void)step->Finish();
     return failed;
 }
 

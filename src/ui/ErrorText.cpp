@@ -216,6 +216,79 @@ QString EnableSwitchFailureText(const ChangeResult& change) {
     return QStringLiteral("头像的启用开关未能写入：") + ChangeFailureText(change);
 }
 
+QString HistoryStepText(const StepSummary& step) {
+    auto entry = [&](std::size_t i) {
+        return i < step.Entries.size()
+                   ? QStringLiteral("%1").arg(step.Entries[i], 4, 10, QLatin1Char('0'))
+                   : QStringLiteral("?");
+    };
+    switch (step.Kind) {
+    case StepKind::Replace:
+        return QStringLiteral("替换 %1 号头像").arg(entry(0));
+    case StepKind::Restore:
+        return QStringLiteral("还原 %1 号头像").arg(entry(0));
+    case StepKind::Delete:
+        return QStringLiteral("删除 %1 号头像").arg(entry(0));
+    case StepKind::Swap:
+        return QStringLiteral("交换 %1 与 %2 号头像").arg(entry(0), entry(1));
+    case StepKind::Switch:
+        return (step.Detail ? QStringLiteral("启用 %1 号头像") : QStringLiteral("禁用 %1 号头像"))
+            .arg(entry(0));
+    case StepKind::Import:
+        return QStringLiteral("导入 %1 个头像").arg(step.Detail);
+    case StepKind::Rename:
+        return step.EntryCount == 1 ? QStringLiteral("修改 %1 号头像的姓名").arg(entry(0))
+                                    : QStringLiteral("修改 %1 个姓名").arg(step.EntryCount);
+    }
+    return {};
+}
+
+QString HistoryFailureText(const HistoryResult& result, bool undo) {
+    const QString step =
+        (undo ? QStringLiteral("无法撤销“%1”：") : QStringLiteral("无法重做“%1”："))
+            .arg(HistoryStepText(result.Step));
+    switch (result.Error) {
+    case HistoryError::None:
+        return {};
+    case HistoryError::Off:
+        return QStringLiteral("修改记录已关闭（HistorySteps 为 0）。");
+    case HistoryError::NothingToUndo:
+        return QStringLiteral("没有可以撤销的修改。");
+    case HistoryError::NothingToRedo:
+        return QStringLiteral("没有可以重做的修改。");
+    case HistoryError::Unreadable:
+        return IoFailureText(result.Io, QStringLiteral("无法读取修改记录"));
+    case HistoryError::EntriesChanged: {
+        QStringList lines;
+        for (const EntryConflict& conflict : result.Conflicts) {
+            const QString image = ImageText(conflict.Slot < 0 ? -1 : conflict.Slot, conflict.Entry);
+            if (conflict.Slot == -1)
+                lines << image + QStringLiteral("的启用开关已被改动");
+            else if (conflict.Slot == -2)
+                lines << image + QStringLiteral("的姓名已被改动");
+            else if (conflict.Missing)
+                lines << image + QStringLiteral("已无法找到");
+            else
+                lines << image + QStringLiteral("已被其他程序或操作改动");
+        }
+        return step + QStringLiteral("这些头像在此之后又被改动过，未作任何改动：\n") +
+               lines.join(QLatin1Char('\n'));
+    }
+    case HistoryError::Entry: {
+        EntryChangeResult entry;
+        entry.Error = result.Entry;
+        entry.Slot = result.Slot;
+        return step +
+               EntryFailureText(entry, result.Conflicts.empty() ? -1 : result.Conflicts[0].Entry);
+    }
+    case HistoryError::Change:
+        return step + ChangeFailureText(result.Change);
+    case HistoryError::StoreFailed:
+        return IoFailureText(result.Io, QStringLiteral("无法写入修改记录"));
+    }
+    return step;
+}
+
 QString ExportFailureText(const ExportResult& result, const std::string& containerPath) {
     switch (result.Error) {
     case ExportError::None:

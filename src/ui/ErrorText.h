@@ -8,6 +8,7 @@
 #include "common/Settings.h"
 #include "game/EntryChanges.h"
 #include "game/Export.h"
+#include "game/History.h"
 #include "game/Import.h"
 #include "game/Journal.h"
 #include "game/Rebuild.h"
@@ -52,6 +53,11 @@ QString ChangeFailureText(const ChangeResult& result);
 QString EntryFailureText(const EntryChangeResult& result, int entry);
 // Loading the list could not switch the entries' enable bits: the change failed.
 QString EnableSwitchFailureText(const ChangeResult& change);
+
+// A step of the change history: "替换 0005 号头像", "交换 0003 与 0005 号头像", "导入 37 个头像".
+QString HistoryStepText(const StepSummary& step);
+// Why an undo (or a redo) was refused, naming the entries that changed since.
+QString HistoryFailureText(const HistoryResult& result, bool undo);
 
 // Why an export did not start (ExportResult::Error), and why one file of it was not written.
 QString ExportFailureText(const ExportResult& result, const std::string& containerPath);

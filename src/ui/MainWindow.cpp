@@ -2,6 +2,7 @@
 
 #include "common/FileUtil.h"
 #include "common/ProgramSettings.h"
+#include "game/History.h"
 #include "game/OwnerNames.h"
 #include "game/ProgramPaths.h"
 #include "imaging/ImageFiles.h"
@@ -84,6 +85,10 @@ void MainWindow::createMenus() {
         {&W::fileMenu_, nullptr, &W::exitAction_, "exitAction", "退出(&X)", "退出程序", none, Check::None, Use::Always, &W::exitProgram},
 
         {nullptr, &W::editMenu_, nullptr, "editMenu", "编辑(&E)", "图像编辑和查找", none, Check::None, Use::AfterLoad, &W::prepareEditMenu},
+        {&W::editMenu_, nullptr, &W::undoAction_, "undoAction", "撤销(&U)", "撤销上一次修改。", Qt::CTRL | Qt::Key_Z, Check::None, Use::OnDemand, &W::undoChange},
+        {&W::editMenu_, nullptr, &W::redoAction_, "redoAction", "重做(&Y)", "重做撤销了的修改。", Qt::CTRL | Qt::Key_Y, Check::None, Use::OnDemand, &W::redoChange},
+        {&W::editMenu_, nullptr, &W::historyAction_, "historyAction", "修改记录(&H)...", "查看修改记录，回到任一次修改。", none, Check::None, Use::AfterLoad, &W::showHistory},
+        {&W::editMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
         {&W::editMenu_, nullptr, &W::makeAction_, "makeAction", "制作图像(&M)...", "制作符合要求的图像", none, Check::None, Use::Always, &W::openMaker},
         {&W::editMenu_, nullptr, &W::editPictureAction_, "editPictureAction", "修改图像(&F)...", "", none, Check::None, Use::Hidden, &W::editInMaker},
         {&W::editMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
@@ -154,6 +159,9 @@ void MainWindow::createControls() {
 
     listModel_ = new PortraitListModel(game_, this);
     listModel_->textColor = [this](int row) { return rowColour(row); };
+    // Every change shows in the list: the captions of undo and redo follow it.
+    connect(listModel_, &QAbstractItemModel::dataChanged, this, &MainWindow::updateHistoryActions);
+    connect(listModel_, &QAbstractItemModel::modelReset, this, &MainWindow::updateHistoryActions);
     listView_ = new QTreeView(client_);
     listView_->setGeometry(0, 1, 201, 516);
     listView_->setFont(PixelFont("微软雅黑", 12));
@@ -225,6 +233,8 @@ void MainWindow::createControls() {
 }
 
 void MainWindow::prepareProgramFolder() {
+    // Every change made from here on records its undo step in the program's folder.
+    UseChangeHistory(game_.ProgramDir, game_.IniPath);
     // The list is usable whatever the program's folder allows.
     game_.ClearRows();
     listModel_->reload();

@@ -30,6 +30,7 @@ class QTreeView;
 
 namespace visagist {
 
+class HistoryDialog;
 class PortraitListModel;
 class PortraitView;
 
@@ -97,6 +98,9 @@ private slots:
     void rebuildResourceFile();
     void exitProgram();
     // "编辑(&E)"
+    void undoChange();
+    void redoChange();
+    void showHistory();
     void openMaker();
     void editInMaker();
     void replaceImages();
@@ -133,6 +137,10 @@ private slots:
 private:
     void createMenus();
     void createControls();
+    // The change history: undo or redo steps, then show the files as they are now; the captions
+    // of "撤销" and "重做" name the steps they would take.
+    void moveThroughHistory(bool undo, int steps);
+    void updateHistoryActions();
     // Reads the program's folder and the stored options; creates Faces/ and Backup/.
     void prepareProgramFolder();
     void enableLoadedMenus();
@@ -226,6 +234,8 @@ private:
             *nameFontAction_ = nullptr, *nameColourAction_ = nullptr, *resetDataAction_ = nullptr,
             *changeGameFolderAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
+    QAction *undoAction_ = nullptr, *redoAction_ = nullptr, *historyAction_ = nullptr;
+    HistoryDialog* historyDialog_ = nullptr;
     QAction *listEditAction_ = nullptr, *deleteAction_ = nullptr, *swapToAction_ = nullptr,
             *renameAction_ = nullptr, *switchOnOffAction_ = nullptr;
     std::array<QAction*, 4> exportImageActions_{}; // BMP, PNG, JPEG, TGA

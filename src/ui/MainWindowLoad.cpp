@@ -366,7 +366,7 @@ void MainWindow::saveEditedNames() {
     rows.reserve(std::size_t(game_.RowCount()));
     for (int row = 0; row < game_.RowCount(); ++row)
         rows.emplace_back(std::to_string(rowEntry(row)), game_.Row(row).Name);
-    const std::vector<int> failed = SaveOwnerNames(game_.ProgramDir, rows);
+    const std::vector<int> failed = SaveOwnerNames(game_.ProgramDir, rows, game_.GameDir);
     if (failed.empty()) return;
     QStringList entries;
     for (int entry : failed)

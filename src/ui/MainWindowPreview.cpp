@@ -178,6 +178,7 @@ void MainWindow::prepareListMenu() {
 
 void MainWindow::prepareEditMenu() {
     updateRestoreAction();
+    updateHistoryActions();
 }
 
 void MainWindow::updateRestoreAction() {

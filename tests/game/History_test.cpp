@@ -6,6 +6,7 @@
 #include "game/EntryChanges.h"
 #include "game/History.h"
 #include "game/Import.h"
+#include "game/PortraitList.h"
 #include "game/Rebuild.h"
 #include "game/Replace.h"
 
@@ -306,4 +307,35 @@ TEST(History, StepsOfAnotherProgramAndOfTwoAtOnceAreKeptWhole) {
     const HistoryResult undone = UndoSteps(game.gameDir, 3);
     ASSERT_TRUE(undone.Ok()) << int(undone.Error);
     EXPECT_EQ(StateOf(game), before);
+}
+
+TEST(History, SavedNamesAreAStepOfTheirOwn) {
+    HistoryGame h;
+    const GameFolder& game = h.game;
+    const std::string dataBin = game.programDir + "data.bin";
+    fx::WriteFileBytes(dataBin,
+                       fx::DataBinBytes({{0, u"曹操"}, {1, u"孙权"}}, [](int) { return true; }));
+    const Bytes before = ReadBytes(dataBin);
+    // Only the entry whose name changes is part of the step.
+    EXPECT_TRUE(
+        SaveOwnerNames(game.programDir, {{"0", "刘备"}, {"1", "孙权"}}, game.gameDir).empty());
+    const Bytes after = ReadBytes(dataBin);
+    ASSERT_NE(after, before);
+    const HistoryListing listing = ReadHistory(game.gameDir);
+    ASSERT_EQ(listing.Steps.size(), 1u);
+    EXPECT_EQ(listing.Steps[0].Kind, StepKind::Rename);
+    EXPECT_EQ(listing.Steps[0].Entries, std::vector<int>{0});
+
+    ASSERT_TRUE(UndoSteps(game.gameDir).Ok());
+    EXPECT_EQ(ReadBytes(dataBin), before);
+    ASSERT_TRUE(RedoSteps(game.gameDir).Ok());
+    EXPECT_EQ(ReadBytes(dataBin), after);
+    // Another name written since: refused, the name kept.
+    EXPECT_TRUE(SaveOwnerNames(game.programDir, {{"0", "关羽"}}).empty());
+    const Bytes outside = ReadBytes(dataBin);
+    const HistoryResult refused = UndoSteps(game.gameDir);
+    EXPECT_EQ(refused.Error, HistoryError::EntriesChanged);
+    ASSERT_EQ(refused.Conflicts.size(), 1u);
+    EXPECT_EQ(refused.Conflicts[0].Slot, -2);
+    EXPECT_EQ(ReadBytes(dataBin), outside);
 }

@@ -1,0 +1,72 @@
+// 编辑 → 撤销, 重做 and 修改记录: the main window's side of the change history.
+#include "ui/MainWindow.h"
+
+#include "game/History.h"
+#include "ui/ErrorText.h"
+#include "ui/HistoryDialog.h"
+#include "ui/PortraitListModel.h"
+
+#include <QAction>
+
+#include <algorithm>
+
+namespace visagist {
+
+void MainWindow::undoChange() {
+    moveThroughHistory(true, 1);
+}
+
+void MainWindow::redoChange() {
+    moveThroughHistory(false, 1);
+}
+
+void MainWindow::showHistory() {
+    if (game_.GameDir.empty()) return;
+    if (!historyDialog_) {
+        historyDialog_ = new HistoryDialog(this, game_.GameDir);
+        connect(historyDialog_, &HistoryDialog::moveRequested, this,
+                &MainWindow::moveThroughHistory);
+    } else {
+        historyDialog_->refresh();
+    }
+    historyDialog_->show();
+    historyDialog_->raise();
+}
+
+void MainWindow::moveThroughHistory(bool undo, int steps) {
+    if (rebuilding_ || game_.GameDir.empty() || steps < 1) return;
+    const HistoryResult result =
+        undo ? UndoSteps(game_.GameDir, steps) : RedoSteps(game_.GameDir, steps);
+    if (result.Steps > 0) {
+        // The list, the icons and the previews as the files are now, the step's entry chosen.
+        loadGame();
+        const int row = result.Step.Entries.empty() ? -1 : game_.RowOfEntry(result.Step.Entries[0]);
+        if (row >= 0) {
+            selectRow(row);
+            scrollRowNearTop(row);
+        }
+    }
+    if (!result.Ok()) dialogs_.ShowError(this, HistoryFailureText(result, undo));
+    updateHistoryActions();
+    if (historyDialog_) historyDialog_->refresh();
+}
+
+void MainWindow::updateHistoryActions() {
+    if (!undoAction_ || !redoAction_ || !historyAction_) return;
+    historyAction_->setEnabled(!game_.GameDir.empty());
+    const HistoryListing listing = game_.GameDir.empty() ? HistoryListing{HistoryError::Off, {}, {}}
+                                                         : ReadHistory(game_.GameDir);
+    const auto firstUndone = std::find_if(listing.Steps.begin(), listing.Steps.end(),
+                                          [](const StepSummary& step) { return !step.Done; });
+    const bool canUndo = firstUndone != listing.Steps.begin();
+    const bool canRedo = firstUndone != listing.Steps.end();
+    undoAction_->setEnabled(canUndo && !rebuilding_);
+    undoAction_->setText(
+        canUndo ? QStringLiteral("撤销(&U) %1").arg(HistoryStepText(*(firstUndone - 1)))
+                : QStringLiteral("撤销(&U)"));
+    redoAction_->setEnabled(canRedo && !rebuilding_);
+    redoAction_->setText(canRedo ? QStringLiteral("重做(&Y) %1").arg(HistoryStepText(*firstUndone))
+                                 : QStringLiteral("重做(&Y)"));
+}
+
+} // namespace visagist

@@ -1,6 +1,42 @@
 #include "maker/MakerFrames.h"
 
+#include <algorithm>
+
 namespace visagist::maker {
+namespace {
+
+void InvertSpan(std::uint32_t* row, int from, int to) {
+    for (int x = from; x < to; ++x)
+        row[x] = InvertedPixel(row[x]);
+}
+
+// One outline: the rows within OutlineWidth of the top or bottom edge whole, the others at
+// their left and right ends only; no pixel is inverted twice.
+void InvertOutline(const Rect& frame, std::uint32_t* pixels, std::size_t stride, const Rect& area) {
+    const Rect drawn = frame.Intersected(area);
+    if (drawn.Empty()) return;
+    const int left = drawn.x - area.x, right = drawn.x + drawn.width - area.x;
+    const int leftBand = std::min(frame.x + OutlineWidth, frame.x + frame.width) - area.x;
+    const int rightBand =
+        std::max(frame.x + frame.width - OutlineWidth, frame.x + OutlineWidth) - area.x;
+    for (int y = drawn.y; y < drawn.y + drawn.height; ++y) {
+        std::uint32_t* row = pixels + std::size_t(y - area.y) * stride;
+        if (y < frame.y + OutlineWidth || y >= frame.y + frame.height - OutlineWidth) {
+            InvertSpan(row, left, right);
+        } else {
+            InvertSpan(row, left, std::min(leftBand, right));
+            InvertSpan(row, std::max(rightBand, left), right);
+        }
+    }
+}
+
+} // namespace
+
+void DrawFrameOutlines(const MakerFrames& frames, std::uint32_t* pixels, std::size_t stride,
+                       const Rect& area) {
+    for (const Rect& frame : {frames.HalfBody(), frames.SmallHead(), frames.Head()})
+        InvertOutline(frame, pixels, stride, area);
+}
 
 MakerFrames::MakerFrames(int headSide) : head_{84, 60, 96, 120} {
     SetHeadSide(headSide);

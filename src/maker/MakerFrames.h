@@ -5,6 +5,8 @@
 
 #include "maker/FrameGeometry.h"
 
+#include <cstdint>
+
 namespace visagist::maker {
 
 enum class FrameKind { None, HalfBody, Head };
@@ -70,5 +72,21 @@ private:
     Point halfBody_;
     Rect head_;
 };
+
+// The frames are drawn as outlines 2 pixels wide inside their rectangles, with no fill, each
+// inverting the colour of every pixel under it so that it shows on any picture; stacked bottom
+// to top: half-body, small-head, head frame.
+inline constexpr int OutlineWidth = 2;
+
+// A pixel of a picture as shown (0xAARRGGBB, its alpha ignored) under an outline: the colour
+// inverted, opaque.
+constexpr std::uint32_t InvertedPixel(std::uint32_t shown) {
+    return 0xFF000000u | (~shown & 0x00FFFFFFu);
+}
+
+// Draws the three outlines over a part of the picture as shown: pixels holds the area's rows
+// (stride pixels apart) as 0xAARRGGBB, area its place in picture coordinates.
+void DrawFrameOutlines(const MakerFrames& frames, std::uint32_t* pixels, std::size_t stride,
+                       const Rect& area);
 
 } // namespace visagist::maker

@@ -280,6 +280,7 @@ PictureResult PortraitMaker::ImportFile(const std::string& path,
 RepaintArea PortraitMaker::SetHeadSide(int side) {
     const Rect before = frames_.Bounds(FrameKind::Head);
     frames_.SetHeadSide(side);
+    status_.headPosition = PositionText(frames_.Position(FrameKind::Head));
     return {before, frames_.Bounds(FrameKind::Head)};
 }
 
@@ -312,8 +313,11 @@ RepaintArea PortraitMaker::PressKey(std::optional<ArrowKey> arrow, bool ctrl) {
     }
     const FrameKind frame = ctrl ? FrameKind::HalfBody : FrameKind::Head;
     const Rect before = frames_.Bounds(frame);
-    if (frames_.StepInside(frame, *arrow, working_->Width(), working_->Height()))
+    if (frames_.StepInside(frame, *arrow, working_->Width(), working_->Height())) {
+        (ctrl ? status_.halfBodyPosition : status_.headPosition) =
+            PositionText(frames_.Position(frame));
         return {before, frames_.Bounds(frame)};
+    }
     if (frame == FrameKind::Head) RefreshFramePositions();
     return {};
 }

@@ -122,6 +122,12 @@ public:
     // same content; the current view is rebuilt. The kept copy is not cut.
     void Crop();
 
+    // Whether the current view has a layer of its own to import into: the foreground, background
+    // and alpha views do; the normal view (all layers at once) does not.
+    bool ImportAvailable() const {
+        return view_ == LayerView::Foreground || view_ == LayerView::Background ||
+               view_ == LayerView::Alpha;
+    }
     // Whether importing this picture into the current layer asks to replace the alpha layer
     // too: in the foreground view, for a picture with alpha (Bgra32).
     bool ImportAsksAboutAlpha(const Bitmap& picture) const;
@@ -139,7 +145,8 @@ public:
 
     // ---- Frames ----
 
-    // The size slider moved: the head frame grows or shrinks about its centre.
+    // The size slider moved: the head frame grows or shrinks about its centre; status panel 3
+    // follows it.
     RepaintArea SetHeadSide(int side);
     // Which frame a press at this picture position belongs to.
     FrameKind HitTest(Point position) const { return frames_.HitTest(position); }
@@ -150,9 +157,10 @@ public:
     void EndDrag() { drag_.End(); }
     bool Dragging() const { return drag_.active; }
     // A key pressed in the window: an arrow key moves the half-body frame (with Ctrl) or the
-    // head frame one pixel while it stays inside the working view. A blocked head-frame move,
-    // and any other key (no arrow), refresh status panels 2 and 3; a blocked half-body move
-    // does nothing. Nothing to repaint when nothing moved.
+    // head frame one pixel while it stays inside the working view; the moved frame's status
+    // panel follows it. A blocked head-frame move, and any other key (no arrow), refresh status
+    // panels 2 and 3; a blocked half-body move does nothing. Nothing to repaint when nothing
+    // moved.
     RepaintArea PressKey(std::optional<ArrowKey> arrow, bool ctrl);
 
     // ---- Generating ----

@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace visagist {
 
 using maker::ArrowKey;
@@ -61,15 +63,18 @@ MakerWindow::MakerWindow(LoadedGame& game, DialogService& dialogs)
     createControls();
     enableLoadedMenus(false);
 
-    resize(ReadSetting(game.IniPath, settings::FrmWidth),
-           ReadSetting(game.IniPath, settings::FrmHeight));
+    storedOuterSize_ = QSize(ReadSetting(game.IniPath, settings::FrmWidth),
+                             ReadSetting(game.IniPath, settings::FrmHeight));
+    resize(storedOuterSize_);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     slider_->setValue(maker_.Frames().HeadSide());
     sizeLabel_->setText(QStringLiteral("%1 x %1").arg(maker_.Frames().HeadSide()));
     // The window sees every key before the focused control does, the zoom fields' key releases
-    // and the presses on the size label.
-    qApp->installEventFilter(this);
+    // and the presses on the size label: it watches its own controls, not the application's.
+    installEventFilter(this);
+    for (QWidget* control : findChildren<QWidget*>())
+        control->installEventFilter(this);
 }
 
 MakerWindow::~MakerWindow() = default;
@@ -127,6 +132,15 @@ void MakerWindow::createControls() {
     canvas_ = new MakerCanvas(maker_, scrollArea_);
     scrollArea_->setWidget(canvas_);
     layout->addWidget(scrollArea_, 1);
+    emptyHint_ = new QLabel(QStringLiteral("用“文件”菜单的“打开图像”打开一幅图像，"
+                                           "或在主界面选中一个头像后用“修改图像”。"),
+                            this);
+    emptyHint_->setObjectName(QStringLiteral("emptyHint"));
+    emptyHint_->setAlignment(Qt::AlignCenter);
+    emptyHint_->setWordWrap(true);
+    emptyHint_->setAutoFillBackground(true);
+    emptyHint_->setBackgroundRole(QPalette::Dark);
+    layout->addWidget(emptyHint_, 1);
     connect(canvas_, &MakerCanvas::focusWanted, this, [this] { canvas_->setFocus(); });
     connect(canvas_, &MakerCanvas::halfBodyPressed, this, &MakerWindow::hidePanels);
     connect(canvas_, &MakerCanvas::frameDragged, this, &MakerWindow::refreshStatus);
@@ -192,6 +206,7 @@ void MakerWindow::createZoomPanel() {
         edit->setValidator(digitsOnly);
         edit->setFixedWidth(60);
         connect(edit, &QLineEdit::returnPressed, this, &MakerWindow::applyZoom);
+        row->addWidget(edit);
         return edit;
     };
     widthField_ = field("widthField", "宽度");
@@ -226,6 +241,8 @@ void MakerWindow::enableLoadedMenus(bool loaded) {
     editMenu_->setEnabled(loaded);
     viewMenu_->setEnabled(loaded);
     canvas_->setFramesVisible(loaded);
+    scrollArea_->setVisible(loaded);
+    emptyHint_->setVisible(!loaded);
 }
 
 void MakerWindow::refreshStatus() {
@@ -243,8 +260,7 @@ void MakerWindow::pictureChanged() {
     QAction* const views[] = {nullptr, foregroundViewAction_, backgroundViewAction_,
                               alphaViewAction_, normalViewAction_};
     if (QAction* checked = views[int(maker_.View())]) checked->setChecked(true);
-    importAction_->setEnabled(maker_.View() != LayerView::Normal &&
-                              maker_.View() != LayerView::None);
+    importAction_->setEnabled(maker_.ImportAvailable());
     refreshStatus();
 }
 
@@ -269,7 +285,13 @@ void MakerWindow::showSizePanel() {
     zoomPanel_->hide();
     // Inside the bottom edge of the half-body frame.
     const maker::Rect halfBody = maker_.Frames().HalfBody();
-    sizePanel_->move(halfBody.x + 1, halfBody.y + maker::HalfBodyHeight - sizePanel_->height() - 2);
+    QPoint at(halfBody.x + 1, halfBody.y + maker::HalfBodyHeight - sizePanel_->height() - 2);
+    // Kept inside the part of the picture area in sight, wherever the frame is.
+    const maker::Point origin = visibleOrigin();
+    const QSize room = scrollArea_->viewport()->size() - sizePanel_->size();
+    at.setX(std::clamp(at.x(), origin.x, origin.x + std::max(0, room.width())));
+    at.setY(std::clamp(at.y(), origin.y, origin.y + std::max(0, room.height())));
+    sizePanel_->move(at);
     sizePanel_->show();
     sizePanel_->raise();
 }
@@ -277,6 +299,7 @@ void MakerWindow::showSizePanel() {
 void MakerWindow::headSideChanged(int side) {
     canvas_->framesMoved(maker_.SetHeadSide(side));
     sizeLabel_->setText(QStringLiteral("%1 x %1").arg(side));
+    refreshStatus();
 }
 
 // ---- Keys, hints and the window's life ----
@@ -340,7 +363,18 @@ bool MakerWindow::event(QEvent* event) {
         statusPanels_[0]->setText(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
+    if (event->type() == QEvent::Show || event->type() == QEvent::Move ||
+        event->type() == QEvent::Resize)
+        applyStoredOuterSize();
     return QWidget::event(event);
+}
+
+void MakerWindow::applyStoredOuterSize() {
+    if (outerSizeApplied_ || !isVisible()) return;
+    const QSize frame = frameGeometry().size() - size();
+    if (frame.width() <= 0 && frame.height() <= 0) return; // not known yet, or no frame
+    outerSizeApplied_ = true;
+    resize(storedOuterSize_ - frame);
 }
 
 void MakerWindow::resizeEvent(QResizeEvent* event) {

@@ -51,10 +51,14 @@ public:
     MakerCanvas* canvas() const { return canvas_; }
     QWidget* sizePanel() const { return sizePanel_; }
     QWidget* zoomPanel() const { return zoomPanel_; }
+    QScrollArea* pictureArea() const { return scrollArea_; }
 
 public slots:
     // Shows the window as it is, in front.
     void showMaker();
+    // A picture file given to the program ("Open with"): opened as "打开图像" opens one, then
+    // the window is shown; a file that gives no picture is reported.
+    void openPictureFile(const QString& path);
     // The entry's half-body working image becomes the picture (source "ResFilePath [ N ]"),
     // in the normal view, frames where they are; then the window is shown.
     void editEntry(int entry);
@@ -99,6 +103,8 @@ private slots:
 
 private:
     void createMenus();
+    // Opens the file as a new picture; false (and told) when it gives none.
+    bool loadPictureFile(const QString& path);
     void createControls();
     void createSizePanel();
     void createZoomPanel();
@@ -120,6 +126,9 @@ private:
     void reportSaveFailures(const maker::SaveResult& result);
     void reportUnreadable(const QString& path, const PictureResult& read);
     maker::Point visibleOrigin() const;
+    // The outer size read from the settings, given to the window once the platform tells the
+    // size of its frame (the settings hold the outer size, resize() sets the inner one).
+    void applyStoredOuterSize();
     bool zoomFieldsOrSliderFocused() const;
 
     LoadedGame& game_;
@@ -128,10 +137,13 @@ private:
     std::function<std::optional<maker::EntryLabel>()> selectedRow_;
     bool aspectLocked_ = true;
     maker::FrameDrag panelDrag_;
+    QSize storedOuterSize_;
+    bool outerSizeApplied_ = false;
 
     QMenuBar* menuBar_ = nullptr;
     QScrollArea* scrollArea_ = nullptr;
     MakerCanvas* canvas_ = nullptr;
+    QLabel* emptyHint_ = nullptr; // in place of the picture area before the first picture
     std::array<QLabel*, 5> statusPanels_{};
     QWidget* sizePanel_ = nullptr;
     QSlider* slider_ = nullptr;

@@ -16,19 +16,6 @@ QRect ToQRect(const Rect& r) {
     return QRect(r.x, r.y, r.width, r.height);
 }
 
-// The outline of a frame: 2 pixels wide, inside its rectangle.
-constexpr int kOutline = 2;
-
-void InvertOutline(QPainter& painter, const Rect& r) {
-    if (r.Empty()) return;
-    const QRect outer = ToQRect(r);
-    const QRect inner = outer.adjusted(kOutline, kOutline, -kOutline, -kOutline);
-    QRegion outline(outer);
-    if (inner.isValid()) outline -= QRegion(inner);
-    for (const QRect& part : outline)
-        painter.fillRect(part, Qt::white);
-}
-
 } // namespace
 
 MakerCanvas::MakerCanvas(maker::PortraitMaker& maker, QWidget* parent)
@@ -40,17 +27,9 @@ MakerCanvas::MakerCanvas(maker::PortraitMaker& maker, QWidget* parent)
 }
 
 void MakerCanvas::pictureChanged() {
+    // Shown opaque: the colours as composed, whatever the alpha bytes hold.
     const Bitmap& view = maker_.WorkingView();
-    if (view.Empty()) {
-        image_ = QImage();
-    } else if (view.Format() == PixelFormat::Bgra32) {
-        // Shown without its alpha: the colours as composed. The pixels stay the model's; the
-        // model keeps the view until the next rebuild, which calls this again.
-        image_ = QImage(view.Bits(), view.Width(), view.Height(), qsizetype(view.Stride()),
-                        QImage::Format_RGB32);
-    } else {
-        image_ = ToOpaqueImage(view);
-    }
+    image_ = view.Empty() ? QImage() : ToOpaqueImage(view);
     updateSize();
     update();
 }
@@ -80,30 +59,27 @@ void MakerCanvas::setFramesVisible(bool visible) {
     update();
 }
 
-void MakerCanvas::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    const QRect exposed = event->rect();
-    painter.fillRect(exposed, palette().color(QPalette::Dark));
-    if (!image_.isNull()) painter.drawImage(exposed.topLeft(), image_, exposed);
-    if (framesVisible_) paintFrames(painter);
+QImage MakerCanvas::shownPart(const QRect& area) const {
+    QImage part(area.size(), QImage::Format_RGB32);
+    part.fill(palette().color(QPalette::Dark));
+    if (!image_.isNull()) {
+        QPainter painter(&part);
+        painter.drawImage(QPoint(0, 0), image_, area);
+    }
+    if (framesVisible_)
+        maker::DrawFrameOutlines(maker_.Frames(), reinterpret_cast<std::uint32_t*>(part.bits()),
+                                 std::size_t(part.bytesPerLine()) / 4,
+                                 {area.x(), area.y(), area.width(), area.height()});
+    return part;
 }
 
-void MakerCanvas::paintFrames(QPainter& painter) const {
-    // Bottom to top: half-body, small-head, head frame. The difference from white inverts the
-    // colour under the outline and keeps it opaque.
-    painter.setCompositionMode(QPainter::CompositionMode_Difference);
-    InvertOutline(painter, maker_.Frames().HalfBody());
-    InvertOutline(painter, maker_.Frames().SmallHead());
-    InvertOutline(painter, maker_.Frames().Head());
+void MakerCanvas::paintEvent(QPaintEvent* event) {
+    const QRect exposed = event->rect();
+    QPainter(this).drawImage(exposed.topLeft(), shownPart(exposed));
 }
 
 QImage MakerCanvas::rendered() const {
-    QImage out(size(), QImage::Format_RGB32);
-    out.fill(palette().color(QPalette::Dark));
-    QPainter painter(&out);
-    if (!image_.isNull()) painter.drawImage(0, 0, image_);
-    if (framesVisible_) paintFrames(painter);
-    return out;
+    return shownPart(rect());
 }
 
 void MakerCanvas::mousePressEvent(QMouseEvent* event) {

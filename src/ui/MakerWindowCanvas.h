@@ -1,5 +1,5 @@
 // The maker's picture area: the working view unscaled at its origin, the three frames drawn over
-// it as 2-pixel outlines that invert the pixels under them, and the frames dragged with the
+// it as the maker's outlines (maker/MakerFrames.h), and the frames dragged with the
 // left button. Its coordinates are picture coordinates; the scroll area around it scrolls it.
 #pragma once
 
@@ -39,11 +39,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void paintFrames(QPainter& painter) const;
+    // The picture as shown over an area of the canvas, the frames drawn over it.
+    QImage shownPart(const QRect& area) const;
     void updateSize();
 
     maker::PortraitMaker& maker_;
-    QImage image_; // the working view's pixels, shared with the model where the format allows
+    QImage image_; // the working view, opaque
     bool framesVisible_ = false;
 };
 

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace visagist {
@@ -47,16 +49,29 @@ bool ClipboardHoldsPicture() {
 void MakerWindow::openPicture() {
     const QString path =
         dialogs_.OpenFile(this, QStringLiteral("打开图像"), BuildImageFilter(true), QString());
-    if (!path.isEmpty()) {
-        const PictureResult read = maker_.OpenFile(path.toStdString(), visibleOrigin(),
-                                                   ReadPictureOptions(game_.IniPath, true));
-        if (read.Ok())
-            pictureChanged();
-        else
-            reportUnreadable(path, read);
-    }
+    if (!path.isEmpty()) loadPictureFile(path);
     activateWindow();
     canvas_->setFocus();
+}
+
+void MakerWindow::openPictureFile(const QString& path) {
+    loadPictureFile(path);
+    showMaker();
+    canvas_->setFocus();
+}
+
+bool MakerWindow::loadPictureFile(const QString& path) {
+    // A new picture is shown from its top-left corner, the frames over it there.
+    const PictureResult read =
+        maker_.OpenFile(path.toStdString(), {0, 0}, ReadPictureOptions(game_.IniPath, true));
+    if (!read.Ok()) {
+        reportUnreadable(path, read);
+        return false;
+    }
+    pictureChanged();
+    scrollArea_->horizontalScrollBar()->setValue(0);
+    scrollArea_->verticalScrollBar()->setValue(0);
+    return true;
 }
 
 void MakerWindow::editEntry(int entry) {
@@ -99,9 +114,7 @@ void MakerWindow::prepareEditMenu() {
     static const char* const captions[] = {"导入图像(&R)", "导入前景(&R)", "导入背景(&R)",
                                            "导入Alpha通道(&R)", "导入图像(&R)"};
     importAction_->setText(QString::fromUtf8(captions[int(maker_.View())]));
-    importAction_->setEnabled(maker_.View() == LayerView::Foreground ||
-                              maker_.View() == LayerView::Background ||
-                              maker_.View() == LayerView::Alpha);
+    importAction_->setEnabled(maker_.ImportAvailable());
 }
 
 void MakerWindow::copyPicture() {
@@ -165,9 +178,7 @@ void MakerWindow::cropPicture() {
 }
 
 void MakerWindow::importIntoLayer() {
-    const LayerView view = maker_.View();
-    if (view != LayerView::Foreground && view != LayerView::Background && view != LayerView::Alpha)
-        return;
+    if (!maker_.ImportAvailable()) return;
     const QString path =
         dialogs_.OpenFile(this, QStringLiteral("导入图像"), BuildImageFilter(true), QString());
     if (path.isEmpty()) return;

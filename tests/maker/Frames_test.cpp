@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace visagist::maker {
 namespace {
 
@@ -135,6 +137,56 @@ TEST(MakerFrames, NewPictureAndCropPlacement) {
     EXPECT_EQ(frames.Position(FrameKind::HalfBody), (Point{0, 0}));
     EXPECT_EQ(frames.Position(FrameKind::Head), (Point{50, 60}));
     EXPECT_EQ(frames.SmallHead(), SmallHeadRect(frames.Head()));
+}
+
+// Every pixel under an outline (the 2-pixel band inside each frame) comes out opaque, its colour
+// inverted once per outline over it; the others keep their bytes. Checked over areas that hold the
+// frames whole, in part, or cut by the area's edges, on transparent white and on opaque grey.
+TEST(FrameOutlines, InvertWhatIsShownUnderThem) {
+    struct Case {
+        Point halfBody, head;
+        int side;
+        Rect area; // picture coordinates of the drawn pixels
+        std::uint32_t shown;
+    };
+    const Case cases[] = {
+        {{0, 0}, {120, 40}, 120, {0, 0, 400, 560}, 0x00FFFFFFu},
+        {{0, 0}, {120, 40}, 120, {0, 0, 400, 560}, 0xFF808080u},
+        {{-1, -1}, {100, 1}, 60, {0, 0, 370, 520}, 0x00000000u},
+        {{30, 20}, {0, 0}, 360, {25, 15, 50, 40}, 0x7F123456u},
+        {{30, 20}, {200, 300}, 61, {220, 310, 100, 300}, 0x00FFFFFFu},
+    };
+    auto bandsOver = [](const Rect& r, int x, int y) {
+        const bool inside = x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
+        const bool inner =
+            x >= r.x + 2 && y >= r.y + 2 && x < r.x + r.width - 2 && y < r.y + r.height - 2;
+        return inside && !inner ? 1 : 0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.area.x * 1000 + c.area.y);
+        MakerFrames frames(c.side);
+        frames.MoveTo(FrameKind::HalfBody, c.halfBody);
+        frames.MoveTo(FrameKind::Head, c.head);
+        const std::size_t stride = std::size_t(c.area.width) + 3; // rows need not be packed
+        std::vector<std::uint32_t> pixels(stride * std::size_t(c.area.height), c.shown);
+        DrawFrameOutlines(frames, pixels.data(), stride, c.area);
+        const Rect half{c.halfBody.x, c.halfBody.y, 360, 512};
+        const Rect head{c.head.x, c.head.y, c.side, c.side};
+        const Rect small = SmallHeadRect(head);
+        int wrong = 0;
+        for (int y = 0; y < c.area.height; ++y)
+            for (int x = 0; x < int(stride); ++x) { // the padding past the width stays
+                const int px = c.area.x + x, py = c.area.y + y;
+                const int bands = x >= c.area.width
+                                      ? 0
+                                      : bandsOver(half, px, py) + bandsOver(small, px, py) +
+                                            bandsOver(head, px, py);
+                const std::uint32_t colour = 0x00FFFFFFu & (bands % 2 ? ~c.shown : c.shown);
+                const std::uint32_t expected = bands ? 0xFF000000u | colour : c.shown;
+                wrong += pixels[std::size_t(y) * stride + std::size_t(x)] != expected;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST(FrameDrag, FollowsThePointerWithoutBound) {

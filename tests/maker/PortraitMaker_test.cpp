@@ -177,34 +177,33 @@ TEST(PortraitMaker, ArrowKeysMoveWithinTheViewAndRefreshTheStatus) {
         bool moves;
         Point halfBody, head;
     };
-    // Between steps the status panels are set to "stale" to see which step refreshes them.
+    // After each step: what status panels 2 and 3 show. A move shows where the moved frame is
+    // now; a blocked half-body move leaves both panels as they were.
     const struct {
         Step step;
-        bool refreshes;
+        const char* halfBodyShown;
+        const char* headShown;
     } steps[] = {
-        {{ArrowKey::Down, false, false, {5, 6}, {120, 640}}, true},
-        {{ArrowKey::Up, false, true, {5, 6}, {120, 639}}, false},
-        {{ArrowKey::Left, true, true, {4, 6}, {120, 639}}, false},
-        {{ArrowKey::Right, true, true, {5, 6}, {120, 639}}, false},
-        {{std::nullopt, false, false, {5, 6}, {120, 639}}, true},
-        {{ArrowKey::Down, true, true, {5, 7}, {120, 639}}, false},
+        {{ArrowKey::Down, false, false, {5, 6}, {120, 640}}, "5,6", "120,640"},
+        {{ArrowKey::Up, false, true, {5, 6}, {120, 639}}, "5,6", "120,639"},
+        {{ArrowKey::Left, true, true, {4, 6}, {120, 639}}, "4,6", "120,639"},
+        {{ArrowKey::Right, true, true, {5, 6}, {120, 639}}, "5,6", "120,639"},
+        {{std::nullopt, false, false, {5, 6}, {120, 639}}, "5,6", "120,639"},
+        {{ArrowKey::Down, true, true, {5, 7}, {120, 639}}, "5,7", "120,639"},
+        {{ArrowKey::Left, false, true, {5, 7}, {119, 639}}, "5,7", "119,639"},
     };
     for (const auto& s : steps) {
         maker.BeginDrag(FrameKind::None, {0, 0}); // no frame: no effect
-        const std::string before = maker.Status().headPosition;
         const RepaintArea dirty = maker.PressKey(s.step.key, s.step.ctrl);
         EXPECT_EQ(!dirty.Empty(), s.step.moves);
         EXPECT_EQ(maker.Frames().Position(FrameKind::HalfBody), s.step.halfBody);
         EXPECT_EQ(maker.Frames().Position(FrameKind::Head), s.step.head);
-        if (s.refreshes) {
-            EXPECT_EQ(maker.Status().headPosition,
-                      std::to_string(s.step.head.x) + "," + std::to_string(s.step.head.y));
-        } else {
-            EXPECT_EQ(maker.Status().headPosition, before);
-        }
+        EXPECT_EQ(maker.Status().halfBodyPosition, s.halfBodyShown);
+        EXPECT_EQ(maker.Status().headPosition, s.headShown);
     }
-    // A successful move leaves the panels as they were: the last refresh showed 120,639.
-    EXPECT_EQ(maker.Status().halfBodyPosition, "5,6");
+    // The slider grows the head frame about its centre: panel 3 follows.
+    static_cast<void>(maker.SetHeadSide(124));
+    EXPECT_EQ(maker.Status().headPosition, "117,637");
 }
 
 TEST(PortraitMaker, BlockedHalfBodyKeyDoesNothing) {
@@ -382,8 +381,10 @@ TEST(PortraitMaker, ImportIntoEachLayer) {
     PortraitMaker maker = Opened(400, 600);
     const Bitmap picture = maker.KeptCopy();
     const Bitmap small = RandomLayer(100, 700, PixelFormat::Bgra32, 31);
+    EXPECT_FALSE(maker.ImportAvailable()); // opened in the normal view
 
     maker.ShowView(LayerView::Foreground);
+    EXPECT_TRUE(maker.ImportAvailable());
     EXPECT_TRUE(maker.ImportAsksAboutAlpha(small));
     EXPECT_FALSE(maker.ImportAsksAboutAlpha(Bitmap(5, 5, PixelFormat::Bgr24)));
     maker.ImportPicture(small, false);
@@ -410,7 +411,9 @@ TEST(PortraitMaker, ImportIntoEachLayer) {
     EXPECT_TRUE(maker.Alpha() == GreyFromColor(expectedGrey));
     EXPECT_TRUE(maker.KeptCopy() == picture);
 
+    EXPECT_TRUE(maker.ImportAvailable());
     maker.ShowView(LayerView::Normal);
+    EXPECT_FALSE(maker.ImportAvailable());
     const Bitmap view = maker.WorkingView();
     maker.ImportPicture(small, true); // no current layer in the normal view
     EXPECT_TRUE(maker.WorkingView() == view);

@@ -12,11 +12,16 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStatusTipEvent>
 #include <QTest>
+#include <QToolButton>
 
 #include <filesystem>
 #include <unistd.h>
@@ -301,19 +306,174 @@ private slots:
                                      std::filesystem::perms::owner_all);
     }
 
-    // With VISAGIST_SCREENSHOT=PATH (run under a real display, e.g. xvfb-run with the xcb
-    // platform): the maker with a picture and its frames, the whole screen saved to PATH.
+    // "宽度 [w] × 高度 [h] 修改": every part of the zoom panel shows, side by side in that order,
+    // and the "×" toggle switches the aspect lock.
+    void zoomPanelShowsEveryField() {
+        MakerSetup setup;
+        OpenInMaker(setup, PatternPicture(548, 512, 1, 255));
+        setup.maker.show();
+        MakerAct(setup.maker, "zoomAction")->trigger();
+        QWidget* panel = setup.maker.zoomPanel();
+        QList<QLabel*> labels = panel->findChildren<QLabel*>();
+        QCOMPARE(labels.size(), 2);
+        if (labels[0]->text() != QStringLiteral("宽度")) std::swap(labels[0], labels[1]);
+        QCOMPARE(labels[0]->text(), QStringLiteral("宽度"));
+        QCOMPARE(labels[1]->text(), QStringLiteral("高度"));
+        auto* width = panel->findChild<QLineEdit*>(QStringLiteral("widthField"));
+        auto* lock = panel->findChild<QToolButton*>(QStringLiteral("aspectLock"));
+        auto* height = panel->findChild<QLineEdit*>(QStringLiteral("heightField"));
+        auto* apply = panel->findChild<QToolButton*>(QStringLiteral("applyZoom"));
+        const std::vector<QWidget*> inOrder = {labels[0], width, lock, labels[1], height, apply};
+        for (std::size_t i = 0; i < inOrder.size(); ++i) {
+            QVERIFY(inOrder[i]);
+            QVERIFY2(inOrder[i]->isVisible(), qPrintable(QString::number(i)));
+            QVERIFY(panel->rect().contains(inOrder[i]->geometry()));
+            if (i > 0)
+                QVERIFY2(inOrder[i - 1]->geometry().right() < inOrder[i]->geometry().left(),
+                         qPrintable(QString::number(i)));
+        }
+        QCOMPARE(width->text(), QStringLiteral("548"));
+        QVERIFY(lock->isChecked());
+        QTest::mouseClick(lock, Qt::LeftButton);
+        QVERIFY(!lock->isChecked());
+        width->clear();
+        QTest::keyClicks(width, "274");
+        QCOMPARE(height->text(), QStringLiteral("512")); // unlocked: the height stays
+        QTest::mouseClick(lock, Qt::LeftButton);
+        width->clear();
+        QTest::keyClicks(width, "274");
+        QCOMPARE(height->text(), QStringLiteral("256"));
+        QTest::mouseClick(apply, Qt::LeftButton);
+        QCOMPARE(setup.maker.statusText(1), QStringLiteral("274 X 256"));
+    }
+
+    // The outlines invert the picture as shown, in every view, on a transparent white picture
+    // too, grabbed as the canvas paints itself.
+    void framesShowOnAnyPicture() {
+        MakerSetup setup;
+        QImage clear(600, 700, QImage::Format_ARGB32);
+        clear.fill(0x00FFFFFFu);
+        OpenInMaker(setup, clear);
+        setup.maker.show();
+        MakerAct(setup.maker, "zoomAction")->trigger();
+        auto* width = setup.maker.findChild<QLineEdit*>(QStringLiteral("widthField"));
+        width->setText(QStringLiteral("500"));
+        QTest::keyClick(width, Qt::Key_Return);
+        MakerAct(setup.maker, "cropAction")->trigger();
+        for (const char* view : {"normalViewAction", "backgroundViewAction", "alphaViewAction",
+                                 "foregroundViewAction"}) {
+            MakerAct(setup.maker, view)->trigger();
+            const QImage grabbed =
+                setup.maker.canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage plain = ToOpaqueImage(setup.maker.model().WorkingView());
+            // Half-body outline at x 0 and 1; its inside at x 2; the head frame's left edge.
+            for (const QPoint at : {QPoint(0, 300), QPoint(1, 300), QPoint(200, 1)})
+                QVERIFY2(grabbed.pixel(at) == (plain.pixel(at) ^ 0x00FFFFFFu), view);
+            QVERIFY2(grabbed.pixel(2, 300) == plain.pixel(2, 300), view);
+        }
+    }
+
+    // The outer size is kept from one run to the next, whatever the window frame adds.
+    void sizeStaysOverRestarts() {
+        LoadedWindow loaded;
+        const std::string ini = loaded->game().IniPath;
+        QVERIFY(WriteSetting(ini, settings::FrmWidth, 700));
+        QVERIFY(WriteSetting(ini, settings::FrmHeight, 500));
+        for (int run = 0; run < 10; ++run) {
+            MakerWindow maker(loaded->game(), loaded.dialogs);
+            maker.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&maker));
+            maker.close();
+            QCOMPARE(ReadSetting(ini, settings::FrmWidth), 700);
+            QCOMPARE(ReadSetting(ini, settings::FrmHeight), 500);
+        }
+    }
+
+    // A picture opened while the area is scrolled is shown from its top-left corner with the
+    // frames over it there.
+    void openingWhileScrolledShowsTheFrames() {
+        MakerSetup setup;
+        setup.maker.resize(700, 500);
+        setup.maker.show();
+        OpenInMaker(setup, PatternPicture(2000, 1800, 1, 255));
+        QScrollArea* area = setup.maker.pictureArea();
+        area->horizontalScrollBar()->setValue(900);
+        area->verticalScrollBar()->setValue(700);
+        OpenInMaker(setup, PatternPicture(1000, 900, 2, 255));
+        QCOMPARE(setup.maker.model().Frames().Position(maker::FrameKind::HalfBody),
+                 (maker::Point{0, 0}));
+        QCOMPARE(setup.maker.model().Frames().Position(maker::FrameKind::Head),
+                 (maker::Point{120, 40}));
+        QCOMPARE(setup.maker.canvas()->mapTo(area->viewport(), QPoint(0, 0)), QPoint(0, 0));
+    }
+
+    // Ctrl+S puts the size panel where it can be seen even when the half-body frame's bottom is
+    // out of sight; the slider's moves show in status panel 3.
+    void sizePanelStaysInSight() {
+        MakerSetup setup;
+        setup.maker.resize(700, 400);
+        setup.maker.show();
+        OpenInMaker(setup, PatternPicture(1500, 1500, 1, 255));
+        MakerCanvas* canvas = setup.maker.canvas();
+        SendMouse(canvas, QEvent::MouseButtonPress, {10, 300}, Qt::LeftButton);
+        SendMouse(canvas, QEvent::MouseMove, {10, 900}, Qt::LeftButton); // bottom at 1112
+        SendMouse(canvas, QEvent::MouseButtonRelease, {10, 900}, Qt::NoButton);
+        MakerAct(setup.maker, "sizeAction")->trigger();
+        QWidget* viewport = setup.maker.pictureArea()->viewport();
+        const QRect inSight(canvas->mapFrom(viewport, QPoint(0, 0)), viewport->size());
+        QVERIFY(setup.maker.sizePanel()->isVisible());
+        QVERIFY(inSight.contains(setup.maker.sizePanel()->geometry()));
+
+        auto* slider = setup.maker.findChild<QSlider*>(QStringLiteral("sizeSlider"));
+        slider->setValue(124);
+        QCOMPARE(setup.maker.statusText(3), QStringLiteral("118,38"));
+    }
+
+    // Before any picture the maker says how to start instead of showing an empty grey area.
+    void emptyMakerSaysHowToStart() {
+        MakerSetup setup;
+        setup.maker.show();
+        auto* hint = setup.maker.findChild<QLabel*>(QStringLiteral("emptyHint"));
+        QVERIFY(hint && hint->isVisible());
+        QVERIFY(hint->text().contains(QStringLiteral("打开图像")));
+        QVERIFY(!setup.maker.pictureArea()->isVisible());
+        OpenInMaker(setup, PatternPicture(400, 600, 1, 255));
+        QVERIFY(!hint->isVisible());
+        QVERIFY(setup.maker.pictureArea()->isVisible());
+    }
+
+    // "Open with": a picture given to the program opens in the maker, which shows itself; one
+    // that gives no picture is told.
+    void aPictureGivenToTheProgramOpens() {
+        MakerSetup setup;
+        const std::string path =
+            SavePicture(setup.loaded.faces, "given.png", PatternPicture(400, 600, 1, 255));
+        setup.maker.openPictureFile(QString::fromStdString(path));
+        QVERIFY(setup.maker.isVisible());
+        QCOMPARE(setup.maker.statusText(1), QStringLiteral("400 X 600"));
+        QCOMPARE(setup.maker.model().SourceName(), path);
+        QVERIFY(setup.loaded.dialogs.Messages.empty());
+        setup.maker.openPictureFile(QString::fromStdString(setup.loaded.faces + "gone.png"));
+        QCOMPARE(setup.loaded.dialogs.Messages.size(), std::size_t(1));
+        QCOMPARE(setup.maker.statusText(1), QStringLiteral("400 X 600"));
+    }
+
+    // With VISAGIST_SCREENSHOT=PATH: the maker with an entry's half-body, its frames and the
+    // size panel, the window alone (no screen around it) saved to PATH. The status bar shows no
+    // hint, so no temporary path of the fixture appears.
     void screenshot() {
         const QByteArray path = qgetenv("VISAGIST_SCREENSHOT");
         if (path.isEmpty()) QSKIP("VISAGIST_SCREENSHOT not set");
         MakerSetup setup;
         setup.loaded->selectRow(0);
         Act(*setup.loaded, "listEditAction")->trigger();
-        setup.maker.resize(800, 600);
-        setup.maker.move(0, 0);
+        setup.maker.resize(720, 640);
         MakerAct(setup.maker, "sizeAction")->trigger();
-        QTest::qWait(1500);
-        QVERIFY(setup.maker.screen()->grabWindow(0).save(QString::fromUtf8(path)));
+        QTest::qWait(500);
+        QStatusTipEvent noHint{QString()};
+        QApplication::sendEvent(&setup.maker, &noHint);
+        QVERIFY(setup.maker.statusText(0).isEmpty());
+        QVERIFY(setup.maker.grab().save(QString::fromUtf8(path)));
     }
 };
 

@@ -161,10 +161,15 @@ int RunExport(const CliContext& context, const std::vector<std::string>& args) {
     }
     if (result.Error != ExportError::None) return Fail(result.Reason);
 
+    for (const ExportProblem& problem : result.Unreadable)
+        std::fprintf(stderr, "visagist-cli: %s, skipped\n", DescribeExportProblem(problem).c_str());
     for (const ExportProblem& problem : result.Failed)
         std::fprintf(stderr, "visagist-cli: %s\n", DescribeExportProblem(problem).c_str());
-    std::printf("%zu files written, %zu skipped (blank), %zu failed, %.3f seconds\n",
-                result.Written.size(), result.Skipped.size(), result.Failed.size(), seconds);
+    std::printf("%zu files written, %zu skipped (blank), ", result.Written.size(),
+                result.Skipped.size());
+    if (!result.Unreadable.empty())
+        std::printf("%zu skipped (unreadable), ", result.Unreadable.size());
+    std::printf("%zu failed, %.3f seconds\n", result.Failed.size(), seconds);
     if (std::fflush(stdout) != 0) return ExitFailed;
     return result.Failed.empty() ? ExitOk : ExitFailed;
 }

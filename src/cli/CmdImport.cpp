@@ -110,6 +110,9 @@ int RunImport(const CliContext& context, const std::vector<std::string>& args) {
         if (row.Status == ImportStatus::Failed)
             std::fprintf(stderr, "visagist-cli: %s: %s\n", rows[i].FileName.c_str(),
                          ImportRowFailureText(row, rows[i], request.Pictures.MaxPixels).c_str());
+        if (row.BackupMissed)
+            std::fprintf(stderr, "visagist-cli: %s: %s\n", rows[i].FileName.c_str(),
+                         ImportBackupMissedText(rows[i]).c_str());
         if (row.Error == ImportError::FileMissing) {
             ++missing;
             std::fprintf(stderr, "visagist-cli: %s: %s, not imported\n", rows[i].FileName.c_str(),

@@ -104,4 +104,9 @@ std::string ImportRowFailureText(const ImportRowResult& result, const ImportRow&
     return "not imported";
 }
 
+std::string ImportBackupMissedText(const ImportRow& row) {
+    return "imported without a backup: image " + std::to_string(row.Type) + " of entry " +
+           std::to_string(row.Entry) + " could not be read";
+}
+
 } // namespace visagist::cli

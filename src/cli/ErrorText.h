@@ -32,5 +32,7 @@ std::string RebuildFailureText(const RebuildResult& result);
 // Why one row of an import wrote nothing; the row names the entry and type.
 std::string ImportRowFailureText(const ImportRowResult& result, const ImportRow& row,
                                  std::uint64_t budget = 0);
+// A row imported without the backup asked for.
+std::string ImportBackupMissedText(const ImportRow& row);
 
 } // namespace visagist::cli

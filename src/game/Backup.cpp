@@ -70,14 +70,10 @@ void ClearBackupName(const std::string& path) {
     ::closedir(dir);
 }
 
-BackupOutcome BackupImage(const std::string& programDir, const std::string& resPath, int entry,
-                          int slot, const std::string& folder, const std::string& extension) {
-    const std::string path = BackupFilePath(programDir, entry, slot + 1, folder, extension);
+// Saves the picture under the backup's name unless a usable backup is there already.
+BackupOutcome SaveBackupOnce(const std::string& path, const std::function<Bitmap()>& readImage) {
     if (UsableBackup(path)) return BackupOutcome::AlreadySaved;
-    PortraitSlot located;
-    if (LocateSlot(resPath, slot, entry, located) == 0) return BackupOutcome::NotFound;
-    if (located.ImageSize <= LargestSkippedImage) return BackupOutcome::Blank;
-    const Bitmap picture = ReadSlotBitmap(resPath, located.ImageOffset);
+    const Bitmap picture = readImage();
     if (picture.Empty()) return BackupOutcome::Unreadable;
     if (!EnsureFolder(FolderOf(path))) return BackupOutcome::WriteFailed;
     ClearBackupName(path);
@@ -90,6 +86,16 @@ BackupOutcome BackupImage(const std::string& programDir, const std::string& resP
         break;
     }
     return BackupOutcome::WriteFailed;
+}
+
+BackupOutcome BackupImage(const std::string& programDir, const std::string& resPath, int entry,
+                          int slot, const std::string& folder, const std::string& extension) {
+    const std::string path = BackupFilePath(programDir, entry, slot + 1, folder, extension);
+    if (UsableBackup(path)) return BackupOutcome::AlreadySaved;
+    PortraitSlot located;
+    if (LocateSlot(resPath, slot, entry, located) == 0) return BackupOutcome::NotFound;
+    if (located.ImageSize <= LargestSkippedImage) return BackupOutcome::Blank;
+    return SaveBackupOnce(path, [&] { return ReadSlotBitmap(resPath, located.ImageOffset); });
 }
 
 } // namespace
@@ -117,6 +123,7 @@ BackupReport BackupEntry(const std::string& programDir, const std::string& resPa
     const WriteLock lock = WriteLock::Acquire(FolderOf(ResolveCaseInsensitive(resPath)));
     if (!lock.Held()) {
         report.Slots.fill(BackupOutcome::WriteFailed);
+        report.Lock = LockFailureOf(lock);
         return report;
     }
     if (ReadFlagBit(programDir, FolderOf(resPath), entry, true) == 0) {
@@ -129,11 +136,10 @@ BackupReport BackupEntry(const std::string& programDir, const std::string& resPa
     return report;
 }
 
-BackupOutcome BackupEntrySlot(const std::string& programDir, const std::string& resPath, int entry,
-                              int slot, const std::string& folder, const std::string& extension) {
+BackupOutcome BackupSlotPicture(const std::string& programDir, int entry, int slot,
+                                const std::function<Bitmap()>& readImage) {
     if (entry < 0 || slot < 0 || slot >= SlotCount) return BackupOutcome::NotFound;
-    if (ReadFlagBit(programDir, FolderOf(resPath), entry, true) == 0) return BackupOutcome::Skipped;
-    return BackupImage(programDir, resPath, entry, slot, folder, extension);
+    return SaveBackupOnce(BackupFilePath(programDir, entry, slot + 1), readImage);
 }
 
 bool RestoreReport::Ok() const {

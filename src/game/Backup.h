@@ -6,8 +6,10 @@
 
 #include "game/Container.h"
 #include "game/HistoryOutcome.h"
+#include "game/Journal.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace visagist {
@@ -33,6 +35,8 @@ enum class BackupOutcome {
 
 struct [[nodiscard]] BackupReport {
     bool Extended = false; // built-in flag 0: not one of the game's own portraits
+    // The game folder's write lock could not be taken (every slot is then WriteFailed).
+    ChangeResult Lock;
     std::array<BackupOutcome, SlotCount> Slots{};
     bool Ok() const;
 };
@@ -43,10 +47,12 @@ BackupReport BackupEntry(const std::string& programDir, const std::string& resPa
                          const std::string& folder = BackupFolder,
                          const std::string& extension = BackupExtension);
 
-// The same for the one image of the slot (the batch import backs up only what it replaces).
-BackupOutcome BackupEntrySlot(const std::string& programDir, const std::string& resPath, int entry,
-                              int slot, const std::string& folder = BackupFolder,
-                              const std::string& extension = BackupExtension);
+// The backup of one image (the batch import backs up only what it replaces), for a caller that
+// has checked the entry's built-in flag and reads the image through its own queued writes:
+// readImage is called only when no backup of the type exists yet; an empty picture is
+// Unreadable.
+BackupOutcome BackupSlotPicture(const std::string& programDir, int entry, int slot,
+                                const std::function<Bitmap()>& readImage);
 
 enum class RestoreOutcome {
     NoBackup,     // no backup of this type

@@ -103,6 +103,21 @@ bool EntryWriter::Locate(int slot, int entry, PortraitSlot& record) const {
     return true;
 }
 
+Bitmap EntryWriter::ReadSlotBitmap(const PortraitSlot& located) const {
+    // The dimension byte holds log2 of the width (high nibble) and of the height.
+    std::uint8_t dimension = 0;
+    if (!change_.ReadAt(InContainer, located.ImageOffset + 38, &dimension, 1)) return {};
+    const int widthLog2 = dimension >> 4, heightLog2 = dimension & 0x0F;
+    if (widthLog2 < 4 || heightLog2 < 4 || widthLog2 > 12 || heightLog2 > 12) return {};
+    const std::int64_t bytes = std::int64_t(4) << (widthLog2 + heightLog2);
+    if (located.ImageSize < TextureHeaderSize + bytes) return {};
+    Bitmap picture(1 << widthLog2, 1 << heightLog2, PixelFormat::Bgra32);
+    if (!change_.ReadAt(InContainer, located.ImageOffset + TextureHeaderSize, picture.Bits(),
+                        std::size_t(bytes)))
+        return {};
+    return picture;
+}
+
 EntryError EntryWriter::WriteSlotBitmap(const Bitmap& picture, int slot, int entry) {
     PortraitSlot located;
     if (!Locate(slot, entry, located)) return EntryError::NotFound;

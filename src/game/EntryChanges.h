@@ -45,6 +45,9 @@ public:
 
     // The located image, seen through the queued writes; false when it cannot be located.
     bool Locate(int slot, int entry, PortraitSlot& record) const;
+    // The texture of a located image as the queued writes leave it; empty when it is no
+    // readable texture (the blank image among them).
+    Bitmap ReadSlotBitmap(const PortraitSlot& located) const;
     // The picture cut or padded to the slot's edge: in place over a full texture of that edge,
     // else appended as a new texture with a new info row and the entry switched on.
     EntryError WriteSlotBitmap(const Bitmap& picture, int slot, int entry);

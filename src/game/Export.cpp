@@ -139,7 +139,7 @@ public:
         const ExportRow& row = options_.Rows[index];
         EntryWork work;
         for (int type = 1; type <= SlotCount; ++type) {
-            if (!(options_.Types & (1u << (type - 1)))) continue;
+            if (!(options_.Types & ExportTypeBit(type))) continue;
             FileWork& file = work.emplace_back();
             file.File = {row.Entry, type,
                          folder_ + ExportFileName(row.Entry, row.Owner, type, options_.Kind)};
@@ -162,7 +162,11 @@ public:
                 result.Skipped.push_back(std::move(file.File));
                 break;
             case FileState::Failed:
-                result.Failed.push_back({std::move(file.File), file.Failure, file.Io});
+                (file.Failure == ExportFailure::Unlocated ||
+                         file.Failure == ExportFailure::Unreadable
+                     ? result.Unreadable
+                     : result.Failed)
+                    .push_back({std::move(file.File), file.Failure, file.Io});
                 break;
             case FileState::Staged:
                 if (IoResult placed = PutInPlace(file); !placed)

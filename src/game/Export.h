@@ -43,6 +43,11 @@ std::string ExportFileName(int entry, const std::string& owner, int portraitType
 // restores the stored alpha afterwards. Called from worker threads, one call at a time.
 using NameOverlay = std::function<void(Bitmap& halfBody, const std::string& owner)>;
 
+// The bit of ExportOptions::Types (and of the OutputType setting) for a portrait type 1 to 4.
+constexpr unsigned ExportTypeBit(int portraitType) {
+    return 1u << (portraitType - 1);
+}
+
 struct ExportOptions {
     std::string ResFilePath;
     std::vector<ExportRow> Rows;
@@ -92,7 +97,10 @@ struct [[nodiscard]] ExportResult {
     std::string Reason; // for CannotOpen and NoOutputFolder: the path and the system's text
     std::vector<ExportedFile> Written;
     std::vector<ExportedFile> Skipped; // blank images: nothing to export
-    std::vector<ExportProblem> Failed;
+    // Images that cannot be located or read in the container: skipped as well, said once each,
+    // and no failure of the export (Unlocated or Unreadable).
+    std::vector<ExportProblem> Unreadable;
+    std::vector<ExportProblem> Failed; // files that could not be written
     int EntriesDone = 0;
     bool Cancelled = false;
 
@@ -105,7 +113,7 @@ struct [[nodiscard]] ExportResult {
 // is put in place just before its picture. Memory stays within a few pictures per worker.
 ExportResult ExportPortraits(const ExportOptions& options);
 
-// English text of a failure, for the command-line tool: "cannot write PATH: REASON" for a write,
+// English text of a problem, for the command-line tool: "cannot write PATH: REASON" for a write,
 // "entry 12, type 3: …" for an image that cannot be read.
 std::string DescribeExportProblem(const ExportProblem& problem);
 

@@ -149,11 +149,18 @@ private:
                 }
             }
         }
+        // The backup sees the image as the queued writes leave it, so that whether one is taken
+        // does not depend on how many rows were committed before this one.
         BackupOutcome backup = BackupOutcome::Skipped;
-        if (located.ImageSize != BlankImageSize && request_.Backup) {
-            backup = BackupEntrySlot(request_.ProgramDir, request_.ResFilePath, row.Entry, slot);
-            if (backup == BackupOutcome::Unreadable || backup == BackupOutcome::WriteFailed)
+        bool backupMissed = false;
+        if (request_.Backup && located.ImageSize != BlankImageSize && BuiltIn(row.Entry)) {
+            backup = BackupSlotPicture(request_.ProgramDir, row.Entry, slot,
+                                       [&] { return entries_.ReadSlotBitmap(located); });
+            if (backup == BackupOutcome::WriteFailed) {
+                entries_.RollBackTo(mark);
                 return Outcome(ImportStatus::Failed, ImportError::BackupFailed);
+            }
+            backupMissed = backup == BackupOutcome::Unreadable;
         }
         if (const EntryError error = entries_.WriteSlotBitmap(picture.Picture, slot, row.Entry);
             error != EntryError::None) {
@@ -166,7 +173,15 @@ private:
             }
             return Refused(error, slot);
         }
-        return Outcome(ImportStatus::Imported, ImportError::None);
+        ImportRowResult imported = Outcome(ImportStatus::Imported, ImportError::None);
+        imported.BackupMissed = backupMissed;
+        return imported;
+    }
+
+    // Only an entry whose built-in flag is 1 is backed up: an extended entry, or one whose flag
+    // is unknown (no data.bin), is not.
+    bool BuiltIn(int entry) const {
+        return ReadFlagBit(request_.ProgramDir, FolderOf(request_.ResFilePath), entry, true) == 1;
     }
 
     static ImportRowResult Refused(EntryError error, int slot) {

@@ -76,6 +76,8 @@ struct ImportRowResult {
     std::uint64_t Width = 0, Height = 0;       // the picture's stated size, for TooLarge
     EntryError Entry = EntryError::None;       // for WriteRefused
     int Slot = -1;                             // the image set WriteRefused concerns
+    // Imported, but the backup asked for was not taken: the old image could not be read.
+    bool BackupMissed = false;
 
     // A WriteRefused row as the refusal of its entry's change, for the texts of entry changes.
     EntryChangeResult Refusal() const {
@@ -97,7 +99,8 @@ struct ImportRequest {
     std::string ResFilePath;
     std::string ProgramDir; // its Backup folder and data.bin
     std::vector<ImportRow> Rows;
-    bool Backup = false; // save a built-in image once before it is overwritten
+    // Save an image once before it is overwritten, when its entry's built-in flag is 1.
+    bool Backup = false;
     PictureOptions Pictures;
     unsigned Jobs = 0; // decoding threads; 0: one per processor
     // Bytes queued per group of writes: each group costs a journal and its flushes; the queue,

@@ -265,16 +265,18 @@ RecoveryResult RollBackInterruptedChange(const std::string& gameDir) {
     return removed(RecoveryOutcome::RolledBack);
 }
 
+ChangeResult LockFailureOf(const WriteLock& lock) {
+    return {lock.Error() == LockError::Busy ? ChangeError::Busy : ChangeError::LockFailed,
+            lock.ErrorNumber(), lock.LockPath()};
+}
+
 GameChange GameChange::Open(const std::string& gameDir, std::chrono::milliseconds wait) {
     GameChange change;
     change.gameDir_ = gameDir;
     if (!change.gameDir_.empty() && change.gameDir_.back() != '/') change.gameDir_ += '/';
     change.lock_ = WriteLock::Acquire(change.gameDir_, wait);
     if (!change.lock_.Held()) {
-        change.status_.Error =
-            change.lock_.Error() == LockError::Busy ? ChangeError::Busy : ChangeError::LockFailed;
-        change.status_.ErrorNumber = change.lock_.ErrorNumber();
-        change.status_.Path = change.lock_.LockPath();
+        change.status_ = LockFailureOf(change.lock_);
         return change;
     }
     change.recovery_ = RollBackInterruptedChange(change.gameDir_);

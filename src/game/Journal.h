@@ -75,6 +75,9 @@ struct [[nodiscard]] ChangeResult {
     bool Ok() const { return Error == ChangeError::None; }
 };
 
+// Why a write lock could not be taken, as a change's failure (Busy or LockFailed, the lock file).
+ChangeResult LockFailureOf(const WriteLock& lock);
+
 // One change, or a batch of changes committed in groups, under the folder's write lock.
 class GameChange {
 public:

@@ -1,20 +1,27 @@
 #include "ui/BatchDialog.h"
 
-#include <QCloseEvent>
-#include <QEventLoop>
-#include <QThread>
+#include "ui/RunOffWindowThread.h"
 
-#include <memory>
+#include <QCloseEvent>
 
 namespace visagist {
 
+bool BatchDialog::refuseCloseWhileRunning() {
+    if (!running_) return false;
+    if (!closeAfterRun_ && confirmStopOnClose()) {
+        closeAfterRun_ = true;
+        requestStop();
+    }
+    return true;
+}
+
 void BatchDialog::reject() {
-    if (running_) return;
+    if (refuseCloseWhileRunning()) return;
     QDialog::reject();
 }
 
 void BatchDialog::closeEvent(QCloseEvent* event) {
-    if (running_) {
+    if (refuseCloseWhileRunning()) {
         event->ignore();
         return;
     }
@@ -23,21 +30,17 @@ void BatchDialog::closeEvent(QCloseEvent* event) {
 
 void BatchDialog::runOffWindowThread(const std::function<void()>& work) {
     running_ = true;
-    {
-        QEventLoop loop;
-        std::unique_ptr<QThread> worker(QThread::create(work));
-        // Queued behind every step the worker posted.
-        connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        worker->start();
-        loop.exec();
-        worker->wait();
-    }
+    stopRequested_ = false;
+    closeAfterRun_ = false;
+    RunOffWindowThread(work);
     running_ = false;
 }
 
-void BatchDialog::postStep(int done, int total) {
+bool BatchDialog::stepDone(int done, int total) {
+    // Waiting for the window keeps the bar in step and lets a stop take effect at once.
     QMetaObject::invokeMethod(
-        this, [this, done, total] { showStep(done, total); }, Qt::QueuedConnection);
+        this, [this, done, total] { showStep(done, total); }, Qt::BlockingQueuedConnection);
+    return !stopRequested_;
 }
 
 } // namespace visagist

@@ -361,4 +361,9 @@ QString ImportRowFailureText(const ImportRowResult& result, const ImportRow& row
     return image;
 }
 
+QString ImportBackupMissedText(const ImportRow& row) {
+    return QStringLiteral("%1：%2的原有图像无法读取，未备份")
+        .arg(Text(row.FileName), ImageText(SlotOf(PortraitType(row.Type)), row.Entry));
+}
+
 } // namespace visagist

@@ -67,5 +67,7 @@ QString ExportFailureText(const ExportProblem& problem);
 QString ImportFailureText(const ImportResult& result, const std::string& containerPath);
 QString ImportRowFailureText(const ImportRowResult& result, const ImportRow& row,
                              std::uint64_t budget = 0);
+// A row imported without the backup asked for: the old image could not be read.
+QString ImportBackupMissedText(const ImportRow& row);
 
 } // namespace visagist

@@ -34,33 +34,43 @@ namespace {
 constexpr int EntryRole = Qt::UserRole;     // the line's entry number
 constexpr int OwnerRole = Qt::UserRole + 1; // its owner name
 
-// Per portrait type: the caption with "最适合大小" and with "原始大小".
-struct TypeCaption {
-    const char* visible;
-    const char* texture;
-};
-constexpr std::array<TypeCaption, 4> TypeCaptions{{
-    {"小头像（48×60）", "小头像（64×64）"},
-    {"微头像（32×32）", "微头像（32×32）"},
-    {"半身像（360×512）", "半身像（512×512）"},
-    {"中头像（90×128）", "中头像（128×128）"},
-}};
+// The type boxes' captions: the portrait's name and the size it is written at.
+QString TypeBoxCaption(PortraitType type, ExportSize size) {
+    static const char* const names[] = {"小头像", "微头像", "半身像", "中头像"};
+    const PictureSize written = ExportPictureSize(int(type), size);
+    return QStringLiteral("%1（%2×%3）")
+        .arg(QString::fromUtf8(names[SlotOf(type)]))
+        .arg(written.Width)
+        .arg(written.Height);
+}
 
 QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
-// What follows an export's summary: why it stopped, and how many files were not written with
-// the first of them; "" when all went well.
-QString ProblemsText(const ExportResult& result, const std::string& containerPath) {
+// The closing message: the files written, then what was left out and why, each image or file
+// on a line of its own.
+QString SummaryText(const ExportResult& result, const std::string& containerPath) {
     QString text;
+    if (result.Cancelled) text += QStringLiteral("导出已取消。");
+    if (!result.Skipped.empty())
+        text += QStringLiteral("\n\n%1 幅空白图像没有内容，未导出。")
+                    .arg(qulonglong(result.Skipped.size()));
+    if (!result.Unreadable.empty()) {
+        text += QStringLiteral("\n\n%1 幅图像无法从资源文件读取，已跳过：")
+                    .arg(qulonglong(result.Unreadable.size()));
+        for (const ExportProblem& problem : result.Unreadable)
+            text += QLatin1Char('\n') + ExportFailureText(problem);
+    }
     if (result.Error != ExportError::None)
         text += QStringLiteral("\n\n") + ExportFailureText(result, containerPath);
-    if (!result.Failed.empty())
-        text += QStringLiteral("\n\n其中 %1 个文件未能写入，第一个是：\n%2")
-                    .arg(qulonglong(result.Failed.size()))
-                    .arg(ExportFailureText(result.Failed.front()));
-    return text;
+    if (!result.Failed.empty()) {
+        text +=
+            QStringLiteral("\n\n其中 %1 个文件未能写入：").arg(qulonglong(result.Failed.size()));
+        for (const ExportProblem& problem : result.Failed)
+            text += QLatin1Char('\n') + ExportFailureText(problem);
+    }
+    return text.trimmed();
 }
 
 } // namespace
@@ -71,11 +81,11 @@ ExportDialog::ExportDialog(const LoadedGame& game, DialogService& dialogs, QWidg
     createControls();
 
     const std::string defaultFolder = game_.ProgramDir + "Faces/";
-    folderField_->setText(
+    showFolder(
         Text(ToNativeSeparators(ReadSetting(game_.IniPath, settings::OutputDir, defaultFolder))));
     const std::int32_t types = ReadSetting(game_.IniPath, settings::OutputType);
     for (PortraitType type : PortraitTypes)
-        typeBox(type)->setChecked(types & (1 << SlotOf(type)));
+        typeBox(type)->setChecked(types & ExportTypeBit(int(type)));
     int kind = ReadSetting(game_.IniPath, settings::DefOutputFmt);
     kindChoice_->setCurrentIndex(kind < 0 || kind >= int(ImageKindCaptions.size()) ? 0 : kind);
 
@@ -89,6 +99,8 @@ void ExportDialog::createControls() {
     entryList_ = new QListWidget(this);
     entryList_->setObjectName(QStringLiteral("entryList"));
     entryList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Every line as tall as the first, whatever script its name is in.
+    entryList_->setUniformItemSizes(true);
     entryList_->setContextMenuPolicy(Qt::CustomContextMenu);
     entryList_->viewport()->installEventFilter(this);
     connect(entryList_, &QListWidget::currentRowChanged, this, &ExportDialog::showPreview);
@@ -164,8 +176,16 @@ void ExportDialog::createControls() {
     closeButton_ = new QPushButton(QStringLiteral("返回"), this);
     closeButton_->setObjectName(QStringLiteral("closeButton"));
     connect(closeButton_, &QPushButton::clicked, this, &ExportDialog::reject);
+    stopButton_ = new QPushButton(QStringLiteral("取消"), this);
+    stopButton_->setObjectName(QStringLiteral("stopButton"));
+    stopButton_->hide();
+    connect(stopButton_, &QPushButton::clicked, this, &ExportDialog::stopExport);
     progressBar_ = new QProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("progressBar"));
+    // Its room is kept while it is hidden: the window does not change size when a run starts.
+    QSizePolicy barPolicy = progressBar_->sizePolicy();
+    barPolicy.setRetainSizeWhenHidden(true);
+    progressBar_->setSizePolicy(barPolicy);
     progressBar_->hide();
 
     auto* side = new QVBoxLayout;
@@ -185,7 +205,13 @@ void ExportDialog::createControls() {
     top->addLayout(side);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(progressBar_);
+    auto* running = new QHBoxLayout;
+    running->addWidget(progressBar_, 1);
+    running->addWidget(stopButton_);
+    QSizePolicy stopPolicy = stopButton_->sizePolicy();
+    stopPolicy.setRetainSizeWhenHidden(true);
+    stopButton_->setSizePolicy(stopPolicy);
+    layout->addLayout(running);
 }
 
 void ExportDialog::fillEntryList() {
@@ -304,22 +330,28 @@ bool ExportDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ExportDialog::applySizeCaptions() {
-    const bool texture = sizeChoice_->currentIndex() == 1;
-    for (PortraitType type : PortraitTypes) {
-        const TypeCaption& caption = TypeCaptions[std::size_t(SlotOf(type))];
-        typeBox(type)->setText(QString::fromUtf8(texture ? caption.texture : caption.visible));
-    }
+    const ExportSize size =
+        sizeChoice_->currentIndex() == 1 ? ExportSize::Texture : ExportSize::Visible;
+    for (PortraitType type : PortraitTypes)
+        typeBox(type)->setText(TypeBoxCaption(type, size));
 }
 
 void ExportDialog::chooseFolder() {
     const QString folder =
         dialogs_.BrowseForFolder(this, QStringLiteral("请选择一个文件夹"), folderField_->text());
     if (folder.isEmpty()) return;
-    folderField_->setText(folder);
+    showFolder(folder);
     if (const SettingsResult stored =
             WriteSetting(game_.IniPath, settings::OutputDir, folder.toStdString());
         !stored)
         dialogs_.ShowError(this, SettingsFailureText(stored));
+}
+
+void ExportDialog::showFolder(const QString& folder) {
+    // The start of the path shows; the whole path is the tooltip.
+    folderField_->setText(folder);
+    folderField_->setCursorPosition(0);
+    folderField_->setToolTip(folder);
 }
 
 ExportOptions ExportDialog::exportOptions(unsigned types) const {
@@ -355,17 +387,18 @@ void ExportDialog::startExport() {
     int typeCount = 0;
     for (PortraitType type : PortraitTypes) {
         if (!typeBox(type)->isChecked()) continue;
-        types |= 1u << SlotOf(type);
+        types |= ExportTypeBit(int(type));
         ++typeCount;
+    }
+    // No type is no choice worth keeping: the stored types stay as they were.
+    if (typeCount == 0) {
+        dialogs_.ShowError(this, QStringLiteral("没有选择导出头像类型。"));
+        return;
     }
     if (const SettingsResult stored =
             WriteSetting(game_.IniPath, settings::OutputType, std::int32_t(types));
         !stored) {
         dialogs_.ShowError(this, SettingsFailureText(stored));
-        return;
-    }
-    if (typeCount == 0) {
-        dialogs_.ShowError(this, QStringLiteral("没有选择导出头像类型。"));
         return;
     }
     if (checkedCount_ == 0) {
@@ -382,13 +415,22 @@ void ExportDialog::startExport() {
         !stored)
         dialogs_.ShowError(this, SettingsFailureText(stored));
 
-    QString text = QStringLiteral("导出 %1 × %2 幅图像，总共花费 %3 秒。")
-                       .arg(lastResult_.EntriesDone)
-                       .arg(typeCount)
+    QString text = QStringLiteral("已导出 %1 幅图像，总共花费 %2 秒。")
+                       .arg(qulonglong(lastResult_.Written.size()))
                        .arg(seconds, 0, 'f', 3);
-    text += ProblemsText(lastResult_, game_.ResFilePath);
+    if (const QString more = SummaryText(lastResult_, game_.ResFilePath); !more.isEmpty())
+        text += QStringLiteral("\n\n") + more;
     dialogs_.MessageBox(this, text, QStringLiteral("提示"), MsgIcon::None, MsgButtons::Ok,
                         MsgResult::Ok);
+    if (closeAfterRun()) close();
+}
+
+void ExportDialog::stopExport() {
+    if (running()) requestStop();
+}
+
+bool ExportDialog::confirmStopOnClose() {
+    return dialogs_.Ask(this, QStringLiteral("导出尚未完成，是否取消导出？"));
 }
 
 void ExportDialog::runExport(ExportOptions options, int total) {
@@ -399,17 +441,16 @@ void ExportDialog::runExport(ExportOptions options, int total) {
     progressBar_->setRange(0, std::max(0, total - 1));
     progressBar_->setValue(0);
     progressBar_->show();
+    stopButton_->show();
 
-    options.Progress = [this](int done, int entries) {
-        postStep(done, entries);
-        return true;
-    };
+    options.Progress = [this](int done, int entries) { return stepDone(done, entries); };
     runOffWindowThread([this, &options] { lastResult_ = ExportPortraits(options); });
 
     progressBar_->setValue(progressBar_->maximum());
     startButton_->setEnabled(startWasEnabled);
     closeButton_->setEnabled(closeWasEnabled);
     progressBar_->hide();
+    stopButton_->hide();
 }
 
 void ExportDialog::showStep(int done, int total) {
@@ -446,7 +487,8 @@ void ExportEntryImages(const LoadedGame& game, int row, ExportKind kind, DialogS
     for (PortraitType type : PortraitTypes)
         text += QStringLiteral("\n    ") +
                 Text(folder + ExportFileName(gameRow.Entry, gameRow.Name, int(type), kind));
-    text += ProblemsText(result, game.ResFilePath);
+    if (const QString more = SummaryText(result, game.ResFilePath); !more.isEmpty())
+        text += QStringLiteral("\n\n") + more;
     dialogs.MessageBox(owner, text, QStringLiteral("提示"), MsgIcon::None, MsgButtons::Ok,
                        MsgResult::Ok);
 }

@@ -57,6 +57,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showStep(int done, int total) override;
+    bool confirmStopOnClose() override;
 
 private slots:
     void showPreview();
@@ -69,12 +70,14 @@ private slots:
     void applySizeCaptions();
     void chooseFolder();
     void startExport();
+    void stopExport();
 
 private:
     void createControls();
     void fillEntryList();
     void setLines(int first, int last, bool checked);
     void updateCaption();
+    void showFolder(const QString& folder);
     ExportOptions exportOptions(unsigned types) const;
     void runExport(ExportOptions options, int total);
 
@@ -91,6 +94,7 @@ private:
     QCheckBox* namesBox_ = nullptr;
     QPushButton* startButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
+    QPushButton* stopButton_ = nullptr; // "取消", shown while an export runs
     QProgressBar* progressBar_ = nullptr;
     QMenu* listMenu_ = nullptr;
 

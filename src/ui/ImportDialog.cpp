@@ -62,20 +62,24 @@ const char* StatusText(ImportStatus status) {
     return "未导入";
 }
 
-// The picture shown when the resource file has no image: the button-highlight colour with
-// "无图像" centred in the default font.
-Bitmap NoImagePicture(int width, int height) {
+// A picture that says something instead of showing one: the button-highlight colour with the
+// text centred in the default font ("无图像" when the resource file has no image), wrapped when
+// it is wider than the picture.
+Bitmap TextPicture(int width, int height, const QString& text) {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(ToQColor(SystemColorRgb(SysColorBtnHighlight)));
     QPainter painter(&image);
     const QFont font;
     painter.setFont(font);
     painter.setPen(Qt::black);
-    const QString text = QStringLiteral("无图像");
     const QFontMetrics metrics(font);
-    const int x = (width - metrics.horizontalAdvance(text)) / 2;
-    const int y = (height - metrics.height()) / 2;
-    painter.drawText(x, y + metrics.ascent(), text);
+    if (metrics.horizontalAdvance(text) <= width) {
+        const int x = (width - metrics.horizontalAdvance(text)) / 2;
+        const int y = (height - metrics.height()) / 2;
+        painter.drawText(x, y + metrics.ascent(), text);
+    } else {
+        painter.drawText(QRect(0, 0, width, height), Qt::AlignCenter | Qt::TextWrapAnywhere, text);
+    }
     painter.end();
     return FromImage(image);
 }
@@ -121,12 +125,16 @@ void ImportDialog::createControls() {
             showPreview();
     });
 
+    // The pattern text wraps within the list's width; the list starts below it and ends where
+    // it always did.
     patternLabel_ = new QLabel(Text(ImportPatternText), this);
-    patternLabel_->move(380, 16);
-    patternLabel_->adjustSize();
+    patternLabel_->setWordWrap(true);
+    const int patternHeight = patternLabel_->heightForWidth(368);
+    patternLabel_->setGeometry(380, 8, 368, patternHeight);
+    const int listTop = std::max(62, 8 + patternHeight + 4);
 
     fileList_ = new QTreeWidget(this);
-    fileList_->setGeometry(380, 62, 368, 298);
+    fileList_->setGeometry(380, listTop, 368, 360 - listTop);
     fileList_->setColumnCount(4);
     fileList_->setHeaderLabels({QStringLiteral("源文件名"), QStringLiteral("目标编号"),
                                 QStringLiteral("类型"), QString()});
@@ -217,16 +225,17 @@ void ImportDialog::searchFiles() {
     fileList_->clear();
     needsReload_ = false;
     searchedFolder_ = folder();
-    const std::vector<ImportRow> rows =
-        FindImportFiles(Utf8(searchedFolder_), kindChoice_->currentIndex());
-    for (const ImportRow& row : rows) {
+    rows_ = FindImportFiles(Utf8(searchedFolder_), kindChoice_->currentIndex());
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const ImportRow& row = rows_[i];
         auto* item = new QTreeWidgetItem(fileList_);
+        item->setData(FileColumn, Qt::UserRole, qulonglong(i));
         item->setText(FileColumn, Text(row.FileName));
         item->setText(EntryColumn, QString::number(row.Entry));
         item->setText(TypeColumn, QString::number(row.Type));
         item->setCheckState(FileColumn, Qt::Unchecked);
     }
-    if (rows.empty()) {
+    if (rows_.empty()) {
         startButton_->setEnabled(false);
         dialogs_.Inform(this, QStringLiteral("没有找到符合条件的文件。"));
         return;
@@ -238,11 +247,10 @@ void ImportDialog::searchFiles() {
 void ImportDialog::showPreview() {
     const QList<QTreeWidgetItem*> selected = fileList_->selectedItems();
     if (selected.size() != 1) return;
-    const QTreeWidgetItem* item = selected.front();
-    const std::string path = Utf8(searchedFolder_ + item->text(FileColumn));
+    const ImportRow& row = rowOf(selected.front());
+    const std::string path = Utf8(searchedFolder_) + row.FileName;
     if (!FileExists(path)) return;
-    const int type = item->text(TypeColumn).toInt(), entry = item->text(EntryColumn).toInt();
-    if (type < 1 || type > 4) return;
+    const int type = row.Type, entry = row.Entry;
     // What the game shows of an image of the type, and so what the preview shows of a picture.
     const VisibleSize visible = VisibleSizeForLog2(Log2Ceil(TextureEdge[std::size_t(type - 1)]));
     const QSize size(visible.Width, visible.Height);
@@ -250,14 +258,20 @@ void ImportDialog::showPreview() {
     Bitmap picture;
     if (previewTabs_->currentIndex() == FileTab) {
         // Reading the files to import never writes a preview beside them.
-        picture = LoadImageFile(path, true, ReadPictureOptions(game_.IniPath, false)).Picture;
+        const PictureOptions options = ReadPictureOptions(game_.IniPath, false);
+        const PictureResult read = LoadImageFile(path, true, options);
+        picture = read.Picture;
+        if (!read.Ok())
+            picture = TextPicture(size.width(), size.height(),
+                                  PictureFailureText(read, options.MaxPixels));
     } else {
         PortraitSlot located;
         if (!game_.ResFilePath.empty() &&
             LocateSlot(game_.ResFilePath, type - 1, entry, located) != 0 &&
             located.ImageSize != BlankImageSize)
             picture = ReadSlotBitmap(game_.ResFilePath, located.ImageOffset);
-        if (picture.Empty()) picture = NoImagePicture(size.width(), size.height());
+        if (picture.Empty())
+            picture = TextPicture(size.width(), size.height(), QStringLiteral("无图像"));
     }
     picture.ConvertPixelFormat(PixelFormat::Bgra32);
     picture.SetSize(size.width(), size.height());
@@ -309,6 +323,7 @@ void ImportDialog::changeEntry() {
         dialogs_.Inform(this, QStringLiteral("无效数据。"));
         return;
     }
+    rowOf(item).Entry = entry;
     item->setText(EntryColumn, QString::number(entry));
 }
 
@@ -324,7 +339,12 @@ void ImportDialog::changeType() {
         dialogs_.Inform(this, QStringLiteral("无效数据。"));
         return;
     }
+    rowOf(item).Type = type;
     item->setText(TypeColumn, QString::number(type));
+}
+
+ImportRow& ImportDialog::rowOf(const QTreeWidgetItem* item) {
+    return rows_.at(std::size_t(item->data(FileColumn, Qt::UserRole).toULongLong()));
 }
 
 void ImportDialog::startImport() {
@@ -332,10 +352,7 @@ void ImportDialog::startImport() {
     int ticked = 0;
     for (int i = 0; i < fileList_->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = fileList_->topLevelItem(i);
-        ImportRow row;
-        row.FileName = Utf8(item->text(FileColumn));
-        row.Entry = item->text(EntryColumn).toInt();
-        row.Type = item->text(TypeColumn).toInt();
+        ImportRow row = rowOf(item);
         row.Ticked = item->checkState(FileColumn) == Qt::Checked;
         ticked += row.Ticked;
         request.Rows.push_back(std::move(row));
@@ -346,40 +363,66 @@ void ImportDialog::startImport() {
     }
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < fileList_->topLevelItemCount(); ++i)
-        fileList_->topLevelItem(i)->setText(StatusColumn, QStringLiteral("未导入"));
+    for (int i = 0; i < fileList_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = fileList_->topLevelItem(i);
+        item->setText(StatusColumn, QStringLiteral("未导入"));
+        for (int column = 0; column < fileList_->columnCount(); ++column)
+            item->setToolTip(column, QString());
+    }
     request.Folder = Utf8(searchedFolder_);
     request.ResFilePath = game_.ResFilePath;
     request.ProgramDir = game_.ProgramDir;
     request.Backup = backupBox_->isChecked();
-    request.Pictures = ReadPictureOptions(game_.IniPath, false);
+    // Read as a TGA is read everywhere else: TGAView = 1 cuts a half-body TGA and previews it.
+    request.Pictures = ReadPictureOptions(game_.IniPath, true);
     runImport(request, ticked);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
 
-    for (int i = 0; i < fileList_->topLevelItemCount() && i < int(lastResult_.Rows.size()); ++i)
-        fileList_->topLevelItem(i)->setText(
-            StatusColumn, QString::fromUtf8(StatusText(lastResult_.Rows[std::size_t(i)].Status)));
-    // Rows whose file was gone count as well: the count is of the ticked rows handled.
+    showRowResults(request);
+    dialogs_.MessageBox(this, summaryText(request, seconds), QStringLiteral("提示"),
+                        MsgIcon::Information, MsgButtons::Ok, MsgResult::Ok);
+    needsReload_ = true;
+}
+
+// Each row's status, and on a row that failed or was imported without its backup, why, as the
+// row's tooltip.
+void ImportDialog::showRowResults(const ImportRequest& request) {
+    for (int i = 0; i < fileList_->topLevelItemCount() && i < int(lastResult_.Rows.size()); ++i) {
+        const ImportRowResult& result = lastResult_.Rows[std::size_t(i)];
+        QTreeWidgetItem* item = fileList_->topLevelItem(i);
+        item->setText(StatusColumn, QString::fromUtf8(StatusText(result.Status)));
+        QString why;
+        if (result.Status == ImportStatus::Failed)
+            why = ImportRowFailureText(result, request.Rows[std::size_t(i)],
+                                       request.Pictures.MaxPixels);
+        else if (result.BackupMissed)
+            why = ImportBackupMissedText(request.Rows[std::size_t(i)]);
+        for (int column = 0; column < fileList_->columnCount(); ++column)
+            item->setToolTip(column, why);
+    }
+}
+
+// Rows whose file was gone count as well: the count is of the ticked rows handled. Every
+// failure is named with its reason, and every row imported without the backup asked for.
+QString ImportDialog::summaryText(const ImportRequest& request, double seconds) const {
     QString text = QStringLiteral("已导入 %1 幅图像，总共花费 %2 秒。")
                        .arg(lastResult_.Done)
                        .arg(seconds, 0, 'f', 3);
-    // Failures are easy to miss in a long list: the message counts them and names the first.
     if (lastResult_.Failed > 0) {
-        text += QStringLiteral("\n\n其中 %1 幅导入失败").arg(lastResult_.Failed);
+        text += QStringLiteral("\n\n其中 %1 幅导入失败：").arg(lastResult_.Failed);
         for (std::size_t i = 0; i < lastResult_.Rows.size(); ++i)
-            if (lastResult_.Rows[i].Status == ImportStatus::Failed) {
-                text += QStringLiteral("，第一个是：\n") +
-                        ImportRowFailureText(lastResult_.Rows[i], request.Rows[i],
-                                             request.Pictures.MaxPixels);
-                break;
-            }
-        text += QStringLiteral("。");
+            if (lastResult_.Rows[i].Status == ImportStatus::Failed)
+                text +=
+                    QLatin1Char('\n') + ImportRowFailureText(lastResult_.Rows[i], request.Rows[i],
+                                                             request.Pictures.MaxPixels);
     }
+    QStringList unsaved;
+    for (std::size_t i = 0; i < lastResult_.Rows.size(); ++i)
+        if (lastResult_.Rows[i].BackupMissed) unsaved << ImportBackupMissedText(request.Rows[i]);
+    if (!unsaved.isEmpty()) text += QStringLiteral("\n\n") + unsaved.join(QLatin1Char('\n'));
     if (lastResult_.Error != ImportRunError::None)
         text += QStringLiteral("\n\n") + ImportFailureText(lastResult_, game_.ResFilePath);
-    dialogs_.MessageBox(this, text, QStringLiteral("提示"), MsgIcon::Information, MsgButtons::Ok,
-                        MsgResult::Ok);
-    needsReload_ = true;
+    return text;
 }
 
 void ImportDialog::runImport(ImportRequest& request, int total) {
@@ -390,8 +433,7 @@ void ImportDialog::runImport(ImportRequest& request, int total) {
     progressBar_->setValue(0);
 
     request.Progress = [this](const ImportProgress& step) {
-        postStep(step.Done, step.Total);
-        return true;
+        return stepDone(step.Done, step.Total);
     };
     runOffWindowThread([this, &request] { lastResult_ = ImportFiles(request); });
 

@@ -86,6 +86,10 @@ private:
     void createListMenu();
     void setChecked(bool selectedOnly, bool checked);
     QTreeWidgetItem* firstSelected() const;
+    // The row of the list shown by an item (its index in rows_).
+    ImportRow& rowOf(const QTreeWidgetItem* item);
+    void showRowResults(const ImportRequest& request);
+    QString summaryText(const ImportRequest& request, double seconds) const;
     QString folder() const;
     void runImport(ImportRequest& request, int total);
 
@@ -112,8 +116,10 @@ private:
     QAction* changeEntryAction_ = nullptr;
     QAction* changeTypeAction_ = nullptr;
 
-    // The folder the list was searched in, ending with '/'.
+    // The folder the list was searched in, ending with '/', and its rows in list order: the
+    // targets as found or changed; the ticks are the list's check marks.
     QString searchedFolder_;
+    std::vector<ImportRow> rows_;
     bool needsReload_ = false;
     ImportResult lastResult_;
 };

@@ -6,15 +6,12 @@
 #include "game/Rebuild.h"
 #include "game/VersionInfo.h"
 #include "ui/ErrorText.h"
+#include "ui/RunOffWindowThread.h"
 
 #include <QEvent>
-#include <QEventLoop>
 #include <QMenu>
-#include <QThread>
 #include <QThreadPool>
 #include <QTreeView>
-
-#include <memory>
 
 namespace visagist {
 
@@ -73,28 +70,19 @@ void MainWindow::rebuildResourceFile() {
     QString failure;
     {
         const CloseBlocker blocker(this);
-        QEventLoop loop;
-        std::unique_ptr<QThread> worker(QThread::create([&] {
+        RunOffWindowThread([&] {
             try {
                 result = RebuildResFile(path, [this](const RebuildProgress& step) {
-                    QMetaObject::invokeMethod(
-                        this,
-                        [this, text = ProgressText(step)] {
-                            setStatusText(0, text);
-                            emit rebuildProgressShown(text);
-                        },
-                        Qt::QueuedConnection);
+                    PostToWindow(this, [this, text = ProgressText(step)] {
+                        setStatusText(0, text);
+                        emit rebuildProgressShown(text);
+                    });
                     return true;
                 });
             } catch (const std::exception& thrown) {
                 failure = QString::fromUtf8(thrown.what());
             }
-        }));
-        // Queued after every progress text the worker posted, so the last one is shown first.
-        connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        worker->start();
-        loop.exec();
-        worker->wait();
+        });
     }
 
     rebuilding_ = false;

@@ -141,6 +141,22 @@ TEST(CliExport, NamesEveryFileThatCouldNotBeWrittenAndFails) {
     EXPECT_TRUE(fs::exists(fixture.out + "/0000_张三_4.PNG"));
 }
 
+// An image the container cannot give is said once and skipped; the export still succeeds.
+TEST(CliExport, AnUnreadableImageIsSkippedNotFailed) {
+    NamedGame fixture;
+    fs::resize_file(fixture.game.resPath, fixture.game.layout.imageOffsets[2][2] + 1000);
+    const ToolResult result = fixture.Export("--types 3");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("entry 2, type 3: the texture cannot be read from the container, "
+                              "skipped"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.out.find("1 files written, 0 skipped (blank), 1 skipped (unreadable), 0 "
+                              "failed"),
+              std::string::npos)
+        << result.out;
+}
+
 TEST(CliExport, AnEntryOutsideTheContainerFailsBeforeWriting) {
     NamedGame fixture;
     const ToolResult result = fixture.Export("--entries 1-3");

@@ -251,6 +251,8 @@ TEST(ExportPortraits, BlankImagesAreSkippedNotFailed) {
     EXPECT_EQ(FilesIn(fixture.out.Path()).size(), 8u);
 }
 
+// A file that cannot be written fails the export; an image that cannot be read from the
+// container is skipped and said, as a blank one is, without failing it.
 TEST(ExportPortraits, FailuresAreCountedWithTheirReasonAndTheRestIsWritten) {
     ExportFixture fixture(3);
     // A folder where the picture should go.
@@ -266,16 +268,21 @@ TEST(ExportPortraits, FailuresAreCountedWithTheirReasonAndTheRestIsWritten) {
     EXPECT_EQ(result.EntriesDone, 4);
     ASSERT_EQ(result.Written.size(), 1u);
     EXPECT_EQ(result.Written[0].Entry, 0);
-    ASSERT_EQ(result.Failed.size(), 3u);
+    ASSERT_EQ(result.Failed.size(), 1u);
     EXPECT_EQ(result.Failed[0].File.Entry, 1);
     EXPECT_EQ(result.Failed[0].Failure, ExportFailure::WriteFailed);
     EXPECT_EQ(result.Failed[0].Io.Error, IoError::NotAFile);
     EXPECT_EQ(result.Failed[0].Io.Path, fixture.out / "0001_b_3.BMP");
-    EXPECT_EQ(result.Failed[1].File.Entry, 2);
-    EXPECT_EQ(result.Failed[1].Failure, ExportFailure::Unreadable);
-    EXPECT_EQ(result.Failed[2].File.Entry, 9); // beyond the container's three entries
-    EXPECT_EQ(result.Failed[2].Failure, ExportFailure::Unlocated);
+    ASSERT_EQ(result.Unreadable.size(), 2u);
+    EXPECT_EQ(result.Unreadable[0].File.Entry, 2);
+    EXPECT_EQ(result.Unreadable[0].Failure, ExportFailure::Unreadable);
+    EXPECT_EQ(result.Unreadable[1].File.Entry, 9); // beyond the container's three entries
+    EXPECT_EQ(result.Unreadable[1].Failure, ExportFailure::Unlocated);
     EXPECT_TRUE(fs::is_directory(fixture.out / "0001_b_3.BMP"));
+    fs::remove(fixture.out / "0001_b_3.BMP");
+    const ExportResult again = ExportPortraits(options);
+    EXPECT_TRUE(again.Ok());
+    EXPECT_EQ(again.Unreadable.size(), 2u);
     EXPECT_EQ(FilesIn(fixture.out.Path()), (std::set<std::string>{"0000_a_3.BMP", "0001_b_3.BMP"}));
 }
 

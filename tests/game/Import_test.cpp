@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -332,6 +333,63 @@ TEST_F(ImportTest, BackupTakenOnceForBuiltInImagesOnly) {
     ASSERT_TRUE(Import({{"0000_4.bmp", 0, 4}}, true).Ok());
     EXPECT_EQ(ReadBytes(backup), first);
     EXPECT_EQ(PixelsOf(ImageNow(3, 0)), ExpectedPixels(128, 20, 20));
+}
+
+// Whether a row is backed up does not depend on how many rows were committed before it: the
+// blank entry's type 1 gets a white texture from the row of its type 3, and is backed up as that
+// whether the row of entry 0 between them ends a group or not.
+TEST(ImportBackup, SeesTheWritesQueuedBeforeIt) {
+    for (const std::size_t groupBytes : {std::size_t(1), std::size_t(64) << 20}) {
+        SCOPED_TRACE(groupBytes);
+        GameFolder game(fixtures::StandardContainer(kEntries, 3));
+        fixtures::WriteFileBytes(game.programDir + "data.bin",
+                                 fixtures::DataBinBytes({}, [](int) { return true; }));
+        const std::string faces = game.root.Path() + "faces/";
+        for (const char* name : {"a_3.bmp", "b_1.bmp", "c_1.bmp"})
+            fixtures::WriteFileBytes(faces + name, fixtures::Bgra32BmpBytes(8, 8, PatternPixel));
+        ImportRequest request;
+        request.Folder = faces;
+        request.ResFilePath = game.resPath;
+        request.ProgramDir = game.programDir;
+        request.Rows = {
+            {"a_3.bmp", kBlankEntry, 3}, {"b_1.bmp", 0, 1}, {"c_1.bmp", kBlankEntry, 1}};
+        request.Backup = true;
+        request.GroupBytes = groupBytes;
+        ASSERT_TRUE(ImportFiles(request).Ok());
+        const Bytes backup = ReadBytes(BackupFilePath(game.programDir, kBlankEntry, 1));
+        ASSERT_FALSE(backup.empty());
+        const std::size_t pixelsAt = fixtures::GetU32(backup, 10);
+        ASSERT_EQ(backup.size(), pixelsAt + 64 * 64 * 4);
+        EXPECT_TRUE(std::all_of(backup.begin() + std::ptrdiff_t(pixelsAt), backup.end(),
+                                [](std::uint8_t b) { return b == 255; }));
+        EXPECT_FALSE(fs::exists(BackupFilePath(game.programDir, kBlankEntry, 3)));
+    }
+}
+
+// An old image that cannot be read for its backup does not keep the new one out: the row is
+// imported and says no backup was taken. Without data.bin the built-in flag is unknown, and
+// nothing is backed up.
+TEST_F(ImportTest, BackupThatCannotBeTakenDoesNotFailTheRow) {
+    WritePicture("0000_4.bmp", 128, 128);
+    ImportResult result = Import({{"0000_4.bmp", 0, 4}}, true);
+    ASSERT_TRUE(result.Ok());
+    EXPECT_FALSE(result.Rows[0].BackupMissed);
+    EXPECT_FALSE(fs::exists(BackupFilePath(game_.programDir, 0, 4)));
+
+    fixtures::WriteFileBytes(game_.programDir + "data.bin",
+                             fixtures::DataBinBytes({}, [](int) { return true; }));
+    game_.ChangeContainer([](Bytes& file, const fixtures::ContainerLayout& layout) {
+        const std::size_t at =
+            layout.blockOffsets[3] + fixtures::GetU32(file, layout.itemRowOffsets[3][1]);
+        file[at + 38] = 0; // no texture size a reader accepts
+    });
+    WritePicture("0001_4.bmp", 128, 128);
+    result = Import({{"0001_4.bmp", 1, 4}}, true);
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(result.Rows[0].Status, ImportStatus::Imported);
+    EXPECT_TRUE(result.Rows[0].BackupMissed);
+    EXPECT_FALSE(fs::exists(BackupFilePath(game_.programDir, 1, 4)));
+    EXPECT_EQ(PixelsOf(ImageNow(3, 1)), ExpectedPixels(128, 128, 128));
 }
 
 TEST_F(ImportTest, TargetStates) {

@@ -202,7 +202,7 @@ private slots:
         };
         const Case cases[] = {
             {out + "gone/", {Half}, true, "您所指定的文件夹不存在，请重新选择。", 15},
-            {out, {}, true, "没有选择导出头像类型。", 0},
+            {out, {}, true, "没有选择导出头像类型。", 15}, // no type is not stored
             {out, {Small, Micro}, false, "没有选择导出的项目。", 3},
         };
         for (const Case& c : cases) {
@@ -262,11 +262,12 @@ private slots:
 
         QCOMPARE(loaded.dialogs.Messages.size(), std::size_t(1));
         const ScriptedDialogs::Message& message = loaded.dialogs.Messages.back();
-        QVERIFY2(
-            QRegularExpression(QStringLiteral("^导出 5 × 1 幅图像，总共花费 \\d+\\.\\d{3} 秒。$"))
-                .match(message.Text)
-                .hasMatch(),
-            qPrintable(message.Text));
+        // The files written are counted; the blank images are said apart.
+        QVERIFY2(QRegularExpression(QStringLiteral("^已导出 1 幅图像，总共花费 \\d+\\.\\d{3} 秒。"
+                                                   "\n\n4 幅空白图像没有内容，未导出。$"))
+                     .match(message.Text)
+                     .hasMatch(),
+                 qPrintable(message.Text));
         QCOMPARE(message.Caption, QStringLiteral("提示"));
         QCOMPARE(message.Icon, MsgIcon::None);
         QCOMPARE(message.Buttons, MsgButtons::Ok);
@@ -307,13 +308,65 @@ private slots:
         QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
 
         const QString text = loaded.dialogs.Messages.at(0).Text;
-        QVERIFY2(text.startsWith(QStringLiteral("导出 5 × 2 幅图像，总共花费 ")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("其中 1 个文件未能写入，第一个是：\n") +
+        QVERIFY2(text.startsWith(QStringLiteral("已导出 8 幅图像，总共花费 ")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("其中 1 个文件未能写入：\n") +
                                QString::fromStdString(out) +
                                QStringLiteral("0000_曹操_1.TGA（不是普通文件）")),
                  qPrintable(text));
         QCOMPARE(dialog.lastResult().Written.size(), std::size_t(8));
         QVERIFY(fs::is_directory(out + "0000_曹操_1.TGA"));
+    }
+
+    // "取消" stops a run between entries; closing the window during a run asks first, and Yes
+    // stops it and closes the window once the outcome is told. The window keeps its size.
+    void aRunCanBeStoppedAndClosingAsks() {
+        for (const bool byClosing : {false, true}) {
+            LoadedWindow loaded;
+            const std::string out = MadeFolder(loaded, byClosing ? "closed" : "stopped");
+            QVERIFY(WriteSetting(loaded->game().IniPath, settings::OutputDir, out));
+            ExportDialog dialog(loaded->game(), loaded.dialogs);
+            dialog.show();
+            CheckOnly(dialog, {Small});
+            MenuAction(dialog, "checkAllAction")->trigger();
+            const QSize size = dialog.size();
+            auto* stop = dialog.findChild<QPushButton*>(QStringLiteral("stopButton"));
+            QVERIFY(stop && !stop->isVisible());
+            bool sizeKept = true;
+            connect(&dialog, &ExportDialog::exportProgressed, [&](int done, int) {
+                sizeKept = sizeKept && dialog.size() == size;
+                if (done != 1) return;
+                QVERIFY(stop->isVisible());
+                if (byClosing) {
+                    loaded.dialogs.Answers.push_back(MsgResult::Yes);
+                    dialog.close();
+                    QVERIFY(dialog.isVisible()); // not before the run has ended
+                } else {
+                    stop->click();
+                }
+            });
+            QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
+            QVERIFY(sizeKept);
+            QVERIFY(dialog.lastResult().Cancelled);
+            QVERIFY(dialog.lastResult().EntriesDone < 5);
+            const QString text = loaded.dialogs.Messages.back().Text;
+            QVERIFY2(text.contains(QStringLiteral("导出已取消。")), qPrintable(text));
+            QCOMPARE(dialog.isVisible(), !byClosing);
+            QVERIFY(!stop->isVisible());
+            if (byClosing)
+                QCOMPARE(loaded.dialogs.Messages.front().Text,
+                         QStringLiteral("导出尚未完成，是否取消导出？"));
+        }
+    }
+
+    // The folder field shows the start of a long path; the whole path is its tooltip.
+    void theFolderFieldShowsTheStartOfThePath() {
+        LoadedWindow loaded;
+        const std::string out = MadeFolder(loaded, std::string(60, 'x'));
+        QVERIFY(WriteSetting(loaded->game().IniPath, settings::OutputDir, out));
+        ExportDialog dialog(loaded->game(), loaded.dialogs);
+        QCOMPARE(dialog.folderField()->cursorPosition(), 0);
+        QCOMPARE(dialog.folderField()->toolTip(), QString::fromStdString(out));
+        QCOMPARE(dialog.folderField()->text(), QString::fromStdString(out));
     }
 
     void opensFromTheFileMenuAtZeroEachTimeAndKeepsTheChosenFolder() {

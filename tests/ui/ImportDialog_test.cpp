@@ -68,6 +68,11 @@ private slots:
         ImportDialog dialog(loaded->game(), loaded.dialogs, loaded.window.get());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("批量导入图像"));
         QCOMPARE(dialog.size(), QSize(764, 559));
+        // The pattern text shows whole, inside the window and above the list.
+        QLabel* pattern = dialog.patternLabel();
+        QVERIFY(dialog.rect().contains(pattern->geometry()));
+        QVERIFY(pattern->height() >= pattern->heightForWidth(pattern->width()));
+        QVERIFY(pattern->geometry().bottom() < dialog.fileList()->geometry().top());
         QCOMPARE(dialog.folderField()->text(),
                  QString::fromStdString(loaded.fixture.game.homeDir) + "Faces/");
         QCOMPARE(dialog.kindChoice()->count(), 4);
@@ -210,6 +215,32 @@ private slots:
         QCOMPARE(preview->pixmap().toImage(), before);
     }
 
+    // A file that gives no picture previews as the reason, not as a white picture; every
+    // failed row of an import is named in the closing message with its reason.
+    void unreadableFilesSayWhy() {
+        Searched s({{"0000_1.bmp", 64}});
+        fx::WriteFileBytes(s.loaded.faces + "0001_1.bmp", Bytes{'n', 'o', 't'});
+        fx::WriteFileBytes(s.loaded.faces + "0003_1.bmp", Bytes{'B', 'M'});
+        s.dialog->searchButton()->click();
+        s.Select(1);
+        const QImage shown = s.dialog->preview()->pixmap().toImage();
+        QCOMPARE(shown.size(), QSize(48, 60));
+        int dark = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                dark += qGray(shown.pixel(x, y)) < 128;
+        QVERIFY(dark > 10);
+        QVERIFY(dark < 48 * 60 / 2);
+
+        s.dialog->tickAllAction()->trigger();
+        s.dialog->startButton()->click();
+        const QString text = s.loaded.dialogs.Messages.back().Text;
+        QVERIFY2(text.contains(QStringLiteral("其中 2 幅导入失败：\n0001_1.bmp：")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\n0003_1.bmp：")), qPrintable(text));
+        QVERIFY(s.list()->topLevelItem(1)->toolTip(0).startsWith(QStringLiteral("0001_1.bmp：")));
+    }
+
     void importsTheTickedRowsAndSaysWhatHappened() {
         Searched s(
             {{"0000_2.bmp", 32}, {"0001_2.bmp", 32}, {"0003_1.bmp", 64}, {"1300_1.bmp", 64}});
@@ -236,8 +267,13 @@ private slots:
         QVERIFY2(message.Text.startsWith(QStringLiteral("已导入 2 幅图像，总共花费 ")),
                  qPrintable(message.Text));
         QVERIFY(message.Text.contains(QStringLiteral(" 秒。")));
-        QVERIFY(message.Text.contains(
-            QStringLiteral("其中 1 幅导入失败，第一个是：\n资源文件中没有第 1300 号头像。")));
+        // Each failed row says why, in the message and as the row's tooltip.
+        QVERIFY2(message.Text.contains(
+                     QStringLiteral("其中 1 幅导入失败：\n资源文件中没有第 1300 号头像")),
+                 qPrintable(message.Text));
+        QCOMPARE(s.list()->topLevelItem(3)->toolTip(3),
+                 QStringLiteral("资源文件中没有第 1300 号头像"));
+        QCOMPARE(s.list()->topLevelItem(1)->toolTip(3), QString());
         QVERIFY(s.dialog->needsReload());
         // Entry 1 had no micro head: a new one was appended with the entry's other images.
         QVERIFY(ReadBytes(s.loaded.fixture.game.resPath).size() > before.size());

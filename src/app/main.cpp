@@ -1,4 +1,6 @@
 // visagist: the window program, one instance per user and display; --home DIR: its own folder.
+// Pictures named on the command line ("Open with") open in the maker, of this instance or of the
+// one already running.
 #include "ui/AboutDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/MakerWindow.h"
@@ -8,6 +10,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
 
@@ -24,11 +27,17 @@ int main(int argc, char** argv) {
     const QCommandLineOption home(QStringLiteral("home"), QStringLiteral("The program's folder."),
                                   QStringLiteral("DIR"));
     parser.addOption(home);
+    parser.addPositionalArgument(QStringLiteral("picture"),
+                                 QStringLiteral("A picture to open in the portrait maker."),
+                                 QStringLiteral("[PICTURE...]"));
     parser.addHelpOption();
     parser.process(app);
+    QStringList pictures;
+    for (const QString& argument : parser.positionalArguments())
+        pictures << QFileInfo(argument).absoluteFilePath();
 
     visagist::SingleInstance instance(visagist::SingleInstance::DefaultServerName());
-    if (!instance.Claim()) return 0;
+    if (!instance.Claim(pictures)) return 0;
 
     visagist::QtDialogService dialogs;
     visagist::MainWindow mainWindow(dialogs, parser.value(home));
@@ -39,6 +48,10 @@ int main(int argc, char** argv) {
         mainWindow.raise();
         mainWindow.activateWindow();
     });
+    QObject::connect(&instance, &visagist::SingleInstance::OpenRequested, &makerWindow,
+                     &visagist::MakerWindow::openPictureFile);
     mainWindow.show();
+    for (const QString& picture : pictures)
+        makerWindow.openPictureFile(picture);
     return QApplication::exec();
 }

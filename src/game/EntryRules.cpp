@@ -49,6 +49,10 @@ RowColour RowColourOf(const std::string& programDir, const std::string& gameDir,
                                                               : RowColour::Plain;
 }
 
+bool Deletable(int entry) {
+    return entry >= 0 && entry < NamedEntryCount;
+}
+
 bool HasBackup(const std::string& programDir, int entry) {
     for (PortraitType type : PortraitTypes)
         if (FileExists(BackupFilePath(programDir, entry, int(type)))) return true;

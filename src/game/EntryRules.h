@@ -27,6 +27,10 @@ enum class RowColour {
 RowColour RowColourOf(const std::string& programDir, const std::string& gameDir,
                       const std::string& resPath, int entry);
 
+// Whether the delete command may blank the entry: entries 0 to 1999, the ones with an owner-name
+// place; the entries from 2000 on are not deleted.
+bool Deletable(int entry);
+
 // Some type of the entry has a backup in the program's Backup folder.
 bool HasBackup(const std::string& programDir, int entry);
 

@@ -66,6 +66,8 @@ public:
     int RowOfEntry(int entry) const;
     void SetName(int row, std::string name); // marks the names as edited
     bool NamesChanged() const { return namesChanged_; }
+    // The edited names are to be dropped, not offered for saving (the names file was reset).
+    void DiscardNameEdits() { namesChanged_ = false; }
     void SetIconIndex(int row, int iconIndex);
 
     // Icons: the entries' micro heads, 32 × 32.

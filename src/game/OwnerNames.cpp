@@ -94,9 +94,11 @@ bool WriteOwnerName(const std::string& programDir, int entry, const std::string&
     // Names end where the built-in table begins; entries from 2000 on have no place.
     if (entry < 0 || entry >= NamedEntryCount) return false;
     std::u16string units = Utf8ToUtf16(name);
-    if (units.size() > 4) units.resize(4);
+    constexpr std::size_t most = MaxOwnerNameUnits;
+    if (units.size() > most) units.resize(most);
     // Never store half of a surrogate pair.
-    if (units.size() == 4 && units[3] >= 0xD800 && units[3] < 0xDC00) units.resize(3);
+    if (units.size() == most && units[most - 1] >= 0xD800 && units[most - 1] < 0xDC00)
+        units.resize(most - 1);
     std::uint8_t bytes[8] = {};
     for (std::size_t i = 0; i < units.size(); ++i)
         StoreLE16(bytes + 2 * i, units[i]);

@@ -30,6 +30,8 @@ class FileHandle;
 std::string ReadOwnerName(const FileHandle& dataBin, int entry, const std::string& defaultName);
 // The name of one 8-byte record (trimmed), or the default when it is empty.
 std::string OwnerNameFromRecord(const std::uint8_t* record, const std::string& defaultName);
+// A name keeps at most this many UTF-16 code units in data.bin.
+constexpr int MaxOwnerNameUnits = 4;
 // Stores the first four UTF-16 code units of the name; false when data.bin cannot be written or
 // the entry has no name place (≥ 2000: the built-in table follows the names).
 [[nodiscard]] bool WriteOwnerName(const std::string& programDir, int entry,

@@ -296,7 +296,14 @@ QString AboutDialog::helpPath() const {
 }
 
 void AboutDialog::showHelp() {
-    dialogs_.OpenDocument(helpPath());
+    const QString path = helpPath();
+    if (!QFileInfo::exists(path)) {
+        dialogs_.ShowError(this, QStringLiteral("找不到帮助文件 %1。").arg(path));
+        return;
+    }
+    if (!dialogs_.OpenDocument(path))
+        dialogs_.ShowError(
+            this, QStringLiteral("没有可以打开帮助文件的程序。帮助文件在：\n%1").arg(path));
 }
 
 } // namespace visagist

@@ -34,7 +34,8 @@ public:
     // writes it. Returns the chosen existing file, or "" when cancelled.
     virtual QString OpenFile(QWidget* owner, const QString& title, const QString& filter,
                              const QString& initialFolder) = 0;
-    // filterIndex (in and out): the 1-based filter entry shown and chosen.
+    // filterIndex (in and out): the 1-based filter entry shown and chosen. Asks nothing about an
+    // existing file: the caller knows the name it will write.
     virtual QString SaveFile(QWidget* owner, const QString& title, const QString& filter,
                              const QString& initialPath, int& filterIndex) = 0;
     // The folder pickers: "" when cancelled. The game-folder picker accepts only a folder that
@@ -49,7 +50,8 @@ public:
     virtual std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) = 0;
     virtual std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) = 0;
     // Opens the file with the desktop's default application; the outcome is not reported.
-    virtual void OpenDocument(const QString& path) = 0;
+    // False when no program could open it.
+    virtual bool OpenDocument(const QString& path) = 0;
 
     // The program's four kinds of message.
     void Inform(QWidget* owner, const QString& text);    // "提示", OK

@@ -75,7 +75,7 @@ void MainWindow::createMenus() {
     const MenuRow<MainWindow> rows[] = {
         // clang-format off
         {nullptr, &W::fileMenu_, nullptr, "fileMenu", "文件(&F)", "文件操作", none, Check::None, Use::Always, nullptr},
-        {&W::fileMenu_, nullptr, &W::loadAction_, "loadAction", "读取游戏文件(&O)", "打开游戏根目录下的 resfile_01.bin 文件。", none, Check::None, Use::Always, &W::loadGame},
+        {&W::fileMenu_, nullptr, &W::loadAction_, "loadAction", "读取游戏文件(&O)", "打开游戏根目录下的 resfiles_01.bin 文件。", none, Check::None, Use::Always, &W::loadGame},
         {&W::fileMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
         {&W::fileMenu_, nullptr, &W::exportAllAction_, "exportAllAction", "批量导出(&S)...", "批量导出图像。", none, Check::None, Use::AfterLoad, &W::exportAll},
         {&W::fileMenu_, nullptr, &W::importAllAction_, "importAllAction", "批量导入(&N)", "批量导入图像。", none, Check::None, Use::AfterLoad, &W::importAll},

@@ -5,6 +5,7 @@
 #include "common/ProgramSettings.h"
 #include "game/Container.h"
 #include "game/EntryChanges.h"
+#include "game/OwnerNames.h"
 #include "text/NameOverlay.h"
 #include "text/QtBitmap.h"
 #include "ui/AboutDialog.h"
@@ -40,10 +41,18 @@ void MainWindow::renameOwner() {
     if (game_.RowCount() == 0 || row < 0) return;
     const QString old = QString::fromStdString(game_.Row(row).Name);
     QString name = old;
-    if (!dialogs_.QueryText(this, QStringLiteral("更改姓名"),
-                            QStringLiteral("请输入图像所有者姓名："), name))
+    if (!dialogs_.QueryText(
+            this, QStringLiteral("更改姓名"),
+            QStringLiteral("请输入图像所有者姓名（最多 %1 个字）：").arg(MaxOwnerNameUnits), name))
         return;
     if (name.isEmpty() || name == old) return;
+    // data.bin keeps no more: a longer name is refused rather than cut without a word.
+    if (name.size() > MaxOwnerNameUnits) {
+        dialogs_.Warn(this, QStringLiteral("所有者姓名最多 %1 个字，“%2”太长，姓名未更改。")
+                                .arg(MaxOwnerNameUnits)
+                                .arg(name));
+        return;
+    }
     game_.SetName(row, name.toStdString());
     listModel_->rowChanged(row);
     redrawDisplayImages();

@@ -78,7 +78,7 @@ void MainWindow::deleteImages() {
                             MsgResult::No) != MsgResult::Yes)
         return;
     const int entry = rowEntry(row);
-    if (entry >= NamedEntryCount) return;
+    if (!Deletable(entry)) return;
     // One change blanks all four images, or none of them.
     const EntryChangeResult result = BlankEntry(game_.GameDir, entry);
     if (result.Ok()) {

@@ -342,12 +342,19 @@ void MainWindow::changeGameFolder() {
 void MainWindow::resetProgramData() {
     const std::string dataBin = DataBinPath(game_.ProgramDir);
     if (!FileExists(dataBin)) return;
+    if (!dialogs_.Ask(this,
+                      QStringLiteral("还原程序初始数据将清除已保存的所有者名称和内置标记，"
+                                     "恢复为程序自带的数据。\n\n你确定要还原吗？"),
+                      true))
+        return;
     // Replaced in one step from the template: a failure keeps the old file.
     if (!ExtractSideFile("MyData", "MyFile", dataBin)) {
         dialogs_.ShowError(this,
                            QStringLiteral("无法写入文件：%1").arg(QString::fromStdString(dataBin)));
         return;
     }
+    // Names edited before the reset would otherwise be offered for saving into the fresh file.
+    game_.DiscardNameEdits();
     loadGame();
 }
 

@@ -77,6 +77,10 @@ void MainWindow::replaceImages() {
 
     // Overwriting one of the game's own portraits without its backup would lose it for good.
     const BackupReport backup = BackupEntry(game_.ProgramDir, game_.ResFilePath, entry);
+    if (!backup.Lock.Ok()) { // the game folder cannot be changed: say so, not the Backup folder
+        dialogs_.ShowError(this, ChangeFailureText(backup.Lock));
+        return;
+    }
     std::vector<int> unsaved;
     for (int slot = 0; slot < SlotCount; ++slot)
         if (backup.Slots[std::size_t(slot)] == BackupOutcome::WriteFailed) unsaved.push_back(slot);

@@ -144,6 +144,9 @@ QString QtDialogService::SaveFile(QWidget* owner, const QString& title, const QS
                                   const QString& initialPath, int& filterIndex) {
     QFileDialog dialog(owner, title, initialPath, ToQtNameFilters(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The file written takes its extension from the chosen filter, so the caller asks about
+    // the real target; a question here would be about a name that is not written.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters = dialog.nameFilters();
     if (filterIndex >= 1 && filterIndex <= filters.size())
         dialog.selectNameFilter(filters[filterIndex - 1]);
@@ -179,8 +182,8 @@ std::optional<FontChoice> QtDialogService::ChooseFont(QWidget* owner, const Font
     return dialog.Choice();
 }
 
-void QtDialogService::OpenDocument(const QString& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+bool QtDialogService::OpenDocument(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 } // namespace visagist

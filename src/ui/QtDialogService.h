@@ -26,7 +26,7 @@ public:
                    QString& value) override;
     std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) override;
     std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) override;
-    void OpenDocument(const QString& path) override;
+    bool OpenDocument(const QString& path) override;
 };
 
 } // namespace visagist

@@ -12,7 +12,9 @@ namespace visagist {
 namespace {
 
 constexpr int kConnectMilliseconds = 1000;
+// One request a line: "raise", then "open " and a UTF-8 path for each file.
 const QByteArray kRaiseMessage = "raise\n";
+const QByteArray kOpenPrefix = "open ";
 
 QString UserName() {
     if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_name)
@@ -43,23 +45,26 @@ QString SingleInstance::DefaultServerName() {
     return folder + QStringLiteral("/visagist-") + UserName() + QLatin1Char('-') + DisplayName();
 }
 
-bool SingleInstance::AskRunningInstance() {
+bool SingleInstance::AskRunningInstance(const QStringList& files) {
     QLocalSocket socket;
     socket.connectToServer(serverName_);
     if (!socket.waitForConnected(kConnectMilliseconds)) return false;
-    socket.write(kRaiseMessage);
+    QByteArray request = kRaiseMessage;
+    for (const QString& file : files)
+        if (!file.contains(QLatin1Char('\n'))) request += kOpenPrefix + file.toUtf8() + '\n';
+    socket.write(request);
     socket.waitForBytesWritten(kConnectMilliseconds);
     socket.disconnectFromServer();
     return true;
 }
 
-bool SingleInstance::Claim() {
-    if (AskRunningInstance()) return false;
+bool SingleInstance::Claim(const QStringList& files) {
+    if (AskRunningInstance(files)) return false;
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_->listen(serverName_)) {
         // Two starts at once: the other one may have won meanwhile.
-        if (AskRunningInstance()) {
+        if (AskRunningInstance(files)) {
             delete server_;
             server_ = nullptr;
             return false;
@@ -72,8 +77,14 @@ bool SingleInstance::Claim() {
         while (QLocalSocket* client = server_->nextPendingConnection()) {
             connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
             connect(client, &QLocalSocket::readyRead, this, [this, client] {
-                if (client->canReadLine() && client->readLine() == kRaiseMessage)
-                    emit ActivationRequested();
+                while (client->canReadLine()) {
+                    const QByteArray line = client->readLine();
+                    if (line == kRaiseMessage)
+                        emit ActivationRequested();
+                    else if (line.startsWith(kOpenPrefix) && line.endsWith('\n'))
+                        emit OpenRequested(QString::fromUtf8(
+                            line.mid(kOpenPrefix.size(), line.size() - kOpenPrefix.size() - 1)));
+                }
             });
         }
     });

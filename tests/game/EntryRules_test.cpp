@@ -78,6 +78,12 @@ TEST(EntryRules, RowColourAtTheTwoGibLimitAndForExtendedEntries) {
     }
 }
 
+TEST(EntryRules, OnlyEntriesWithANamePlaceAreDeletable) {
+    for (const auto& [entry, deletable] :
+         {std::pair{0, true}, {1999, true}, {2000, false}, {4000, false}, {-1, false}})
+        EXPECT_EQ(Deletable(entry), deletable) << entry;
+}
+
 TEST(EntryRules, HasBackupFindsAnyTypeInAFolderOfAnyLetterCase) {
     struct Case {
         const char* folder;

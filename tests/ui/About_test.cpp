@@ -4,8 +4,10 @@
 
 #include "ui/AboutDialog.h"
 
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 
@@ -115,6 +117,23 @@ private slots:
         QCOMPARE(dialogs.Opened,
                  std::vector<QString>{QString::fromStdString(programDir) + "visagist.Txt"});
         QVERIFY(about.okButton->isDefault());
+        QVERIFY(dialogs.Messages.empty());
+
+        // No program opens it: said, with where the file is.
+        dialogs.DocumentsOpen = false;
+        about.helpButton->click();
+        QCOMPARE(dialogs.Messages.size(), std::size_t(1));
+        QVERIFY(
+            dialogs.Messages[0].Text.contains(QString::fromStdString(programDir) + "visagist.Txt"));
+    }
+
+    // The help text is read by people, not by the menus: no "(&F)" markers in it.
+    void theHelpTextHasNoMenuMarkers() {
+        QFile help(QStringLiteral(VISAGIST_SOURCE_DIR "/data/visagist.Txt"));
+        QVERIFY(help.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(help.readAll());
+        QVERIFY(!text.isEmpty());
+        QVERIFY(!QRegularExpression(QStringLiteral("\\(&.\\)")).match(text).hasMatch());
     }
 };
 

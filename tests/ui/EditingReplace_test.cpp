@@ -300,6 +300,25 @@ private slots:
         QVERIFY(window.game().ImagePending);
     }
 
+    // A game folder that cannot be changed is named with the real reason, not the Backup
+    // folder; nothing is written. (A folder where the lock file goes stands for a read-only
+    // game folder: it binds the superuser too.)
+    void aGameFolderThatCannotBeChangedIsNamed() {
+        LoadedWindow loaded;
+        const std::string lockPath = loaded.fixture.game.gameDir + "visagist.lock";
+        std::filesystem::remove(lockPath); // left by the load
+        std::filesystem::create_directories(lockPath);
+        const Bytes before = ReadBytes(loaded.fixture.game.resPath);
+        ReplaceAll(loaded, PatternPicture(360, 512, 3, 255));
+        QCOMPARE(loaded.dialogs.Messages.size(), std::size_t(1));
+        const QString text = loaded.dialogs.Messages[0].Text;
+        QVERIFY2(text.startsWith(QStringLiteral("无法创建锁文件 ") +
+                                 QString::fromStdString(lockPath) + QStringLiteral("（")),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Backup")), qPrintable(text));
+        QCOMPARE(ReadBytes(loaded.fixture.game.resPath), before);
+    }
+
     void cancelledOrUnreadableFileChangesNothing() {
         LoadedWindow loaded;
         MainWindow& window = *loaded;

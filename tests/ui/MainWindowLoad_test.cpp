@@ -266,7 +266,21 @@ private slots:
         Act(*window, "loadAction")->trigger();
         QCOMPARE(RowName(*window, 0), QStringLiteral("曹操"));
 
+        // Asked first; No keeps everything.
+        const Bytes before = ReadBytes(fixture.game.homeDir + "data.bin");
+        dialogs.Answers.push_back(MsgResult::No);
         Act(*window, "resetDataAction")->trigger();
+        QCOMPARE(dialogs.Messages.back().Caption, QStringLiteral("询问"));
+        QCOMPARE(ReadBytes(fixture.game.homeDir + "data.bin"), before);
+
+        // An edited name is dropped, not saved into the fresh file by the reload's question.
+        window->selectRow(0);
+        dialogs.Texts.push_back(QStringLiteral("孙权"));
+        Act(*window, "renameAction")->trigger();
+        dialogs.Answers.push_back(MsgResult::Yes);
+        const std::size_t asked = dialogs.Messages.size();
+        Act(*window, "resetDataAction")->trigger();
+        QCOMPARE(dialogs.Messages.size(), asked + 1); // only the reset's own question
         const Bytes shipped = ReadBytes(VISAGIST_SOURCE_DIR "/data/data.bin");
         QCOMPARE(ReadBytes(fixture.game.homeDir + "data.bin"), shipped);
         QCOMPARE(RowName(*window, 0).toStdString(), DefaultOwnerName(fixture.game.homeDir, 0, 0));
@@ -304,7 +318,7 @@ private slots:
         QTest::addColumn<QString>("stored");
 
         QTest::newRow("a new name") << 1 << "赵云" << true << 1 << "赵云";
-        QTest::newRow("longer names keep four") << 1 << "诸葛孔明先生" << true << 1 << "诸葛孔明";
+        QTest::newRow("four characters") << 1 << "诸葛孔明" << true << 1 << "诸葛孔明";
         QTest::newRow("null clears") << 0 << "null" << true << 0 << "";
         QTest::newRow("NULL clears") << 0 << "NULL" << true << 0 << "";
         QTest::newRow("spaces clear") << 0 << "    " << true << 0 << "";
@@ -330,7 +344,8 @@ private slots:
         dialogs.Texts.push_back(newName);
         Act(*window, "renameAction")->trigger();
         QCOMPARE(dialogs.Queries.back().Caption, QStringLiteral("更改姓名"));
-        QCOMPARE(dialogs.Queries.back().Prompt, QStringLiteral("请输入图像所有者姓名："));
+        QCOMPARE(dialogs.Queries.back().Prompt,
+                 QStringLiteral("请输入图像所有者姓名（最多 4 个字）："));
         QCOMPARE(RowName(*window, row), newName);
         QVERIFY(window->game().NamesChanged());
 
@@ -362,6 +377,23 @@ private slots:
         window->show();
         window->close();
         QVERIFY2(dialogs.Messages.empty(), "no question without edited names");
+    }
+
+    // A name longer than data.bin keeps is refused, not cut without a word.
+    void renamingRefusesANameTooLong() {
+        StandardUiGame fixture;
+        ScriptedDialogs dialogs;
+        auto window = fixture.game.Window(dialogs);
+        Act(*window, "loadAction")->trigger();
+        window->selectRow(1);
+        const QString before = RowName(*window, 1);
+        dialogs.Texts.push_back(QStringLiteral("诸葛孔明先生"));
+        Act(*window, "renameAction")->trigger();
+        QCOMPARE(RowName(*window, 1), before);
+        QVERIFY(!window->game().NamesChanged());
+        QCOMPARE(dialogs.Messages.size(), std::size_t(1));
+        QCOMPARE(dialogs.Messages.back().Caption, QStringLiteral("警告"));
+        QVERIFY(dialogs.Messages.back().Text.contains(QStringLiteral("最多 4 个字")));
     }
 
     void closeStoresTheNameDisplayOption() {

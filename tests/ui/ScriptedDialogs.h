@@ -93,7 +93,11 @@ public:
         FontRequests.push_back(initial);
         return Take(Fonts, std::optional<FontChoice>());
     }
-    void OpenDocument(const QString& path) override { Opened.push_back(path); }
+    bool OpenDocument(const QString& path) override {
+        Opened.push_back(path);
+        return DocumentsOpen;
+    }
+    bool DocumentsOpen = true; // false: no program opens a document
 
 private:
     template <typename T> T Take(std::deque<T>& queue, T fallback) {

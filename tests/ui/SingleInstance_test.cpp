@@ -29,6 +29,24 @@ private slots:
         QCOMPARE(activations.count(), 1);
     }
 
+    // "Open with": the picture a later start was given reaches the first, path intact.
+    void aSecondStartHandsOverItsPicture() {
+        QTemporaryDir folder;
+        const QString name = folder.path() + "/visagist-test";
+        SingleInstance first(name);
+        QVERIFY(first.Claim());
+        QSignalSpy activations(&first, &SingleInstance::ActivationRequested);
+        QSignalSpy opened(&first, &SingleInstance::OpenRequested);
+        const QStringList pictures = {QStringLiteral("/home/u/照片 1.png"),
+                                      QStringLiteral("/tmp/b.TGA")};
+        SingleInstance second(name);
+        QVERIFY(!second.Claim(pictures));
+        QTRY_COMPARE(opened.count(), 2);
+        QCOMPARE(opened.at(0).at(0).toString(), pictures[0]);
+        QCOMPARE(opened.at(1).at(0).toString(), pictures[1]);
+        QCOMPARE(activations.count(), 1);
+    }
+
     void socketLeftBehindIsTakenOver() {
         QTemporaryDir folder;
         const QString name = folder.path() + "/visagist-test";

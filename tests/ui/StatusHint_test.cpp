@@ -69,6 +69,13 @@ private slots:
             QCOMPARE(window.dialogs.Unscripted, 0);
         }
     }
+
+    // A hint that names the container names it as the game folder holds it.
+    void theLoadHintNamesTheContainer() {
+        LoadedWindow window;
+        QVERIFY(
+            Act(*window, "loadAction")->statusTip().contains(QStringLiteral("resfiles_01.bin")));
+    }
 };
 
 VISAGIST_UI_TEST(StatusHintTest)

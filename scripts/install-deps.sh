@@ -13,6 +13,8 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
     python3 python3-pil imagemagick
+    # faces: the detector and its cascades; photos for the tests (opencv-doc, python3-skimage)
+    libopencv-objdetect-dev opencv-data opencv-doc python3-skimage
     xvfb xauth x11-utils desktop-file-utils
 )
 

@@ -14,6 +14,7 @@
 
 #include "imaging/Bitmap.h"
 #include "imaging/ImageFiles.h"
+#include "maker/FaceDetector.h"
 #include "maker/MakerFrames.h"
 #include "maker/PortraitOutput.h"
 
@@ -56,6 +57,15 @@ struct SaveResult {
     bool declined = false;                // the overwrite question was answered No
     std::vector<std::string> failedFiles; // files that could not be written, in writing order
 };
+
+// What placing the frames on a face did.
+struct FaceOutcome {
+    FaceFailure failure = FaceFailure::None;
+    int found = 0;   // faces in the picture
+    int placed = -1; // the face the frames are on now, 0 the largest; −1 when they did not move
+};
+// The face search: faces of a picture, largest first.
+using FaceFinder = std::function<FaceSearch(const Bitmap&)>;
 
 class PortraitMaker {
 public:
@@ -163,6 +173,17 @@ public:
     // moved.
     RepaintArea PressKey(std::optional<ArrowKey> arrow, bool ctrl);
 
+    // ---- Faces ----
+
+    // Finds the faces in the composite (the normal view is shown first) and places the frames
+    // on one of them (PlaceFramesOnFace): face `index`, 0 the largest, or without an index the
+    // face after the one placed last, the largest after any other change. The layers are zoomed
+    // so that the head frame holds the head; while they are still the picture as loaded, every
+    // placing zooms from the kept copy, so going from face to face does not resample twice. No
+    // face, or an index beyond the faces found, changes nothing.
+    FaceOutcome PlaceOnFace(std::optional<int> index = std::nullopt,
+                            const FaceFinder& find = DetectFaces);
+
     // ---- Generating ----
 
     // The four images from the composite of the layers, whatever the view.
@@ -203,6 +224,12 @@ private:
     FrameKind dragged_ = FrameKind::None;
     MakerStatus status_;
     std::uint64_t pixelBudget_ = DefaultMaxPixels;
+    // The faces of the last search: in the kept copy's coordinates when facesOfKept_, else in
+    // the working view's; valid while the working view is the one the last placing left.
+    std::vector<Rect> faces_;
+    int faceIndex_ = -1;
+    bool facesOfKept_ = false;
+    std::weak_ptr<const Bitmap> facesPlacedOn_;
 };
 
 } // namespace visagist::maker

@@ -10,6 +10,17 @@ std::string SettingsFailureText(const SettingsResult& result) {
     return DescribeSettingsFailure(result);
 }
 
+std::string FaceFailureText(maker::FaceFailure failure) {
+    switch (failure) {
+    case maker::FaceFailure::None:
+        return {};
+    case maker::FaceFailure::DetectorMissing:
+        return std::string("cannot read the face detector's data ") + maker::FaceCascadePath() +
+               " (install opencv-data)";
+    }
+    return {};
+}
+
 std::string PictureFailureText(PictureError error, const std::string& detail, std::uint64_t width,
                                std::uint64_t height, std::uint64_t budget) {
     std::string text;

@@ -9,6 +9,7 @@
 #include "game/Import.h"
 #include "game/Rebuild.h"
 #include "imaging/ImageFiles.h"
+#include "maker/FaceDetector.h"
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,8 @@ namespace visagist::cli {
 // "<what> <path>: <the system's reason>".
 std::string IoFailureText(const IoResult& result, const std::string& what);
 std::string SettingsFailureText(const SettingsResult& result);
+// Why no face could be looked for ("" for success).
+std::string FaceFailureText(maker::FaceFailure failure);
 
 // Why a picture file gave no picture, e.g. "is too large (9000 x 9000 pixels, more than the
 // budget of 67108864; see --max-pixels)"; written to follow the file's name. detail is the

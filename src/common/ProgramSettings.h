@@ -66,6 +66,8 @@ inline constexpr IntegerSetting MaxPixels{"MaxPixels", 64 << 20};
 inline constexpr IntegerSetting SelSize{"SelSize", 120};
 inline constexpr IntegerSetting FrmWidth{"FrmWidth", 800};
 inline constexpr IntegerSetting FrmHeight{"FrmHeight", 600};
+// Opening or pasting a picture places the maker's frames on its largest face.
+inline constexpr BoolSetting AutoFace{"AutoFace", true};
 
 // Batch export and import. The folders' defaults depend on the program's folder (the maker's
 // "faces", the export's and import's "Faces\"), so readers pass them.

@@ -53,15 +53,19 @@ FaceSearch DetectFaces(const Bitmap& picture) {
         return search;
     }
     const int longer = std::max(picture.Width(), picture.Height());
-    const int factor = std::max(1, (longer + FaceSearchEdge - 1) / FaceSearchEdge);
-    // The cascade's window is 20 × 20; smaller faces are not worth a portrait.
-    constexpr int smallestFace = 24;
+    // A whole number of pixels to a block, the copy's longer side between 2/3 and 4/3 of
+    // FaceSearchEdge.
+    const int factor = std::max(1, (longer + FaceSearchEdge / 2) / FaceSearchEdge);
+    // Faces of at least 30 pixels in the copy, 1.15 from one search size to the next, 4
+    // overlapping hits to count: no false face on Debian's sample photos, at about half the cost
+    // of the cascade's finest settings (1.1, from 24 pixels).
+    constexpr int smallestFace = 30;
     if (picture.Width() / factor < smallestFace || picture.Height() / factor < smallestFace)
         return search;
     cv::Mat grey = GreyDownscaled(picture, factor);
     cv::equalizeHist(grey, grey);
     std::vector<cv::Rect> found;
-    cascade.detectMultiScale(grey, found, 1.1, 4, 0, cv::Size(smallestFace, smallestFace));
+    cascade.detectMultiScale(grey, found, 1.15, 4, 0, cv::Size(smallestFace, smallestFace));
     for (const cv::Rect& face : found)
         search.faces.push_back(
             {face.x * factor, face.y * factor, face.width * factor, face.height * factor});

@@ -20,7 +20,8 @@ struct FaceSearch {
     bool Ok() const { return failure == FaceFailure::None; }
 };
 
-// The longer side of the copy the search runs on, at most.
+// About the longer side of the copy the search runs on: the picture is shrunk by the whole
+// factor that comes nearest to it.
 inline constexpr int FaceSearchEdge = 640;
 
 // The frontal faces in the picture, each the square the cascade reports (brows to mouth, cheek

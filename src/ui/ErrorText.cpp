@@ -60,6 +60,16 @@ QString IoFailureText(const IoResult& result, const QString& what) {
     return WithReason(QStringLiteral("%1 %2").arg(what, Text(result.Path)), IoReasonText(result));
 }
 
+QString FaceFailureText(maker::FaceFailure failure) {
+    switch (failure) {
+    case maker::FaceFailure::None:
+        return {};
+    case maker::FaceFailure::DetectorMissing:
+        return QStringLiteral("无法读取人脸检测数据：%1").arg(Text(maker::FaceCascadePath()));
+    }
+    return {};
+}
+
 QString SettingsFailureText(const SettingsResult& result) {
     const QString file = QStringLiteral("无法保存设置：%1").arg(Text(result.Io.Path));
     switch (result.Error) {

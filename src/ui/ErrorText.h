@@ -14,6 +14,7 @@
 #include "game/Rebuild.h"
 #include "game/WriteLock.h"
 #include "imaging/ImageFiles.h"
+#include "maker/FaceDetector.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,9 @@ QString IoFailureText(const IoResult& result, const QString& what);
 
 // "无法保存设置：<path>（<reason>）".
 QString SettingsFailureText(const SettingsResult& result);
+
+// Why no face could be looked for ("" for success).
+QString FaceFailureText(maker::FaceFailure failure);
 
 // Why a picture file gave no picture, to follow the file's name: "不是图像文件或图像已损坏",
 // "图像太大（9000 × 9000 像素，超过 67108864 像素的上限）". width and height are the stated

@@ -68,6 +68,7 @@ MakerWindow::MakerWindow(LoadedGame& game, DialogService& dialogs)
     resize(storedOuterSize_);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    autoFaceAction_->setChecked(ReadSetting(game.IniPath, settings::AutoFace));
     slider_->setValue(maker_.Frames().HeadSide());
     sizeLabel_->setText(QStringLiteral("%1 x %1").arg(maker_.Frames().HeadSide()));
     // The window sees every key before the focused control does, the zoom fields' key releases
@@ -103,6 +104,9 @@ void MakerWindow::createMenus() {
         {&W::editMenu_, nullptr, &W::sizeAction_, "sizeAction", "调整选区(&M)", "调整小选框大小。", QKeyCombination(Qt::CTRL, Qt::Key_S), Check::None, Use::Always, &W::showSizePanel},
         {&W::editMenu_, nullptr, &W::zoomAction_, "zoomAction", "缩放图像(&Z)", "缩小放大当前图像。", QKeyCombination(Qt::CTRL, Qt::Key_Z), Check::None, Use::Always, &W::showZoomPanel},
         {&W::editMenu_, nullptr, &W::cropAction_, "cropAction", "裁切(&T)", "裁切图像。", none, Check::None, Use::Always, &W::cropPicture},
+        {&W::editMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
+        {&W::editMenu_, nullptr, &W::locateFaceAction_, "locateFaceAction", "自动定位(&F)", "把选框放到图中最大的脸上；再按一次换到下一张脸。", QKeyCombination(Qt::CTRL, Qt::Key_F), Check::None, Use::Always, &W::locateFace},
+        {&W::editMenu_, nullptr, &W::autoFaceAction_, "autoFaceAction", "打开时自动定位(&U)", "打开或粘贴图像时把选框放到最大的脸上。", none, Check::On, Use::Always, &W::toggleAutoFace},
         {&W::editMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
         {&W::editMenu_, nullptr, &W::importAction_, "importAction", "替换当前图像(&R)...", "导入到当前图像。", none, Check::None, Use::OnDemand, &W::importIntoLayer},
         {nullptr, &W::viewMenu_, nullptr, "viewMenu", "查看(&V)", "查看方式", none, Check::None, Use::AfterLoad, &W::hidePanels},

@@ -86,6 +86,8 @@ private slots:
     void showSizePanel();
     void showZoomPanel();
     void cropPicture();
+    void locateFace();
+    void toggleAutoFace();
     void importIntoLayer();
     // "查看(&V)"
     void showNormalView();
@@ -125,6 +127,11 @@ private:
     bool askOverwrite();
     void reportSaveFailures(const maker::SaveResult& result);
     void reportUnreadable(const QString& path, const PictureResult& read);
+    // Places the frames on a face (the next one without an index) and tells the outcome in the
+    // status bar; the view follows the frames.
+    void placeOnFace(std::optional<int> index);
+    // After a new picture: on its largest face when the AutoFace setting is on.
+    void placeOnFaceIfAutomatic();
     maker::Point visibleOrigin() const;
     // The outer size read from the settings, given to the window once the platform tells the
     // size of its frame (the settings hold the outer size, resize() sets the inner one).
@@ -158,7 +165,8 @@ private:
     QAction *openAction_ = nullptr, *saveHalfBodyAction_ = nullptr, *saveAllAction_ = nullptr,
             *restoreAction_ = nullptr, *generateAction_ = nullptr, *fromGameAction_ = nullptr;
     QAction *copyAction_ = nullptr, *pasteAction_ = nullptr, *sizeAction_ = nullptr,
-            *zoomAction_ = nullptr, *cropAction_ = nullptr, *importAction_ = nullptr;
+            *zoomAction_ = nullptr, *cropAction_ = nullptr, *importAction_ = nullptr,
+            *locateFaceAction_ = nullptr, *autoFaceAction_ = nullptr;
     QAction *normalViewAction_ = nullptr, *foregroundViewAction_ = nullptr,
             *backgroundViewAction_ = nullptr, *alphaViewAction_ = nullptr;
     QActionGroup* viewGroup_ = nullptr;

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -71,6 +72,7 @@ bool MakerWindow::loadPictureFile(const QString& path) {
     pictureChanged();
     scrollArea_->horizontalScrollBar()->setValue(0);
     scrollArea_->verticalScrollBar()->setValue(0);
+    placeOnFaceIfAutomatic();
     return true;
 }
 
@@ -124,6 +126,7 @@ void MakerWindow::copyPicture() {
 void MakerWindow::pastePicture() {
     Bitmap picture = ClipboardPicture();
     if (picture.Empty()) return;
+    const bool wholePicture = maker_.View() == LayerView::Normal;
     maker_.Paste(std::move(picture), [this] {
         return dialogs_.MessageBox(this,
                                    QStringLiteral("修改 Alpha 通道将可能导致图像显示异常，"
@@ -132,6 +135,7 @@ void MakerWindow::pastePicture() {
                                    MsgResult::No) == MsgResult::Yes;
     });
     pictureChanged();
+    if (wholePicture) placeOnFaceIfAutomatic();
 }
 
 void MakerWindow::showZoomPanel() {
@@ -175,6 +179,49 @@ void MakerWindow::applyZoom() {
 void MakerWindow::cropPicture() {
     maker_.Crop();
     pictureChanged();
+}
+
+// ---- Faces ----
+
+void MakerWindow::locateFace() {
+    placeOnFace(std::nullopt);
+}
+
+void MakerWindow::toggleAutoFace() {
+    const SettingsResult stored =
+        WriteSetting(game_.IniPath, settings::AutoFace, autoFaceAction_->isChecked());
+    if (!stored) dialogs_.ShowError(this, SettingsFailureText(stored));
+}
+
+void MakerWindow::placeOnFaceIfAutomatic() {
+    const bool automatic = ReadSetting(game_.IniPath, settings::AutoFace);
+    autoFaceAction_->setChecked(automatic);
+    if (automatic) placeOnFace(0);
+}
+
+void MakerWindow::placeOnFace(std::optional<int> index) {
+    if (!maker_.Loaded()) return;
+    hidePanels();
+    const maker::FaceOutcome outcome = maker_.PlaceOnFace(index);
+    pictureChanged();
+    QString said;
+    if (outcome.failure != maker::FaceFailure::None)
+        said = FaceFailureText(outcome.failure);
+    else if (outcome.found == 0)
+        said = QStringLiteral("没有找到脸，选框没有移动");
+    else if (outcome.placed == 0)
+        said = QStringLiteral("找到 %1 张脸，已定位到最大的一张").arg(outcome.found);
+    else
+        said = QStringLiteral("找到 %1 张脸，已定位到第 %2 大的一张")
+                   .arg(outcome.found)
+                   .arg(outcome.placed + 1);
+    statusPanels_[0]->setText(said);
+    if (outcome.placed >= 0) {
+        // The half-body frame in sight.
+        const maker::Rect half = maker_.Frames().HalfBody();
+        scrollArea_->ensureVisible(half.x + half.width / 2, half.y + half.height / 2,
+                                   half.width / 2 + 10, half.height / 2 + 10);
+    }
 }
 
 void MakerWindow::importIntoLayer() {

@@ -16,6 +16,9 @@ using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point start);
 // The middle value; for an even count the mean of the two middle values.
 double Median(std::vector<double> values);
+// This process's own peak resident size (VmHWM), in MiB; ru_maxrss would include a parent's
+// peak, which survives exec.
+double PeakMiB();
 // "<program>: what" on stderr, then exit status 1.
 [[noreturn]] void Die(const std::string& what);
 

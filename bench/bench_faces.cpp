@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -55,34 +54,25 @@ template <typename Work> double MedianMilliseconds(int runs, Work work) {
     return bench::Median(times);
 }
 
-// The process's own peak resident size (VmHWM), in MiB.
-double PeakMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    return 0;
-}
-
 int MeasureMemory(const std::string& what) {
     const Bitmap large = LargePhoto(SmallPhoto());
     const double picture = double(large.ByteSize()) / (1024.0 * 1024.0);
     if (what == "search") {
         (void)DetectFaces(Bitmap(32, 32)); // the cascade read before the peak is taken
-        const double before = PeakMiB();
+        const double before = bench::PeakMiB();
         const FaceSearch search = DetectFaces(large);
         std::printf("memory search   extra_mib=%.1f picture_mib=%.1f extra_copies=%.2f "
                     "(limit 1.00)\n",
-                    PeakMiB() - before, picture, (PeakMiB() - before) / picture);
+                    bench::PeakMiB() - before, picture, (bench::PeakMiB() - before) / picture);
         return search.faces.empty() ? 1 : 0;
     }
     PortraitMaker maker;
     maker.OpenPicture(large, kPhoto, {0, 0});
-    const double before = PeakMiB();
+    const double before = bench::PeakMiB();
     const FaceOutcome outcome = maker.PlaceOnFace();
     std::printf("memory command  extra_mib=%.1f picture_mib=%.1f extra_copies=%.2f "
                 "(zoomed to %d x %d)\n",
-                PeakMiB() - before, picture, (PeakMiB() - before) / picture,
+                bench::PeakMiB() - before, picture, (bench::PeakMiB() - before) / picture,
                 maker.WorkingView().Width(), maker.WorkingView().Height());
     return outcome.placed == 0 ? 0 : 1;
 }

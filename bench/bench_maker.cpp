@@ -11,6 +11,7 @@
 // bench/maker_peer.py runs it beside Pillow on the same layers (--dump-layers writes them).
 //
 //   bench_maker [--runs N] [--dump-layers FOLDER] [--memory]
+#include "BenchProcess.h"
 #include "imaging/ImgFun.h"
 #include "maker/Compose.h"
 #include "maker/PortraitMaker.h"
@@ -79,19 +80,9 @@ MakerFrames BenchFrames() {
     return frames;
 }
 
-// The process's own peak resident size (VmHWM; ru_maxrss would include a parent's peak, which
-// survives exec).
-double PeakMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    return 0;
-}
-
 // A maker session on its own: the peak without the benchmark's extra copies.
 int MeasureMemory() {
-    const double before = PeakMiB();
+    const double before = bench::PeakMiB();
     PortraitMaker maker;
     maker.OpenPicture(MakeLayer(0), "/photos/a.png", {0, 0});
     maker.ShowView(LayerView::Background);
@@ -102,7 +93,7 @@ int MeasureMemory() {
     const PortraitImages images = maker.Generate();
     const double picture = double(kWidth) * kHeight * 4 / (1024.0 * 1024.0);
     std::printf("memory session peak_mib=%.1f picture_mib=%.1f copies=%.2f (process start %.1f)\n",
-                PeakMiB(), picture, (PeakMiB() - before) / picture, before);
+                bench::PeakMiB(), picture, (bench::PeakMiB() - before) / picture, before);
     return images.halfBody.Empty() ? 1 : 0;
 }
 

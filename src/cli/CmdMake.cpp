@@ -50,7 +50,7 @@ int RunMake(const CliContext& context, const std::vector<std::string>& args) {
 
     const std::string extension = maker::ExtensionForFilter(kind + 1);
     // With an entry: "0012_name", the names the bulk import reads.
-    std::string name = maker::ProposedSaveName(false, std::nullopt, "", path);
+    std::string name = maker::ProposedSaveName(false, std::nullopt, -1, path);
     if (entry >= 0) {
         char number[8];
         std::snprintf(number, sizeof number, "%04d_", int(entry));

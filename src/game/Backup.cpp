@@ -182,7 +182,8 @@ RestoreReport RestoreEntry(const std::string& programDir, const std::string& res
             stopped = true;
             continue;
         }
-        picture.SetSize(TextureEdge[slot], TextureEdge[slot]);
+        const int edge = TextureEdgeOf(TypeOfSlot(slot));
+        picture.SetSize(edge, edge);
         picture.ConvertPixelFormat(PixelFormat::Bgra32);
         if (!change.Ok() || writer.WriteSlotBitmap(picture, slot, entry) != EntryError::None) {
             outcome = RestoreOutcome::WriteFailed;

@@ -43,18 +43,9 @@ Bitmap ReadPixels(const FileHandle& file, int width, int height, std::int64_t po
 } // namespace
 
 VisibleSize VisibleSizeForLog2(int l) {
-    switch (l) {
-    case 5:
-        return {32, 32};
-    case 6:
-        return {48, 60};
-    case 7:
-        return {90, 128};
-    case 9:
-        return {360, 512};
-    default:
-        return {1, 1};
-    }
+    for (PortraitType type : PortraitTypes)
+        if (l >= 0 && l < 30 && TextureEdgeOf(type) == 1 << l) return VisibleSizeOf(type);
+    return {1, 1};
 }
 
 int OpenGameFile(const std::string& path, std::uint8_t mode) {

@@ -4,6 +4,7 @@
 // an unsigned 32-bit value, so positions are computed in 64 bits and checked before writing.
 #pragma once
 
+#include "common/PortraitTypes.h"
 #include "imaging/Bitmap.h"
 
 #include <array>
@@ -12,7 +13,6 @@
 
 namespace visagist {
 
-constexpr int SlotCount = 4;
 // The file: a head ("LINK", the number of sets, …), then a row a set holding its position. A set:
 // its head, then an item row and an info row an entry, then the textures.
 constexpr std::int64_t FileHeaderSize = 16, BlockRowSize = 8, SetHeaderSize = 32;
@@ -20,14 +20,8 @@ constexpr std::int64_t ItemRowSize = 8, InfoRowSize = 12;
 constexpr std::int64_t BlankImageSize = 48;
 constexpr int TextureHeaderSize = 44;
 
-// Edge of the square texture of each slot: small head, micro head, half-body, medium head.
-constexpr std::array<int, SlotCount> TextureEdge{64, 32, 512, 128};
-
-struct VisibleSize {
-    std::uint16_t Width, Height;
-};
-// The visible size that goes with log2 of a texture edge: 5 → 32 × 32, 6 → 48 × 60,
-// 7 → 90 × 128, 9 → 360 × 512, any other → 1 × 1.
+// The visible size that goes with log2 of a texture edge: that of the type whose texture has
+// this edge (5 → 32 × 32, 6 → 48 × 60, 7 → 90 × 128, 9 → 360 × 512), any other → 1 × 1.
 VisibleSize VisibleSizeForLog2(int l);
 constexpr std::int64_t TextureByteSize(int edge) {
     return TextureHeaderSize + 4 * std::int64_t(edge) * edge;
@@ -43,6 +37,11 @@ struct PortraitSlot {
     std::uint16_t ShownWidth = 0;
     std::uint16_t ShownHeight = 0;
 };
+
+// The image is the 48-byte blank image (an item row that claims less holds no texture either).
+constexpr bool IsBlank(const PortraitSlot& image) {
+    return image.ImageSize <= BlankImageSize;
+}
 
 // Opening modes: low two bits access (0 read, 1 write, 2 both), high nibble sharing (0x00 to
 // 0x40). Sharing has no effect here, but invalid modes (access 3, sharing above 0x40) are refused.

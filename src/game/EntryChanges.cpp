@@ -123,7 +123,8 @@ EntryError EntryWriter::WriteSlotBitmap(const Bitmap& picture, int slot, int ent
     if (!Locate(slot, entry, located)) return EntryError::NotFound;
     const std::int64_t length = change_.Length(InContainer);
     if (located.ImageOffset + located.ImageSize > length) return EntryError::Damaged;
-    const int edge = TextureEdge[slot];
+    const PortraitType type = TypeOfSlot(slot);
+    const int edge = TextureEdgeOf(type);
     const int l = Log2Ceil(edge);
     Bitmap scratch;
     const Bitmap& pixels = Normalised(picture, edge, scratch);
@@ -149,9 +150,9 @@ EntryError EntryWriter::WriteSlotBitmap(const Bitmap& picture, int slot, int ent
     std::memcpy(texture.data() + TextureHeaderSize, pixels.Bits(), pixels.ByteSize());
     const std::int64_t at = change_.Append(texture.data(), texture.size());
     std::uint8_t infoRow[InfoRowSize] = {};
-    const VisibleSize shown = VisibleSizeForLog2(l);
-    StoreLE16(infoRow + 4, shown.Width);
-    StoreLE16(infoRow + 6, shown.Height);
+    const VisibleSize shown = VisibleSizeOf(type);
+    StoreLE16(infoRow + 4, std::uint16_t(shown.Width));
+    StoreLE16(infoRow + 6, std::uint16_t(shown.Height));
     std::uint8_t itemRow[ItemRowSize];
     StoreLE32(itemRow, std::uint32_t(at - located.SetOffset));
     StoreLE32(itemRow + 4, std::uint32_t(texture.size()));

@@ -24,7 +24,7 @@ std::optional<std::array<Bitmap, SlotCount>> ReadEntryImages(const std::string& 
         if (LocateSlot(resPath, slot, entry, record) != 0)
             picture = ReadSlotBitmap(resPath, record.ImageOffset);
         if (picture.Empty()) {
-            const int edge = TextureEdge[std::size_t(slot)];
+            const int edge = TextureEdgeOf(TypeOfSlot(slot));
             picture = MakeSolidImage(edge, edge, MakeRgb(0, 0, 0));
         }
         images[std::size_t(slot)] = std::move(picture);

@@ -17,10 +17,11 @@
 namespace visagist {
 
 PictureSize ExportPictureSize(int portraitType, ExportSize size) {
-    if (portraitType < 1 || portraitType > SlotCount) return {};
-    const int edge = TextureEdge[std::size_t(portraitType - 1)];
+    if (!IsPortraitTypeNumber(portraitType)) return {};
+    const PortraitType type = PortraitType(portraitType);
+    const int edge = TextureEdgeOf(type);
     if (size == ExportSize::Texture) return {edge, edge};
-    const VisibleSize visible = VisibleSizeForLog2(Log2Ceil(edge));
+    const VisibleSize visible = VisibleSizeOf(type);
     return {visible.Width, visible.Height};
 }
 
@@ -187,7 +188,7 @@ private:
             file.Failure = ExportFailure::Unlocated;
             return;
         }
-        if (located.ImageSize <= BlankImageSize) {
+        if (IsBlank(located)) {
             file.State = FileState::Skipped;
             return;
         }

@@ -31,7 +31,7 @@ bool SameLetters(const std::string& a, const std::string& b) {
 }
 
 bool ValidTarget(int entry, int type) {
-    return entry >= 0 && type >= 1 && type <= SlotCount;
+    return entry >= 0 && IsPortraitTypeNumber(type);
 }
 
 // A decoded picture, already cut or padded to its slot's texture.
@@ -130,16 +130,15 @@ private:
             return Outcome(ImportStatus::Failed, ImportError::NotLocated);
 
         // The step keeps what the row may change: a blank entry gets all four images.
-        step_.Note(row.Entry,
-                   located.ImageSize == BlankImageSize ? (1u << SlotCount) - 1 : 1u << slot);
+        step_.Note(row.Entry, IsBlank(located) ? (1u << SlotCount) - 1 : 1u << slot);
         // A refused row takes back whatever it had queued: a failed row changes nothing.
         const std::size_t mark = entries_.Mark();
-        if (located.ImageSize == BlankImageSize) {
+        if (IsBlank(located)) {
             // A blank entry gets its other images first, so that it is whole when switched on.
             for (int other = 0; other < SlotCount; ++other) {
                 PortraitSlot sibling;
                 if (other == slot || !entries_.Locate(other, row.Entry, sibling) ||
-                    sibling.ImageSize != BlankImageSize)
+                    !IsBlank(sibling))
                     continue;
                 if (const EntryError error =
                         entries_.WriteSlotBitmap(EmptyTexture(other), other, row.Entry);
@@ -153,7 +152,7 @@ private:
         // does not depend on how many rows were committed before this one.
         BackupOutcome backup = BackupOutcome::Skipped;
         bool backupMissed = false;
-        if (request_.Backup && located.ImageSize != BlankImageSize && BuiltIn(row.Entry)) {
+        if (request_.Backup && !IsBlank(located) && BuiltIn(row.Entry)) {
             backup = BackupSlotPicture(request_.ProgramDir, row.Entry, slot,
                                        [&] { return entries_.ReadSlotBitmap(located); });
             if (backup == BackupOutcome::WriteFailed) {
@@ -194,7 +193,8 @@ private:
     // A picture made from nothing and brought to the slot's texture: opaque white.
     const Bitmap& EmptyTexture(int slot) {
         Bitmap& texture = emptyTextures_[slot];
-        if (texture.Empty()) texture.SetSize(TextureEdge[slot], TextureEdge[slot]);
+        const int edge = TextureEdgeOf(TypeOfSlot(slot));
+        if (texture.Empty()) texture.SetSize(edge, edge);
         return texture;
     }
 
@@ -251,7 +251,7 @@ TargetState InspectTarget(const std::string& resPath, int entry, int type) {
     PortraitSlot located;
     if (!ValidTarget(entry, type) || LocateSlot(resPath, type - 1, entry, located) == 0)
         return TargetState::Missing;
-    return located.ImageSize == BlankImageSize ? TargetState::Blank : TargetState::Full;
+    return IsBlank(located) ? TargetState::Blank : TargetState::Full;
 }
 
 ImportResult ImportFiles(const ImportRequest& request) {
@@ -301,7 +301,7 @@ ImportResult ImportFiles(const ImportRequest& request) {
                     LoadImageFile(request.Folder + row.FileName, true, request.Pictures);
                 if (decoded.Picture.Ok() && ValidTarget(row.Entry, row.Type)) {
                     Bitmap& picture = decoded.Picture.Picture;
-                    const int edge = TextureEdge[row.Type - 1];
+                    const int edge = TextureEdgeOf(PortraitType(row.Type));
                     picture.ConvertPixelFormat(PixelFormat::Bgra32);
                     picture.SetSize(edge, edge); // cut or padded at the top-left, never scaled
                 }

@@ -20,8 +20,8 @@ void LoadedGame::Load(PortraitList list) {
     ClearRows();
     rows_.reserve(list.Rows.size());
     for (PortraitRow& row : list.Rows) {
-        int icon = 0;
-        if (row.IconIndex != 0) icon = AddIcon(std::move(row.MicroHead));
+        int icon = BlankIcon;
+        if (row.IconIndex != BlankIcon) icon = AddIcon(std::move(row.MicroHead));
         rows_.push_back({row.Entry, std::move(row.Name), icon});
     }
 }
@@ -59,9 +59,8 @@ void LoadedGame::ReplaceIcon(int index, Bitmap icon) {
 }
 
 void LoadedGame::SetRowIcon(int row, Bitmap microHead) {
-    const int icon = Row(row).IconIndex;
-    if (icon != 0)
-        ReplaceIcon(icon, std::move(microHead));
+    if (!IsBlank(Row(row)))
+        ReplaceIcon(Row(row).IconIndex, std::move(microHead));
     else
         SetIconIndex(row, AddIcon(std::move(microHead)));
 }

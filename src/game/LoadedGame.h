@@ -4,6 +4,7 @@
 // one and shows it, the other windows receive it.
 #pragma once
 
+#include "common/PortraitTypes.h"
 #include "game/Container.h"
 #include "game/PortraitList.h"
 #include "imaging/Bitmap.h"
@@ -15,27 +16,19 @@
 
 namespace visagist {
 
-// The four portraits of an entry, numbered as the player sees them.
-enum class PortraitType { SmallHead = 1, MicroHead = 2, HalfBody = 3, MediumHead = 4 };
-
-constexpr std::array<PortraitType, 4> PortraitTypes{PortraitType::SmallHead,
-                                                    PortraitType::MicroHead, PortraitType::HalfBody,
-                                                    PortraitType::MediumHead};
-
-// The image set of the container that holds a type: the one place where type and slot meet.
-constexpr int SlotOf(PortraitType type) {
-    return int(type) - 1;
-}
-constexpr PortraitType TypeOfSlot(int slot) {
-    return PortraitType(slot + 1);
-}
-
 // One row of the list.
 struct GameRow {
     int Entry = 0;
     std::string Name;  // the owner's name as shown (UTF-8)
-    int IconIndex = 0; // into the icons; 0 is the black square every blank row shares
+    int IconIndex = 0; // into the icons; BlankIcon for a row without a micro head
 };
+
+// The black square every row without a micro head shares.
+constexpr int BlankIcon = 0;
+// The row's entry has no micro head to show: its images are blank.
+constexpr bool IsBlank(const GameRow& row) {
+    return row.IconIndex == BlankIcon;
+}
 
 class LoadedGame {
 public:

@@ -97,8 +97,7 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
     std::uint16_t rowCount = 0;
     for (int entry = 0; entry < list.EntryCount; ++entry) {
         if (options.Progress) options.Progress(entry, list.EntryCount);
-        const bool hasSmallHead =
-            tables.Locate(0, entry, located) != 0 && located.ImageSize > BlankImageSize;
+        const bool hasSmallHead = tables.Locate(0, entry, located) != 0 && !IsBlank(located);
         if (!hasSmallHead && !options.ShowAllImages) {
             switchEntry(entry, false);
             continue;
@@ -113,7 +112,8 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
             const bool found = tables.Locate(slot, entry, image) != 0;
             row.SlotSizes[slot] = found ? image.ImageSize : -1;
             row.ImageOffsets[slot] = found ? image.ImageOffset : -1;
-            if (slot == 1 && found && image.ImageSize != BlankImageSize && options.ReadMicroHeads)
+            if (TypeOfSlot(slot) == PortraitType::MicroHead && found && !IsBlank(image) &&
+                options.ReadMicroHeads)
                 row.MicroHead = tables.ReadTexture(image.ImageOffset);
         }
         if (!row.MicroHead.Empty()) {
@@ -138,7 +138,7 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
 }
 
 std::vector<int> SaveOwnerNames(const std::string& programDir,
-                                const std::vector<std::pair<std::string, std::string>>& rows,
+                                const std::vector<std::pair<int, std::string>>& rows,
                                 const std::string& gameDir) {
     std::vector<int> failed;
     // The game folder's write lock keeps the step whole beside another program's changes.
@@ -148,24 +148,17 @@ std::vector<int> SaveOwnerNames(const std::string& programDir,
         change.emplace(GameChange::Open(gameDir));
         step.emplace(*change, StepKind::Rename);
     }
-    for (const auto& [entryText, shownName] : rows) {
-        long entry = -1;
-        try {
-            std::size_t used = 0;
-            entry = std::stol(entryText, &used);
-            if (used != entryText.size()) continue;
-        } catch (const std::exception&) {
-            continue;
-        }
+    for (const auto& [entry, shownName] : rows) {
+        if (entry < 0) continue;
         // The entry's own number is what the list shows when no name is known.
-        if (shownName == entryText) continue;
+        if (shownName == std::to_string(entry)) continue;
         std::string name = shownName;
         const bool onlySpaces =
             !name.empty() && name.size() <= 4 && name.find_first_not_of(' ') == std::string::npos;
         if (name == "NULL" || name == "null" || onlySpaces) name.clear();
-        if (IsNewOfficerEntry(int(entry))) continue;
-        if (step) step->Note(int(entry), 0, true);
-        if (!WriteOwnerName(programDir, int(entry), name)) failed.push_back(int(entry));
+        if (IsNewOfficerEntry(entry)) continue;
+        if (step) step->Note(entry, 0, true);
+        if (!WriteOwnerName(programDir, entry, name)) failed.push_back(entry);
     }
     if (step) (void)step->Finish();
     return failed;

@@ -66,12 +66,12 @@ PortraitList LoadPortraitList(const PortraitListOptions& options);
 // entries 1200 to 1279, else the data.bin name or the entry number.
 std::string DefaultOwnerName(const std::string& programDir, int entry, int systemLocale);
 
-// Stores edited names as the window's close does: rows (entry text, name) in list order; a name
+// Stores edited names as the window's close does: rows (entry, name) in list order; a name
 // equal to the entry number is skipped, "NULL", "null" or one to four spaces clear the name,
 // entries 1200 to 1279 are never stored. With the game folder, the names changed are one step of
 // its change history. Returns the entries whose name could not be written.
 std::vector<int> SaveOwnerNames(const std::string& programDir,
-                                const std::vector<std::pair<std::string, std::string>>& rows,
+                                const std::vector<std::pair<int, std::string>>& rows,
                                 const std::string& gameDir = "");
 
 } // namespace visagist

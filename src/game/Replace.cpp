@@ -18,22 +18,20 @@ namespace {
 constexpr std::int64_t ContainerLimit = std::int64_t(1) << 31;
 constexpr std::int64_t LargestEntryGrowth = 1300000;
 
-struct SlotCut {
-    int visibleWidth, visibleHeight; // 0: not cut to a visible size
-};
-constexpr std::array<SlotCut, 4> Cuts{{{48, 60}, {32, 32}, {0, 0}, {90, 128}}};
-
 } // namespace
 
 Bitmap PrepareSlotPicture(int slot, const Bitmap& picture, bool opaqueHeads) {
     Bitmap prepared = picture;
     prepared.ConvertPixelFormat(PixelFormat::Bgra32);
-    const SlotCut cut = Cuts[slot];
-    if (cut.visibleWidth) {
-        prepared.SetSize(cut.visibleWidth, cut.visibleHeight);
+    const PortraitType type = TypeOfSlot(slot);
+    // The heads are cut to what the game shows; the half-body keeps its whole texture.
+    if (type != PortraitType::HalfBody) {
+        const VisibleSize shown = VisibleSizeOf(type);
+        prepared.SetSize(shown.Width, shown.Height);
         if (opaqueHeads) SetAlpha(prepared, 255);
     }
-    prepared.SetSize(TextureEdge[slot], TextureEdge[slot]);
+    const int edge = TextureEdgeOf(type);
+    prepared.SetSize(edge, edge);
     return prepared;
 }
 
@@ -57,7 +55,7 @@ bool NearContainerLimit(std::int64_t containerSize, bool entryIsBlank) {
 
 std::array<std::string, 4> SiblingPictureFiles(const std::string& chosenPath, int chosenType) {
     std::array<std::string, 4> files;
-    if (chosenType >= 1 && chosenType <= 4) files[chosenType - 1] = chosenPath;
+    if (IsPortraitTypeNumber(chosenType)) files[chosenType - 1] = chosenPath;
     const std::size_t slash = chosenPath.find_last_of('/');
     const std::size_t dot = chosenPath.find_last_of('.');
     const bool hasExtension =

@@ -1,6 +1,7 @@
 #include "imaging/ImageFiles.h"
 
 #include "common/FileIo.h"
+#include "common/PortraitTypes.h"
 #include "imaging/ImageFilesIo.h"
 #include "imaging/ImgFun.h"
 
@@ -212,12 +213,18 @@ PictureResult LoadTgaFile(const std::string& path, const PictureOptions& options
     if (!result.Ok()) return result;
     Bitmap& picture = result.Picture;
     if (picture.Format() != PixelFormat::Bgra32) SetAlpha(picture, 255);
-    if (options.TgaPreview && picture.Height() == 512) {
+    // A half-body TGA gets a medium-head sized JPEG preview of its visible part.
+    constexpr VisibleSize halfBody = VisibleSizeOf(PortraitType::HalfBody);
+    constexpr VisibleSize preview = VisibleSizeOf(PortraitType::MediumHead);
+    if (options.TgaPreview && picture.Height() == halfBody.Height) {
         try {
-            picture.SetSize(360, 512);
-            const Bitmap preview = CropScale(picture, 0, 0, 360, 512, 90, 128, PixelFormat::Bgr24);
+            picture.SetSize(halfBody.Width, halfBody.Height);
+            const Bitmap previewPicture =
+                CropScale(picture, 0, 0, halfBody.Width, halfBody.Height, preview.Width,
+                          preview.Height, PixelFormat::Bgr24);
             // The preview is a convenience: the picture itself was read whatever becomes of it.
-            (void)SaveJpegFile(preview, ChangeExtension(path, ".TGA.JPG"), false, 100, options);
+            (void)SaveJpegFile(previewPicture, ChangeExtension(path, ".TGA.JPG"), false, 100,
+                               options);
         } catch (const std::exception&) {
             return PictureResult::Failure(PictureError::TooLarge);
         }

@@ -1,5 +1,6 @@
 // The half-body mask: the built-in soft rounded-rectangle ramp or a mask picture
 // file, and its multiplication into a grey picture.
+#include "common/PortraitTypes.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/ImgFun.h"
 
@@ -10,8 +11,9 @@ namespace visagist {
 
 namespace {
 
-constexpr int kMaskWidth = 360;
-constexpr int kMaskHeight = 512;
+// A mask covers the visible part of the half-body texture.
+constexpr int kMaskWidth = VisibleSizeOf(PortraitType::HalfBody).Width;
+constexpr int kMaskHeight = VisibleSizeOf(PortraitType::HalfBody).Height;
 constexpr int kRampSteps = 40;
 constexpr int kCornerEllipse = 15;
 

@@ -2,6 +2,8 @@
 // frame's place on the working view, whatever part of it the window has scrolled into sight.
 #pragma once
 
+#include "common/PortraitTypes.h"
+
 #include <cstdint>
 
 namespace visagist::maker {
@@ -29,9 +31,9 @@ struct Rect {
     Rect Intersected(const Rect& other) const;
 };
 
-// The half-body frame is always 360 × 512: the visible part of the half-body texture.
-inline constexpr int HalfBodyWidth = 360;
-inline constexpr int HalfBodyHeight = 512;
+// The half-body frame is always the visible part of the half-body texture, 360 × 512.
+inline constexpr int HalfBodyWidth = VisibleSizeOf(PortraitType::HalfBody).Width;
+inline constexpr int HalfBodyHeight = VisibleSizeOf(PortraitType::HalfBody).Height;
 // The head frame is a square whose side the size slider sets.
 inline constexpr int MinHeadSide = 60;
 inline constexpr int MaxHeadSide = 360;

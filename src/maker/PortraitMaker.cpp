@@ -96,10 +96,10 @@ void PortraitMaker::OpenPicture(Bitmap picture, const std::string& path, Point v
 }
 
 void PortraitMaker::TakeFromGame(const Bitmap& halfBody, const std::string& resFilePath,
-                                 const std::string& number) {
+                                 int entry) {
     fromGame_ = true;
-    fromGameNumber_ = number;
-    LoadPicture(Share(halfBody), resFilePath + " [ " + number + " ]");
+    fromGameEntry_ = entry;
+    LoadPicture(Share(halfBody), resFilePath + " [ " + std::to_string(entry) + " ]");
     ShowView(LayerView::Normal);
 }
 

@@ -97,13 +97,12 @@ public:
     // the visible part's origin, normal view.
     void OpenPicture(Bitmap picture, const std::string& path, Point visibleOrigin);
     // The main window's half-body texture of an entry: loaded with the source name
-    // "resFilePath [ number ]", from the game, frames where they are, normal view. The number
+    // "resFilePath [ entry ]", from the game, frames where they are, normal view. The entry
     // is kept to name saved files when the main window has no row selected.
-    void TakeFromGame(const Bitmap& halfBody, const std::string& resFilePath,
-                      const std::string& number);
+    void TakeFromGame(const Bitmap& halfBody, const std::string& resFilePath, int entry);
     // Every layer and the working view become the kept copy again; frames stay; normal view.
     void Restore();
-    const std::string& FromGameNumber() const { return fromGameNumber_; }
+    int FromGameEntry() const { return fromGameEntry_; }
 
     // ---- Views ----
 
@@ -216,7 +215,7 @@ private:
     // composite is that picture, and the normal view shares it instead of composing.
     bool layersAsLoaded_ = false;
     std::string sourceName_;
-    std::string fromGameNumber_;
+    int fromGameEntry_ = 0;
     bool fromGame_ = false;
     LayerView view_ = LayerView::None;
     MakerFrames frames_;

@@ -57,19 +57,22 @@ PortraitImages GeneratePortraits(const Bitmap& background, const Bitmap& foregro
     images.halfBody = GenerateHalfBody(background, foreground, mask, frames);
     // The half-body image is the half-body rectangle of the composite pixel for pixel, so the
     // medium head is resampled from it.
+    constexpr VisibleSize medium = VisibleSizeOf(PortraitType::MediumHead);
     images.mediumHead = CropScale(images.halfBody, 0, 0, HalfBodyWidth, HalfBodyHeight,
-                                  MediumHeadWidth, MediumHeadHeight, PixelFormat::Bgra32);
+                                  medium.Width, medium.Height, PixelFormat::Bgra32);
     const Rect head = MicroHeadSource(frames);
     const Bitmap headPart = ComposeRegion(background, foreground, mask, head);
     const Rect covered = head.Intersected(ComposedBounds(background, foreground));
-    auto fromHead = [&](const Rect& source, int destW, int destH) {
+    auto fromHead = [&](const Rect& source, PortraitType type) {
+        const VisibleSize dest = VisibleSizeOf(type);
         if (headPart.Empty())
-            return CropScaleComposite(background, foreground, mask, source, destW, destH);
+            return CropScaleComposite(background, foreground, mask, source, dest.Width,
+                                      dest.Height);
         return CropScale(headPart, source.x - covered.x, source.y - covered.y, source.width,
-                         source.height, destW, destH, PixelFormat::Bgra32);
+                         source.height, dest.Width, dest.Height, PixelFormat::Bgra32);
     };
-    images.microHead = fromHead(head, MicroHeadEdge, MicroHeadEdge);
-    images.smallHead = fromHead(SmallHeadSource(frames), SmallHeadWidthPx, SmallHeadHeightPx);
+    images.microHead = fromHead(head, PortraitType::MicroHead);
+    images.smallHead = fromHead(SmallHeadSource(frames), PortraitType::SmallHead);
     return images;
 }
 
@@ -79,10 +82,10 @@ std::string ExtensionForFilter(int filterIndex) {
 }
 
 std::string ProposedSaveName(bool fromGame, const std::optional<EntryLabel>& selectedRow,
-                             const std::string& fromGameNumber, const std::string& sourceName) {
+                             int fromGameEntry, const std::string& sourceName) {
     if (fromGame) {
-        if (selectedRow) return selectedRow->number + "_" + selectedRow->ownerName;
-        return fromGameNumber;
+        if (selectedRow) return std::to_string(selectedRow->entry) + "_" + selectedRow->ownerName;
+        return std::to_string(fromGameEntry);
     }
     return std::filesystem::path(sourceName).stem().string();
 }

@@ -11,16 +11,12 @@
 
 namespace visagist::maker {
 
-// Target sizes of the four images.
-inline constexpr int MediumHeadWidth = 90, MediumHeadHeight = 128;
-inline constexpr int SmallHeadWidthPx = 48, SmallHeadHeightPx = 60;
-inline constexpr int MicroHeadEdge = 32;
-
+// Each at the visible size of its type.
 struct PortraitImages {
-    Bitmap halfBody;   // portrait type 3, 360 × 512
-    Bitmap mediumHead; // portrait type 4, 90 × 128
-    Bitmap smallHead;  // portrait type 1, 48 × 60
-    Bitmap microHead;  // portrait type 2, 32 × 32
+    Bitmap halfBody;
+    Bitmap mediumHead;
+    Bitmap smallHead;
+    Bitmap microHead;
 };
 
 // Where each image is taken from in the composite (picture coordinates):
@@ -48,15 +44,15 @@ std::string ExtensionForFilter(int filterIndex);
 
 // The list row the picture's entry is shown in: number and owner name as the list shows them.
 struct EntryLabel {
-    std::string number;
+    int entry = 0;
     std::string ownerName;
 };
 
 // The file name the save dialog proposes. A picture from the game: "number_name" of the selected
 // list row; with no row selected, the number of the entry the picture was taken from
-// (fromGameNumber). Any other picture: the source file's name without folder and extension.
+// (fromGameEntry). Any other picture: the source file's name without folder and extension.
 std::string ProposedSaveName(bool fromGame, const std::optional<EntryLabel>& selectedRow,
-                             const std::string& fromGameNumber, const std::string& sourceName);
+                             int fromGameEntry, const std::string& sourceName);
 
 // The four files of "save all types", in the order they are written: base + "_3", "_4", "_2",
 // "_1" + extension, where base is the chosen path without its extension. The digit is the

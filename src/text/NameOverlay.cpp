@@ -1,5 +1,6 @@
 #include "text/NameOverlay.h"
 
+#include "common/PortraitTypes.h"
 #include "common/ProgramSettings.h"
 #include "common/Settings.h"
 
@@ -23,8 +24,8 @@ constexpr std::array<std::uint32_t, 31> kSystemColors{
     0xA0A0A0, 0x6D6D6D, 0x000000, 0x434E54, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
     0xFFFFE1, 0x000000, 0x0066CC, 0xB9D1EA, 0xD7E4F2, 0x3399FF, 0xF0F0F0};
 
-constexpr int kVisibleWidth = 360;
-constexpr int kNameBaseLine = 482; // 512 − 30
+constexpr int kVisibleWidth = VisibleSizeOf(PortraitType::HalfBody).Width;
+constexpr int kNameBaseLine = VisibleSizeOf(PortraitType::HalfBody).Height - 30;
 
 } // namespace
 

@@ -34,14 +34,14 @@ namespace {
 constexpr int EntryRole = Qt::UserRole;     // the line's entry number
 constexpr int OwnerRole = Qt::UserRole + 1; // its owner name
 
-// The type boxes' captions: the portrait's name and the size it is written at.
-QString TypeBoxCaption(PortraitType type, ExportSize size) {
-    static const char* const names[] = {"小头像", "微头像", "半身像", "中头像"};
-    const PictureSize written = ExportPictureSize(int(type), size);
+// A type's check box caption: its name and the size it is exported at, "小头像（48×60）".
+QString TypeSizeCaption(PortraitType type, ExportSize size) {
+    static constexpr std::array<const char*, 4> Names{"小头像", "微头像", "半身像", "中头像"};
+    const PictureSize picture = ExportPictureSize(int(type), size);
     return QStringLiteral("%1（%2×%3）")
-        .arg(QString::fromUtf8(names[SlotOf(type)]))
-        .arg(written.Width)
-        .arg(written.Height);
+        .arg(QString::fromUtf8(Names[std::size_t(SlotOf(type))]))
+        .arg(picture.Width)
+        .arg(picture.Height);
 }
 
 QString Text(const std::string& utf8) {
@@ -130,7 +130,8 @@ void ExportDialog::createControls() {
 
     preview_ = new QLabel(this);
     preview_->setObjectName(QStringLiteral("preview"));
-    preview_->setFixedSize(48, 60);
+    constexpr VisibleSize SmallHeadShown = VisibleSizeOf(PortraitType::SmallHead);
+    preview_->setFixedSize(SmallHeadShown.Width, SmallHeadShown.Height);
 
     auto* typeGroup = new QGroupBox(QStringLiteral("头像类型"), this);
     auto* typeLayout = new QVBoxLayout(typeGroup);
@@ -248,8 +249,10 @@ void ExportDialog::showPreview() {
     if (LocateSlot(game_.ResFilePath, 0, item->data(EntryRole).toInt(), located) == 0) return;
     const Bitmap smallHead = ReadSlotBitmap(game_.ResFilePath, located.ImageOffset);
     if (smallHead.Empty()) return;
-    // As stored, alpha not applied; the top-left 48 × 60 pixels show.
-    preview_->setPixmap(QPixmap::fromImage(ToOpaqueImage(smallHead).copy(0, 0, 48, 60)));
+    // As stored, alpha not applied; the visible part shows.
+    const VisibleSize shown = VisibleSizeOf(PortraitType::SmallHead);
+    preview_->setPixmap(
+        QPixmap::fromImage(ToOpaqueImage(smallHead).copy(0, 0, shown.Width, shown.Height)));
 }
 
 void ExportDialog::updateCaption() {
@@ -333,7 +336,7 @@ void ExportDialog::applySizeCaptions() {
     const ExportSize size =
         sizeChoice_->currentIndex() == 1 ? ExportSize::Texture : ExportSize::Visible;
     for (PortraitType type : PortraitTypes)
-        typeBox(type)->setText(TypeBoxCaption(type, size));
+        typeBox(type)->setText(TypeSizeCaption(type, size));
 }
 
 void ExportDialog::chooseFolder() {
@@ -463,9 +466,7 @@ void ExportEntryImages(const LoadedGame& game, int row, ExportKind kind, DialogS
     if (row < 0 || row >= game.RowCount()) return;
     const GameRow& gameRow = game.Row(row);
     PortraitSlot located;
-    if (LocateSlot(game.ResFilePath, 0, gameRow.Entry, located) == 0 ||
-        located.ImageSize <= BlankImageSize)
-        return;
+    if (LocateSlot(game.ResFilePath, 0, gameRow.Entry, located) == 0 || IsBlank(located)) return;
     const std::string folder = game.ProgramDir + "Faces/";
     if (const IoResult made = EnsureFolder(folder); !made) {
         dialogs.ShowError(owner, IoFailureText(made, QStringLiteral("无法创建文件夹")));

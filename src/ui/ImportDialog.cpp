@@ -251,8 +251,9 @@ void ImportDialog::showPreview() {
     const std::string path = Utf8(searchedFolder_) + row.FileName;
     if (!FileExists(path)) return;
     const int type = row.Type, entry = row.Entry;
+    if (!IsPortraitTypeNumber(type)) return;
     // What the game shows of an image of the type, and so what the preview shows of a picture.
-    const VisibleSize visible = VisibleSizeForLog2(Log2Ceil(TextureEdge[std::size_t(type - 1)]));
+    const VisibleSize visible = VisibleSizeOf(PortraitType(type));
     const QSize size(visible.Width, visible.Height);
 
     Bitmap picture;
@@ -267,8 +268,7 @@ void ImportDialog::showPreview() {
     } else {
         PortraitSlot located;
         if (!game_.ResFilePath.empty() &&
-            LocateSlot(game_.ResFilePath, type - 1, entry, located) != 0 &&
-            located.ImageSize != BlankImageSize)
+            LocateSlot(game_.ResFilePath, type - 1, entry, located) != 0 && !IsBlank(located))
             picture = ReadSlotBitmap(game_.ResFilePath, located.ImageOffset);
         if (picture.Empty())
             picture = TextPicture(size.width(), size.height(), QStringLiteral("无图像"));

@@ -192,18 +192,19 @@ void MainWindow::createControls() {
 
     struct Place {
         PortraitType type;
-        int left, top, width, height;
+        int left, top; // each view is the visible size of its type
         const char* hint;
     };
     const Place places[] = {
-        {PortraitType::HalfBody, 207, 4, 360, 512, "半身像（类型编号：3）  双击直接导入"},
-        {PortraitType::MediumHead, 573, 4, 90, 128, "中头像（类型编号：4）  双击直接导入"},
-        {PortraitType::SmallHead, 594, 194, 48, 60, "小头像（类型编号：1）  双击直接导入"},
-        {PortraitType::MicroHead, 602, 315, 32, 32, "微头像（类型编号：2）  双击直接导入"},
+        {PortraitType::HalfBody, 207, 4, "半身像（类型编号：3）  双击直接导入"},
+        {PortraitType::MediumHead, 573, 4, "中头像（类型编号：4）  双击直接导入"},
+        {PortraitType::SmallHead, 594, 194, "小头像（类型编号：1）  双击直接导入"},
+        {PortraitType::MicroHead, 602, 315, "微头像（类型编号：2）  双击直接导入"},
     };
     for (const Place& place : places) {
         auto* view = new PortraitView(place.type, client_);
-        view->setGeometry(place.left, place.top, place.width, place.height);
+        const VisibleSize size = VisibleSizeOf(place.type);
+        view->setGeometry(place.left, place.top, size.Width, size.Height);
         view->setStatusTip(QString::fromUtf8(place.hint));
         connect(view, &PortraitView::doubleClicked, this, &MainWindow::openPictureFor);
         displayImages_[std::size_t(SlotOf(place.type))] = view;

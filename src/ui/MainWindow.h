@@ -185,6 +185,7 @@ private:
     QColor rowColour(int row) const;
     int rowEntry(int row) const { return game_.Row(row).Entry; }
     int rowIcon(int row) const { return game_.Row(row).IconIndex; }
+    bool rowIsBlank(int row) const { return IsBlank(game_.Row(row)); }
     // Gives the row the micro head as its icon.
     void setRowIcon(int row, Bitmap microHead);
 

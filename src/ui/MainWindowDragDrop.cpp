@@ -126,8 +126,7 @@ bool MainWindow::rowDragOver(const QPoint& position) {
     const int source = selectedRow();
     const QModelIndex target = listView_->indexAt(position);
     bool accept = false;
-    if (source >= 0 && target.isValid())
-        accept = (rowIcon(source) == 0) == (rowIcon(target.row()) == 0);
+    if (source >= 0 && target.isValid()) accept = rowIsBlank(source) == rowIsBlank(target.row());
 
     // Near the edges the list scrolls: y in the list's client pixels, its header included.
     const int y = listView_->viewport()->mapTo(listView_, position).y() - listView_->frameWidth();

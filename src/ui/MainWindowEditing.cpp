@@ -82,7 +82,7 @@ void MainWindow::deleteImages() {
     // One change blanks all four images, or none of them.
     const EntryChangeResult result = BlankEntry(game_.GameDir, entry);
     if (result.Ok()) {
-        game_.SetIconIndex(row, 0);
+        game_.SetIconIndex(row, BlankIcon);
         listModel_->rowChanged(row);
     }
     showRow(row);
@@ -112,7 +112,7 @@ void MainWindow::swapWithEntry() {
         dialogs_.Inform(this, QStringLiteral("您所输入的项目并不在当前列表中！"));
         return;
     }
-    if (rowIcon(otherRow) == 0) {
+    if (rowIsBlank(otherRow)) {
         dialogs_.Inform(this, QStringLiteral("不能交换到空白图像！"));
         return;
     }

@@ -369,10 +369,10 @@ void MainWindow::saveOnClose() {
 void MainWindow::saveEditedNames() {
     if (!game_.NamesChanged() || game_.RowCount() == 0) return;
     if (!dialogs_.Ask(this, QStringLiteral("你已经修改了图像所有者名称，是否需要保存？"))) return;
-    std::vector<std::pair<std::string, std::string>> rows;
+    std::vector<std::pair<int, std::string>> rows;
     rows.reserve(std::size_t(game_.RowCount()));
     for (int row = 0; row < game_.RowCount(); ++row)
-        rows.emplace_back(std::to_string(rowEntry(row)), game_.Row(row).Name);
+        rows.emplace_back(rowEntry(row), game_.Row(row).Name);
     const std::vector<int> failed = SaveOwnerNames(game_.ProgramDir, rows, game_.GameDir);
     if (failed.empty()) return;
     QStringList entries;

@@ -159,7 +159,7 @@ void MainWindow::prepareOptionsMenu() {
 void MainWindow::prepareListMenu() {
     const int row = selectedRow();
     if (row < 0) return;
-    const bool hasImages = rowIcon(row) != 0;
+    const bool hasImages = !rowIsBlank(row);
     exportMenu_->menuAction()->setEnabled(hasImages);
     swapToAction_->setEnabled(hasImages);
     deleteAction_->setEnabled(hasImages);

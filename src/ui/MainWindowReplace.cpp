@@ -65,7 +65,7 @@ void MainWindow::openPictureFor(PortraitView* view) {
 void MainWindow::replaceImages() {
     const int row = selectedRow();
     if (!game_.ImagePending || rebuilding_ || row < 0) return;
-    if (NearContainerLimit(GetFileSize64(game_.ResFilePath), rowIcon(row) == 0) &&
+    if (NearContainerLimit(GetFileSize64(game_.ResFilePath), rowIsBlank(row)) &&
         dialogs_.MessageBox(
             this,
             QStringLiteral(
@@ -122,8 +122,8 @@ void MainWindow::replaceImages() {
     showRow(row);
     updateFileHint();
     // The preview shows the entry as written now; a blank row gets an icon of its own.
-    setRowIcon(row, rowIcon(row) != 0 ? displayImage(PortraitType::MicroHead)->picture()
-                                      : game_.WorkingImage(PortraitType::MicroHead));
+    setRowIcon(row, !rowIsBlank(row) ? displayImage(PortraitType::MicroHead)->picture()
+                                     : game_.WorkingImage(PortraitType::MicroHead));
     if (!outcome.Succeeded())
         dialogs_.ShowError(this, QStringLiteral("以下图像未能写入资源文件 %1：\n%2")
                                      .arg(QString::fromStdString(game_.ResFilePath),

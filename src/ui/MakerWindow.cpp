@@ -409,7 +409,7 @@ void ConnectMaker(MainWindow& mainWindow, MakerWindow& maker) {
         const int row = mainWindow.selectedRow();
         if (row < 0) return std::nullopt;
         const GameRow& shown = mainWindow.game().Row(row);
-        return maker::EntryLabel{std::to_string(shown.Entry), shown.Name};
+        return maker::EntryLabel{shown.Entry, shown.Name};
     });
 }
 

@@ -77,8 +77,7 @@ bool MakerWindow::loadPictureFile(const QString& path) {
 }
 
 void MakerWindow::editEntry(int entry) {
-    maker_.TakeFromGame(game_.WorkingImage(PortraitType::HalfBody), game_.ResFilePath,
-                        std::to_string(entry));
+    maker_.TakeFromGame(game_.WorkingImage(PortraitType::HalfBody), game_.ResFilePath, entry);
     pictureChanged();
     showMaker();
 }
@@ -263,8 +262,8 @@ QString MakerWindow::chooseSaveTarget(const QString& title, QString& extension) 
         maker::SaveDialogFolder(ReadSetting(game_.IniPath, settings::OutputDir), game_.ProgramDir);
     const std::optional<maker::EntryLabel> row =
         maker_.FromGame() && selectedRow_ ? selectedRow_() : std::nullopt;
-    const std::string name = maker::ProposedSaveName(maker_.FromGame(), row,
-                                                     maker_.FromGameNumber(), maker_.SourceName());
+    const std::string name = maker::ProposedSaveName(maker_.FromGame(), row, maker_.FromGameEntry(),
+                                                     maker_.SourceName());
     int filterIndex = 1;
     const QString chosen =
         dialogs_.SaveFile(this, title, BuildImageFilter(false),

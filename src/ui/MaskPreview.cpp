@@ -1,5 +1,6 @@
 #include "ui/MaskPreview.h"
 
+#include "common/PortraitTypes.h"
 #include "game/PictureSettings.h"
 #include "imaging/ImgFun.h"
 #include "text/QtBitmap.h"
@@ -10,7 +11,8 @@
 namespace visagist {
 
 Bitmap MaskPreviewPicture(const std::string& maskPath, const std::string& iniPath) {
-    Bitmap picture = MakeSolidImage(360, 512, MakeRgb(255, 255, 255));
+    const VisibleSize halfBody = VisibleSizeOf(PortraitType::HalfBody);
+    Bitmap picture = MakeSolidImage(halfBody.Width, halfBody.Height, MakeRgb(255, 255, 255));
     ApplyMask(picture, maskPath, ReadPictureOptions(iniPath, false)); // a mask writes no preview
     return picture;
 }

@@ -152,7 +152,8 @@ TEST_F(BackupTest, EntryOutsideTheContainerSavesNothing) {
 TEST_F(BackupTest, RestoreWritesBackTheOldPicturesAndRemovesTheBackups) {
     ASSERT_TRUE(BackupEntry(game.programDir, game.resPath, 1).Ok());
     for (int slot = 0; slot < SlotCount; ++slot)
-        ASSERT_TRUE(WriteSlotBitmap(game.resPath, Pattern(TextureEdge[slot], 3), slot, 1));
+        ASSERT_TRUE(
+            WriteSlotBitmap(game.resPath, Pattern(TextureEdgeOf(TypeOfSlot(slot)), 3), slot, 1));
 
     const RestoreReport report = RestoreEntry(game.programDir, game.resPath, 1);
     EXPECT_TRUE(report.Ok());

@@ -45,6 +45,19 @@ TEST(ContainerBasics, ReadLEAndLog2Ceil) {
         EXPECT_EQ(Log2Ceil(x), l) << x;
 }
 
+TEST(ContainerBasics, VisibleSizeOfAnInfoRowFollowsTheTextureEdge) {
+    // The info row of a texture of edge 2^l shows the visible size of the type of that edge.
+    const std::pair<int, VisibleSize> cases[] = {
+        {5, {32, 32}}, {6, {48, 60}}, {7, {90, 128}}, {9, {360, 512}}, {0, {1, 1}},
+        {4, {1, 1}},   {8, {1, 1}},   {10, {1, 1}},   {-1, {1, 1}},    {40, {1, 1}}};
+    for (auto [l, size] : cases)
+        EXPECT_EQ(VisibleSizeForLog2(l), size) << l;
+    for (PortraitType type : PortraitTypes) {
+        EXPECT_EQ(TypeOfSlot(SlotOf(type)), type);
+        EXPECT_EQ(VisibleSizeForLog2(Log2Ceil(TextureEdgeOf(type))), VisibleSizeOf(type));
+    }
+}
+
 TEST(ContainerBasics, OpenGameFileModes) {
     TempFolder folder;
     fx::WriteFileBytes(folder.Path() + "Data/KAODATA.S12", Bytes(16, 0));
@@ -72,7 +85,8 @@ TEST(LocateSlot, FillsTheRecordFromTheTables) {
             EXPECT_EQ(record.ItemRowOffset, std::int64_t(game.layout.itemRowOffsets[slot][entry]));
             EXPECT_EQ(record.InfoRowOffset, std::int64_t(game.layout.infoRowOffsets[slot][entry]));
             const bool blank = entry == 2;
-            EXPECT_EQ(record.ImageSize, blank ? 48 : TextureByteSize(TextureEdge[slot]));
+            EXPECT_EQ(record.ImageSize,
+                      blank ? 48 : TextureByteSize(TextureEdgeOf(TypeOfSlot(slot))));
             EXPECT_EQ(record.ShownWidth, blank ? 1 : fx::kStandardSlots[slot].shownWidth);
             EXPECT_EQ(record.ShownHeight, blank ? 1 : fx::kStandardSlots[slot].shownHeight);
         }
@@ -128,7 +142,7 @@ TEST(ReadSlotBitmap, ReadsTheTexturePixelsTopRowFirst) {
     for (int slot : {0, 1, 3}) {
         const std::uint64_t at = game.layout.imageOffsets[slot][1];
         const Bitmap bitmap = ReadSlotBitmap(game.resPath, std::int64_t(at));
-        const int edge = TextureEdge[slot];
+        const int edge = TextureEdgeOf(TypeOfSlot(slot));
         ASSERT_EQ(bitmap.Width(), edge);
         ASSERT_EQ(bitmap.Height(), edge);
         ASSERT_EQ(bitmap.Format(), PixelFormat::Bgra32);

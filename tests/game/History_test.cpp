@@ -317,8 +317,7 @@ TEST(History, SavedNamesAreAStepOfTheirOwn) {
                        fx::DataBinBytes({{0, u"曹操"}, {1, u"孙权"}}, [](int) { return true; }));
     const Bytes before = ReadBytes(dataBin);
     // Only the entry whose name changes is part of the step.
-    EXPECT_TRUE(
-        SaveOwnerNames(game.programDir, {{"0", "刘备"}, {"1", "孙权"}}, game.gameDir).empty());
+    EXPECT_TRUE(SaveOwnerNames(game.programDir, {{0, "刘备"}, {1, "孙权"}}, game.gameDir).empty());
     const Bytes after = ReadBytes(dataBin);
     ASSERT_NE(after, before);
     const HistoryListing listing = ReadHistory(game.gameDir);
@@ -331,7 +330,7 @@ TEST(History, SavedNamesAreAStepOfTheirOwn) {
     ASSERT_TRUE(RedoSteps(game.gameDir).Ok());
     EXPECT_EQ(ReadBytes(dataBin), after);
     // Another name written since: refused, the name kept.
-    EXPECT_TRUE(SaveOwnerNames(game.programDir, {{"0", "关羽"}}).empty());
+    EXPECT_TRUE(SaveOwnerNames(game.programDir, {{0, "关羽"}}).empty());
     const Bytes outside = ReadBytes(dataBin);
     const HistoryResult refused = UndoSteps(game.gameDir);
     EXPECT_EQ(refused.Error, HistoryError::EntriesChanged);

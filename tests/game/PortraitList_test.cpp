@@ -188,13 +188,13 @@ TEST(SaveOwnerNames, StoresOnlyEditedNamesOfNamedEntries) {
     fx::WriteFileBytes(DataBinPath(program.Path()),
                        fx::DataBinBytes({{3, u"Old"}, {4, u"Old"}, {5, u"Old"}, {6, u"Old"}},
                                         [](int) { return true; }));
-    const std::vector<std::pair<std::string, std::string>> rows = {
-        {"2", "2"},                         // the entry's own number: not stored
-        {"3", "null"},                      // clears
-        {"4", "NULL"},                      // clears
-        {"5", "   "},                       // one to four spaces clear
-        {"6", "张飞"}, {"1200", "新武将1"}, // never stored
-        {"2001", "X"},                      // no name place: reported
+    const std::vector<std::pair<int, std::string>> rows = {
+        {2, "2"},                       // the entry's own number: not stored
+        {3, "null"},                    // clears
+        {4, "NULL"},                    // clears
+        {5, "   "},                     // one to four spaces clear
+        {6, "张飞"}, {1200, "新武将1"}, // never stored
+        {2001, "X"},                    // no name place: reported
     };
     EXPECT_EQ(SaveOwnerNames(program.Path(), rows), std::vector<int>{2001});
     EXPECT_EQ(ReadOwnerName(program.Path(), 2, "-"), "-");

@@ -51,8 +51,8 @@ TEST(PrepareSlotPicture, CutsAndPadsWithoutScaling) {
     };
     for (const Case& c : cases) {
         const Bitmap prepared = PrepareSlotPicture(c.slot, Filled(c.width, c.height, 7), c.opaque);
-        ASSERT_EQ(prepared.Width(), TextureEdge[c.slot]);
-        ASSERT_EQ(prepared.Height(), TextureEdge[c.slot]);
+        ASSERT_EQ(prepared.Width(), TextureEdgeOf(TypeOfSlot(c.slot)));
+        ASSERT_EQ(prepared.Height(), TextureEdgeOf(TypeOfSlot(c.slot)));
         const std::uint8_t* p = Pixel(prepared, c.probeX, c.probeY);
         EXPECT_EQ((std::array<std::uint8_t, 4>{p[0], p[1], p[2], p[3]}), c.expected)
             << "slot " << c.slot << " at " << c.probeX << "," << c.probeY;

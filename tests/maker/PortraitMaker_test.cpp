@@ -119,7 +119,7 @@ TEST(PortraitMaker, TakesAnEntryFromTheGameWithoutMovingTheFrames) {
     maker.DragTo({-30, 500});
     maker.EndDrag();
     const Bitmap texture = RandomLayer(512, 512, PixelFormat::Bgra32, 4);
-    maker.TakeFromGame(texture, "/games/x/resfiles_01.bin", "123");
+    maker.TakeFromGame(texture, "/games/x/resfiles_01.bin", 123);
     EXPECT_TRUE(maker.FromGame());
     EXPECT_EQ(maker.SourceName(), "/games/x/resfiles_01.bin [ 123 ]");
     EXPECT_EQ(maker.Frames().Position(FrameKind::Head), (Point{90, 540}));

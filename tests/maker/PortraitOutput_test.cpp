@@ -111,13 +111,13 @@ TEST(SaveNames, ProposedName) {
         std::string sourceName, expected;
     };
     const Case cases[] = {
-        {true, EntryLabel{"123", "N"}, "/g/resfiles_01.bin [ 123 ]", "123_N"},
+        {true, EntryLabel{123, "N"}, "/g/resfiles_01.bin [ 123 ]", "123_N"},
         {true, std::nullopt, "/g/resfiles_01.bin [ 123 ]", "123"},
-        {false, EntryLabel{"123", "N"}, "/photos/summer.day.jpg", "summer.day"},
+        {false, EntryLabel{123, "N"}, "/photos/summer.day.jpg", "summer.day"},
         {false, std::nullopt, "/photos/hero", "hero"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ProposedSaveName(c.fromGame, c.row, "123", c.sourceName), c.expected);
+        EXPECT_EQ(ProposedSaveName(c.fromGame, c.row, 123, c.sourceName), c.expected);
 }
 
 TEST(SaveNames, ExtensionsAndFileNamesInWritingOrder) {

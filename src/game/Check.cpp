@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <map>
 
 namespace visagist {
 namespace {
@@ -111,16 +112,31 @@ private:
             AddFatal(CheckProblem::TablesMisplaced, block, position);
         regions_.push_back({itemTable, itemEnd, block});
         regions_.push_back({infoTable, infoEnd, block});
+        // A set named by a second block (its tables overlap themselves, reported below) is
+        // walked once: a rebuild copies it again, the check counts its size again. Tables that
+        // together claim more rows than the file holds overlap one another; their images are
+        // not walked. So a damaged block count costs no more than the file's size.
+        if (const auto walked = walkedSets_.find(position); walked != walkedSets_.end()) {
+            rebuiltSize_ += walked->second;
+            return;
+        }
+        tableRows_ += entries;
+        if (tableRows_ * ItemRowSize > size_) {
+            rebuildable_ = false;
+            return;
+        }
 
         std::vector<std::uint8_t> items(std::size_t(ItemRowSize * entries));
         if (!file.ReadAt(itemTable, items.data(), items.size()))
             return AddFatal(CheckProblem::TablesOutside, block, itemTable, ItemRowSize * entries);
+        const std::int64_t setStart = rebuiltSize_;
         rebuiltSize_ += SetHeaderSize + (ItemRowSize + InfoRowSize) * entries + TrailerSize;
         for (std::int64_t t = 0; t < entries; ++t) {
             const std::int64_t at = position + LoadLE32(items.data() + ItemRowSize * t);
             const std::int64_t bytes = LoadLE32(items.data() + ItemRowSize * t + 4);
             CheckImage(file, {k, int(t), false}, at, bytes);
         }
+        walkedSets_[position] = rebuiltSize_ - setStart;
     }
 
     void CheckImage(const FileHandle& file, CheckPlace image, std::int64_t at, std::int64_t bytes) {
@@ -202,6 +218,8 @@ private:
     bool rebuildable_ = true;
     std::int64_t maxEntries_ = 0;
     std::vector<Region> regions_;
+    std::map<std::int64_t, std::int64_t> walkedSets_; // image sets walked: position → rebuilt size
+    std::int64_t tableRows_ = 0;                      // item rows of every set met so far
 };
 
 } // namespace

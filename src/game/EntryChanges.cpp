@@ -3,6 +3,7 @@
 #include "common/ByteOrder.h"
 #include "game/History.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -47,6 +48,30 @@ struct StepPlan {
     std::vector<std::pair<int, unsigned>> Entries;
 };
 
+// The entry's item and info rows lie in their set's tables and in nothing else: no image, no
+// header and no block of other data reaches into them. (The tables themselves were found not to
+// overlap one another when the regions were read.)
+template <typename Region>
+bool RowsAreTheirOwn(const std::vector<Region>& regions, const GameChange& change,
+                     const PortraitSlot& located) {
+    std::uint8_t head[20];
+    if (!change.ReadAt(InContainer, located.SetOffset, head, sizeof head)) return false;
+    const std::int64_t entries = LoadLE32(head + 4);
+    const std::int64_t itemTable = located.SetOffset + LoadLE32(head + 8);
+    const std::int64_t infoTable = located.SetOffset + LoadLE32(head + 16);
+    const auto isOwnTable = [&](const Region& r) {
+        return r.Set < 0 && ((r.Begin == itemTable && r.End == itemTable + ItemRowSize * entries) ||
+                             (r.Begin == infoTable && r.End == infoTable + InfoRowSize * entries));
+    };
+    const std::pair<std::int64_t, std::int64_t> rows[] = {
+        {located.ItemRowOffset, located.ItemRowOffset + ItemRowSize},
+        {located.InfoRowOffset, located.InfoRowOffset + InfoRowSize}};
+    for (const auto& [begin, end] : rows)
+        for (const Region& r : regions)
+            if (r.Begin < end && begin < r.End && !isOwnTable(r)) return false;
+    return true;
+}
+
 template <typename Steps>
 EntryChangeResult RunChange(const std::string& gameDir, const StepPlan* plan, Steps steps) {
     EntryChangeResult result;
@@ -83,8 +108,11 @@ bool EntryWriter::Locate(int slot, int entry, PortraitSlot& record) const {
         std::memcmp(head, "LINK", 4) != 0 || LoadLE32(head + 4) <= std::uint32_t(slot))
         return false;
     const std::int64_t setOffset = LoadLE32(head + FileHeaderSize + BlockRowSize * slot);
+    // A block that does not begin with "LINK" is not an image set: nothing is written there.
     std::uint8_t setHead[20];
-    if (!change_.ReadAt(InContainer, setOffset, setHead, sizeof setHead)) return false;
+    if (!change_.ReadAt(InContainer, setOffset, setHead, sizeof setHead) ||
+        std::memcmp(setHead, "LINK", 4) != 0)
+        return false;
     const std::uint32_t entries = LoadLE32(setHead + 4);
     if (std::uint32_t(entry) >= entries) return false;
     const std::int64_t itemRow = setOffset + LoadLE32(setHead + 8) + ItemRowSize * entry;
@@ -123,6 +151,7 @@ EntryError EntryWriter::WriteSlotBitmap(const Bitmap& picture, int slot, int ent
     if (!Locate(slot, entry, located)) return EntryError::NotFound;
     const std::int64_t length = change_.Length(InContainer);
     if (located.ImageOffset + located.ImageSize > length) return EntryError::Damaged;
+    if (!regions_ && !LoadRegions()) return EntryError::Damaged;
     const PortraitType type = TypeOfSlot(slot);
     const int edge = TextureEdgeOf(type);
     const int l = Log2Ceil(edge);
@@ -145,6 +174,7 @@ EntryError EntryWriter::WriteSlotBitmap(const Bitmap& picture, int slot, int ent
 
     if (length < located.SetOffset || length - located.SetOffset > MaxStoredPosition)
         return EntryError::PositionTooLarge;
+    if (!RowsAreTheirOwn(*regions_, change_, located)) return EntryError::NotOwnBytes;
     std::vector<std::uint8_t> texture(std::size_t(TextureByteSize(edge)));
     MakeTextureHeader(texture.data(), edge);
     std::memcpy(texture.data() + TextureHeaderSize, pixels.Bits(), pixels.ByteSize());
@@ -171,7 +201,9 @@ EntryError EntryWriter::BlankSlot(int slot, int entry) {
     if (located.ImageSize < BlankImageSize ||
         located.ImageOffset + located.ImageSize > change_.Length(InContainer))
         return EntryError::Damaged;
-    if (!OwnBytes(slot, entry, begin, end)) return EntryError::NotOwnBytes;
+    if (!regions_ && !LoadRegions()) return EntryError::Damaged;
+    if (!OwnBytes(slot, entry, begin, end) || !RowsAreTheirOwn(*regions_, change_, located))
+        return EntryError::NotOwnBytes;
     std::uint8_t size[4], shown[4], dimension = 0;
     StoreLE32(size, std::uint32_t(BlankImageSize));
     StoreLE16(shown, 1);
@@ -189,6 +221,9 @@ EntryError EntryWriter::SwapSlot(int slot, int a, int b) {
     if (a == b) return EntryError::None;
     PortraitSlot first, second;
     if (!Locate(slot, a, first) || !Locate(slot, b, second)) return EntryError::NotFound;
+    if (!regions_ && !LoadRegions()) return EntryError::Damaged;
+    if (!RowsAreTheirOwn(*regions_, change_, first) || !RowsAreTheirOwn(*regions_, change_, second))
+        return EntryError::NotOwnBytes;
     std::uint8_t firstRow[ItemRowSize], secondRow[ItemRowSize];
     StoreLE32(firstRow, std::uint32_t(first.ImageOffset - first.SetOffset));
     StoreLE32(firstRow + 4, std::uint32_t(first.ImageSize));
@@ -223,6 +258,9 @@ EntryError EntryWriter::WriteSlotBytes(const std::vector<std::uint8_t>& bytes, V
     if (!Locate(slot, entry, located)) return EntryError::NotFound;
     const std::int64_t length = change_.Length(InContainer);
     if (located.ImageOffset + located.ImageSize > length) return EntryError::Damaged;
+    if (!regions_ && !LoadRegions()) return EntryError::Damaged;
+    // Every way below writes the entry's info row, an append its item row too.
+    if (!RowsAreTheirOwn(*regions_, change_, located)) return EntryError::NotOwnBytes;
     std::uint8_t shownBytes[4];
     StoreLE16(shownBytes, shown.Width);
     StoreLE16(shownBytes + 2, shown.Height);
@@ -282,8 +320,6 @@ void EntryWriter::RollBackTo(std::size_t mark) {
 }
 
 bool EntryWriter::LoadRegions() {
-    std::vector<Region> regions;
-    std::vector<std::vector<std::size_t>> index;
     std::uint8_t head[FileHeaderSize];
     if (!change_.ReadAt(InContainer, 0, head, sizeof head)) return false;
     const std::int64_t blocks = LoadLE32(head + 4);
@@ -291,33 +327,60 @@ bool EntryWriter::LoadRegions() {
     if (FileHeaderSize + BlockRowSize * blocks > length) return false;
     std::vector<std::uint8_t> rows(std::size_t(BlockRowSize * blocks));
     if (!change_.ReadAt(InContainer, FileHeaderSize, rows.data(), rows.size())) return false;
-    regions.push_back({0, FileHeaderSize + BlockRowSize * blocks});
-    index.resize(std::size_t(blocks));
 
+    // The headers and tables first: they must hold together (inside the file, no two sharing a
+    // byte) before a single item row is read. A set named by two blocks overlaps itself, so every
+    // set is counted once, and the rows read below fit in the file however many blocks a damaged
+    // count claims.
+    struct SetTables {
+        std::int64_t position = -1, entries = 0, itemTable = 0, infoTable = 0;
+    };
+    std::vector<SetTables> sets(static_cast<std::size_t>(blocks));
+    std::vector<Region> tables{{0, FileHeaderSize + BlockRowSize * blocks}};
     for (std::int64_t k = 0; k < blocks; ++k) {
         const std::int64_t position = LoadLE32(rows.data() + BlockRowSize * k);
-        const std::int64_t size = LoadLE32(rows.data() + BlockRowSize * k + 4);
         std::uint8_t setHead[SetHeaderSize];
         if (!change_.ReadAt(InContainer, position, setHead, 4) ||
-            std::memcmp(setHead, "LINK", 4) != 0) {
+            std::memcmp(setHead, "LINK", 4) != 0)
+            continue; // a block of other data
+        if (!change_.ReadAt(InContainer, position, setHead, sizeof setHead)) return false;
+        SetTables& set = sets[std::size_t(k)];
+        set.position = position;
+        set.entries = LoadLE32(setHead + 4);
+        set.itemTable = position + LoadLE32(setHead + 8);
+        set.infoTable = position + LoadLE32(setHead + 16);
+        if (set.itemTable + ItemRowSize * set.entries > length ||
+            set.infoTable + InfoRowSize * set.entries > length)
+            return false;
+        tables.push_back({position, position + SetHeaderSize});
+        tables.push_back({set.itemTable, set.itemTable + ItemRowSize * set.entries});
+        tables.push_back({set.infoTable, set.infoTable + InfoRowSize * set.entries});
+    }
+    std::vector<Region> sorted = tables;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Region& a, const Region& b) { return a.Begin < b.Begin; });
+    std::int64_t reach = 0;
+    for (const Region& table : sorted) {
+        if (table.End == table.Begin) continue;
+        if (table.Begin < reach) return false;
+        reach = table.End;
+    }
+
+    std::vector<Region> regions = std::move(tables);
+    std::vector<std::vector<std::size_t>> index(static_cast<std::size_t>(blocks));
+    for (std::int64_t k = 0; k < blocks; ++k) {
+        const SetTables& set = sets[std::size_t(k)];
+        if (set.position < 0) {
+            const std::int64_t position = LoadLE32(rows.data() + BlockRowSize * k);
+            const std::int64_t size = LoadLE32(rows.data() + BlockRowSize * k + 4);
             regions.push_back({position, position + size}); // a block of other data
             continue;
         }
-        if (!change_.ReadAt(InContainer, position, setHead, sizeof setHead)) return false;
-        const std::int64_t entries = LoadLE32(setHead + 4);
-        const std::int64_t itemTable = position + LoadLE32(setHead + 8);
-        const std::int64_t infoTable = position + LoadLE32(setHead + 16);
-        if (itemTable + ItemRowSize * entries > length ||
-            infoTable + InfoRowSize * entries > length)
-            return false;
-        std::vector<std::uint8_t> items(std::size_t(ItemRowSize * entries));
-        if (!change_.ReadAt(InContainer, itemTable, items.data(), items.size())) return false;
-        regions.push_back({position, position + SetHeaderSize});
-        regions.push_back({itemTable, itemTable + ItemRowSize * entries});
-        regions.push_back({infoTable, infoTable + InfoRowSize * entries});
-        index[std::size_t(k)].resize(std::size_t(entries));
-        for (std::int64_t t = 0; t < entries; ++t) {
-            const std::int64_t at = position + LoadLE32(items.data() + ItemRowSize * t);
+        std::vector<std::uint8_t> items(std::size_t(ItemRowSize * set.entries));
+        if (!change_.ReadAt(InContainer, set.itemTable, items.data(), items.size())) return false;
+        index[std::size_t(k)].resize(std::size_t(set.entries));
+        for (std::int64_t t = 0; t < set.entries; ++t) {
+            const std::int64_t at = set.position + LoadLE32(items.data() + ItemRowSize * t);
             const std::int64_t bytes = LoadLE32(items.data() + ItemRowSize * t + 4);
             index[std::size_t(k)][std::size_t(t)] = regions.size();
             regions.push_back({at, at + bytes, int(k), int(t)});

@@ -78,10 +78,10 @@ struct RebuildResult {
     std::int64_t Reduction() const { return OldSize - NewSize; }
 };
 
-// Writes path + ".New" with the file header, a new block table and every block (image sets
-// rebuilt, other blocks copied byte for byte), flushes it and renames it over path. The whole
-// container is checked before anything is written; on any failure the old file is unchanged and
-// the temporary file is gone.
+// Writes a temporary file beside path (path + ".New." and six random characters) with the file
+// header, a new block table and every block (image sets rebuilt, other blocks copied byte for
+// byte), flushes it and renames it over path. The whole container is checked before anything is
+// written; on any failure the old file is unchanged and the temporary file is gone.
 // The old file's blocks stay in use until result.OldFile is released (or goes away).
 RebuildResult RebuildResFile(const std::string& path, const RebuildProgressFn& progress = {});
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -92,6 +93,71 @@ TEST(EntryChanges, AProblemInAnySetStopsTheCommandBeforeAnyWrite) {
             EXPECT_TRUE(game.Snapshot() == before);
         }
     }
+}
+
+// Writes go only into images, and only when the container's tables hold together: a damaged
+// number must not turn a write into one over a table, another block or another image.
+TEST(EntryChanges, WritesOnlyIntoImagesOfTablesThatHoldTogether) {
+    struct Damage {
+        const char* what;
+        std::function<void(Bytes&, const fx::ContainerLayout&)> apply;
+        EntryError error;
+        std::vector<std::string> commands; // empty: every command that writes the container
+    };
+    const Damage damages[] = {
+        // The block table then runs over the image sets, and its rows are whatever lies there.
+        {"the block count set to 33064",
+         [](Bytes& b, const fx::ContainerLayout&) { fx::SetU32(b, 4, 33064); },
+         EntryError::Damaged,
+         {}},
+        // Counted once per block, the set's rows would be walked again for every such block.
+        {"blocks 4 and 5 name image set 0 again",
+         [](Bytes& b, const fx::ContainerLayout& l) {
+             for (int k : {4, 5})
+                 fx::SetU32(b, 16 + 8 * k, std::uint32_t(l.blockOffsets[0]));
+         },
+         EntryError::Damaged,
+         {}},
+        // Read there, the "set" would put set 2's rows in the block table and other sets' rows.
+        // It is no image set, and the block it claims reaches over every other set's rows.
+        {"block 2 points into the block table",
+         [](Bytes& b, const fx::ContainerLayout&) { fx::SetU32(b, 16 + 8 * 2, 16 + 8); },
+         EntryError::NotOwnBytes,
+         {}},
+        // Entry 0 of set 1 claims the bytes of entry 1's item row in set 3.
+        {"an image lies over an item row of another set",
+         [](Bytes& b, const fx::ContainerLayout& l) {
+             fx::SetU32(b, l.itemRowOffsets[1][0],
+                        std::uint32_t(l.itemRowOffsets[3][1] - l.blockOffsets[1]));
+             fx::SetU32(b, l.itemRowOffsets[1][0] + 4, 48);
+         },
+         EntryError::NotOwnBytes,
+         {"swap", "blank"}},
+    };
+    fx::ContainerSpec spec = ThreeEntryGame();
+    spec.extraBlocks = {Bytes(8, 0xA5), Bytes(8, 0x5A)};
+    for (const Damage& damage : damages) {
+        for (const Command& command : Commands()) {
+            if (std::string(command.name) == "enable") continue;
+            if (!damage.commands.empty() &&
+                std::find(damage.commands.begin(), damage.commands.end(), command.name) ==
+                    damage.commands.end())
+                continue;
+            SCOPED_TRACE(std::string(damage.what) + ", " + command.name);
+            GameFolder game(spec);
+            game.ChangeContainer(damage.apply);
+            const GameFiles before = game.Snapshot();
+            EXPECT_EQ(command.run(game.gameDir).Error, damage.error);
+            EXPECT_TRUE(game.Snapshot() == before);
+        }
+    }
+    // The block itself is no image set: set 2 alone is not found at all.
+    GameFolder game(spec);
+    game.ChangeContainer(
+        [](Bytes& b, const fx::ContainerLayout&) { fx::SetU32(b, 16 + 8 * 2, 24); });
+    GameChange change = GameChange::Open(game.gameDir);
+    ASSERT_TRUE(change.Ok());
+    EXPECT_EQ(EntryWriter(change).SwapSlot(2, 0, 1), EntryError::NotFound);
 }
 
 // A disk that fills up while a blank entry's textures are appended: the rows written before

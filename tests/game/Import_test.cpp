@@ -256,6 +256,38 @@ TEST_F(ImportTest, ARowRefusedPartWayLeavesNothingOfItsOwn) {
     EXPECT_EQ(game_.Table(), table) << "the failed row's entry is not switched on";
 }
 
+// A damaged block count: the import refuses every row and writes nothing, neither into the rows
+// the damage points at nor into images of sets it did not damage.
+TEST_F(ImportTest, ADamagedContainerGetsNoWrite) {
+    WritePicture("0001_3.bmp", 360, 512);
+    WritePicture("0000_4.bmp", 90, 128);
+    WritePicture("0002_1.bmp", 64, 64);
+    struct Damage {
+        const char* what;
+        std::size_t at; // the 32-bit number changed
+        std::uint32_t value;
+    };
+    const Damage damages[] = {
+        {"the block count set to 33064", 4, 33064},
+    };
+    const Bytes original = game_.Container();
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        Bytes damaged = original;
+        fixtures::SetU32(damaged, damage.at, damage.value);
+        fixtures::WriteFileBytes(game_.resPath, damaged);
+        const Bytes table = game_.Table();
+
+        const ImportResult result =
+            Import({{"0001_3.bmp", 1, 3}, {"0000_4.bmp", 0, 4}, {"0002_1.bmp", kBlankEntry, 1}});
+        EXPECT_EQ(result.Failed, 3);
+        for (const ImportRowResult& row : result.Rows)
+            EXPECT_EQ(row.Status, ImportStatus::Failed);
+        EXPECT_TRUE(game_.Container() == damaged);
+        EXPECT_EQ(game_.Table(), table);
+    }
+}
+
 TEST_F(ImportTest, UntickedRowsAndGoneFilesAreNotImported) {
     WritePicture("0000_1.bmp", 64, 64);
     WritePicture("0001_1.bmp", 64, 64);

@@ -7,7 +7,7 @@
 //   bench_faces [--runs N] [--memory search|command]
 #include "BenchProcess.h"
 #include "imaging/ImageFiles.h"
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 #include "maker/FaceDetector.h"
 #include "maker/PortraitMaker.h"
 

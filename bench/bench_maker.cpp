@@ -12,7 +12,7 @@
 //
 //   bench_maker [--runs N] [--dump-layers FOLDER] [--memory]
 #include "BenchProcess.h"
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 #include "maker/Compose.h"
 #include "maker/PortraitMaker.h"
 

@@ -3,7 +3,7 @@
 // Pillow's BOX resize of the same picture (--dump-source writes the picture for it).
 //
 //   bench_resample [--runs N] [--dump-source PATH]
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 
 #include <algorithm>
 #include <chrono>

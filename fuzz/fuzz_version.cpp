@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    visagist::TFileVersionInfo info;
+    visagist::VersionInfo info;
     if (visagist::ReadVersionInfoFromBytes(data, size, info) && info.FixedInfo[0] != 0xFEEF04BD)
         std::abort();
     return 0;

@@ -25,7 +25,8 @@ const std::vector<CliCommand>& RegisteredCommands() {
 }
 
 PictureOptions ToolPictureOptions(const CliContext& context) {
-    PictureOptions options = ReadPictureOptions(context.IniPath, false); // never writes a preview
+    PictureOptions options =
+        ReadPictureOptions(context.IniPath, TgaPreviewWriting::Never); // never writes a preview
     options.MaxPixels = context.MaxPixels;
     return options;
 }
@@ -123,24 +124,23 @@ int ParseOptions(const char* commandName, const std::vector<std::string>& args,
     return ExitOk;
 }
 
-int CheckGameDir(const std::string& argument, std::string& gameDir, std::string& resPath) {
+int CheckGameDir(const std::string& argument, std::string& gameDir, std::string& containerPath) {
     gameDir = ResolveCaseInsensitive(argument);
     if (!DirectoryExists(gameDir)) return Fail(argument + ": no such folder");
     if (gameDir.back() != '/') gameDir += '/';
-    if (!HoldsResourceFile(gameDir))
-        return Fail(argument + ": the folder holds no resfiles_01.bin");
-    resPath = ResolveCaseInsensitive(gameDir + "resfiles_01.bin");
+    if (!HoldsContainer(gameDir)) return Fail(argument + ": the folder holds no resfiles_01.bin");
+    containerPath = ContainerPath(gameDir);
     return ExitOk;
 }
 
-int CheckEntry(const char* commandName, const std::string& argument, const std::string& resPath,
-               int& entry) {
+int CheckEntry(const char* commandName, const std::string& argument,
+               const std::string& containerPath, int& entry) {
     long long number = 0;
     if (!ParseNumber(argument, number))
         return UsageError(commandName, "not an entry number: " + argument);
     PortraitSlot located;
-    const int count = LocateSlot(resPath, 0, 0, located);
-    if (count == 0) return Fail(resPath + ": not a readable portrait container");
+    const int count = LocateSlot(containerPath, 0, 0, located);
+    if (count == 0) return Fail(containerPath + ": not a readable portrait container");
     if (number >= count)
         return Fail("entry " + argument + " is outside the container (" + std::to_string(count) +
                     " entries)");

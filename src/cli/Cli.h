@@ -88,12 +88,12 @@ int ParseOptions(const char* commandName, const std::vector<std::string>& args,
                  const std::vector<CommandOption>& options, std::vector<std::string>& positional);
 
 // A game folder argument: an existing folder holding resfiles_01.bin (any letter case).
-// Fills gameDir (ending with '/') and resPath, or prints the reason and returns ExitFailed.
-int CheckGameDir(const std::string& argument, std::string& gameDir, std::string& resPath);
+// Fills gameDir (ending with '/') and containerPath, or prints the reason and returns ExitFailed.
+int CheckGameDir(const std::string& argument, std::string& gameDir, std::string& containerPath);
 // An entry argument: a number below the container's entry count. Prints the reason and returns
 // ExitUsage for text that is no number, ExitFailed for an entry outside the container.
-int CheckEntry(const char* commandName, const std::string& argument, const std::string& resPath,
-               int& entry);
+int CheckEntry(const char* commandName, const std::string& argument,
+               const std::string& containerPath, int& entry);
 
 } // namespace visagist::cli
 

@@ -53,12 +53,12 @@ const char* Describe(RestoreOutcome outcome) {
 }
 
 // The game folder and the entry both commands take; ExitOk or the reason already printed.
-int CheckArguments(const char* command, const std::vector<std::string>& args, std::string& resPath,
-                   int& entry) {
+int CheckArguments(const char* command, const std::vector<std::string>& args,
+                   std::string& containerPath, int& entry) {
     if (args.size() != 2) return UsageError(command, "expects a game folder and an entry");
     std::string gameDir;
-    if (int status = CheckGameDir(args[0], gameDir, resPath)) return status;
-    return CheckEntry(command, args[1], resPath, entry);
+    if (int status = CheckGameDir(args[0], gameDir, containerPath)) return status;
+    return CheckEntry(command, args[1], containerPath, entry);
 }
 
 // One line per type: the backup file's name and what became of it.
@@ -73,11 +73,11 @@ void PrintSlots(const std::string& programDir, int entry,
 }
 
 int RunBackup(const CliContext& context, const std::vector<std::string>& args) {
-    std::string resPath;
+    std::string containerPath;
     int entry = 0;
-    if (int status = CheckArguments("backup", args, resPath, entry)) return status;
+    if (int status = CheckArguments("backup", args, containerPath, entry)) return status;
 
-    const BackupReport report = BackupEntry(context.ProgramDir, resPath, entry);
+    const BackupReport report = BackupEntry(context.ProgramDir, containerPath, entry);
     if (report.Extended) {
         std::printf("entry %d is not one of the game's own portraits: no backup is taken\n", entry);
         return ExitOk;
@@ -89,11 +89,11 @@ int RunBackup(const CliContext& context, const std::vector<std::string>& args) {
 }
 
 int RunRestore(const CliContext& context, const std::vector<std::string>& args) {
-    std::string resPath;
+    std::string containerPath;
     int entry = 0;
-    if (int status = CheckArguments("restore", args, resPath, entry)) return status;
+    if (int status = CheckArguments("restore", args, containerPath, entry)) return status;
 
-    const RestoreReport report = RestoreEntry(context.ProgramDir, resPath, entry);
+    const RestoreReport report = RestoreEntry(context.ProgramDir, containerPath, entry);
     if (!report.AnyBackup()) {
         std::printf("entry %d has no backups\n", entry);
         return ExitOk;

@@ -80,8 +80,8 @@ std::string CheckFindingText(const CheckFinding& f) {
 
 int RunCheck(const CliContext&, const std::vector<std::string>& args) {
     if (args.size() != 1) return UsageError("check", "expects one game folder");
-    std::string gameDir, resPath;
-    if (int status = CheckGameDir(args[0], gameDir, resPath)) return status;
+    std::string gameDir, containerPath;
+    if (int status = CheckGameDir(args[0], gameDir, containerPath)) return status;
 
     const CheckReport report = CheckGameFolder(gameDir);
     for (const CheckFinding& finding : report.Findings)

@@ -27,7 +27,7 @@ int RunConvert(const CliContext& context, const std::vector<std::string>& args) 
     if (!HasPictureExtension(out))
         return Fail("convert: " + out + ": the name must end in .bmp, .png, .jpg or .tga");
     const PictureOptions options = ToolPictureOptions(context);
-    const PictureResult read = LoadImageFile(in, true, options);
+    const PictureResult read = LoadImageFile(in, ReadFormat::Bgra32, options);
     if (!read.Ok())
         return Fail("convert: " + in + " " + PictureFailureText(read, options.MaxPixels));
     if (!SaveImageFile(out, read.Picture, options)) return Fail("convert: cannot write " + out);

@@ -14,6 +14,11 @@
 namespace visagist::cli {
 namespace {
 
+// A flag in the list's columns: 1 set, 0 clear, -1 when its file is missing.
+int FlagColumn(std::optional<bool> flag) {
+    return flag ? int(*flag) : -1;
+}
+
 int RunList(const CliContext& context, const std::vector<std::string>& args) {
     bool all = false;
     std::vector<std::string> positional;
@@ -24,8 +29,8 @@ int RunList(const CliContext& context, const std::vector<std::string>& args) {
             positional.push_back(arg);
     }
     if (positional.size() != 1) return UsageError("list", "expects one game folder");
-    std::string gameDir, resPath;
-    if (int status = CheckGameDir(positional[0], gameDir, resPath)) return status;
+    std::string gameDir, containerPath;
+    if (int status = CheckGameDir(positional[0], gameDir, containerPath)) return status;
 
     PortraitListOptions options;
     options.ProgramDir = context.ProgramDir;
@@ -36,17 +41,17 @@ int RunList(const CliContext& context, const std::vector<std::string>& args) {
     options.ApplyEnableChanges = false; // listing never changes a file
     options.ReadMicroHeads = false;     // the lines show no icons
     // Each flag file is read once for the whole list; each row is printed as it is made.
-    const FlagTable enabled(context.ProgramDir, gameDir, false);
-    const FlagTable builtIn(context.ProgramDir, gameDir, true);
+    const FlagTable enabled(FlagKind::Enabled, gameDir);
+    const FlagTable builtIn(FlagKind::BuiltIn, context.ProgramDir);
     options.TakeRow = [&](PortraitRow&& row) {
-        std::printf("%d\t%s\t%d\t%d", row.Entry, row.Name.c_str(), enabled.Bit(row.Entry),
-                    builtIn.Bit(row.Entry));
+        std::printf("%d\t%s\t%d\t%d", row.Entry, row.Name.c_str(),
+                    FlagColumn(enabled.Flag(row.Entry)), FlagColumn(builtIn.Flag(row.Entry)));
         for (std::int64_t size : row.SlotSizes)
             std::printf("\t%lld", static_cast<long long>(size));
         std::printf("\n");
     };
     const PortraitList list = LoadPortraitList(options);
-    if (list.EntryCount == 0) return Fail(resPath + ": not a readable portrait container");
+    if (list.EntryCount == 0) return Fail(containerPath + ": not a readable portrait container");
     return std::fflush(stdout) == 0 ? ExitOk : Fail("cannot write the list");
 }
 
@@ -60,19 +65,19 @@ int Report(const EntryChangeResult& result, int entry) {
 int RunEnable(const CliContext&, const std::vector<std::string>& args) {
     if (args.size() != 3 || (args[2] != "on" && args[2] != "off"))
         return UsageError("enable", "expects a game folder, an entry and on or off");
-    std::string gameDir, resPath;
+    std::string gameDir, containerPath;
     int entry = 0;
-    if (int status = CheckGameDir(args[0], gameDir, resPath)) return status;
-    if (int status = CheckEntry("enable", args[1], resPath, entry)) return status;
+    if (int status = CheckGameDir(args[0], gameDir, containerPath)) return status;
+    if (int status = CheckEntry("enable", args[1], containerPath, entry)) return status;
     return Report(SetEntryEnabled(gameDir, entry, args[2] == "on"), entry);
 }
 
 int RunBlank(const CliContext&, const std::vector<std::string>& args) {
     if (args.size() != 2) return UsageError("blank", "expects a game folder and an entry");
-    std::string gameDir, resPath;
+    std::string gameDir, containerPath;
     int entry = 0;
-    if (int status = CheckGameDir(args[0], gameDir, resPath)) return status;
-    if (int status = CheckEntry("blank", args[1], resPath, entry)) return status;
+    if (int status = CheckGameDir(args[0], gameDir, containerPath)) return status;
+    if (int status = CheckEntry("blank", args[1], containerPath, entry)) return status;
     // As the window's delete: entries from 2000 on are outside what the program edits.
     if (entry >= NamedEntryCount)
         return Fail("entry " + args[1] + ": entries from 2000 on cannot be deleted");
@@ -81,11 +86,11 @@ int RunBlank(const CliContext&, const std::vector<std::string>& args) {
 
 int RunSwap(const CliContext&, const std::vector<std::string>& args) {
     if (args.size() != 3) return UsageError("swap", "expects a game folder and two entries");
-    std::string gameDir, resPath;
+    std::string gameDir, containerPath;
     int first = 0, second = 0;
-    if (int status = CheckGameDir(args[0], gameDir, resPath)) return status;
-    if (int status = CheckEntry("swap", args[1], resPath, first)) return status;
-    if (int status = CheckEntry("swap", args[2], resPath, second)) return status;
+    if (int status = CheckGameDir(args[0], gameDir, containerPath)) return status;
+    if (int status = CheckEntry("swap", args[1], containerPath, first)) return status;
+    if (int status = CheckEntry("swap", args[2], containerPath, second)) return status;
     if (first == second) return ExitOk;
     return Report(SwapEntryImages(gameDir, first, second), first);
 }

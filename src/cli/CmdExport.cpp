@@ -101,8 +101,8 @@ int ParseArguments(const std::vector<std::string>& args, ExportArguments& parsed
 int RunExport(const CliContext& context, const std::vector<std::string>& args) {
     ExportArguments parsed;
     if (int status = ParseArguments(args, parsed)) return status;
-    std::string gameDir, resPath;
-    if (int status = CheckGameDir(parsed.GameDir, gameDir, resPath)) return status;
+    std::string gameDir, containerPath;
+    if (int status = CheckGameDir(parsed.GameDir, gameDir, containerPath)) return status;
 
     PortraitListOptions listOptions;
     listOptions.ProgramDir = context.ProgramDir;
@@ -112,13 +112,13 @@ int RunExport(const CliContext& context, const std::vector<std::string>& args) {
     listOptions.ShowAllImages = parsed.All;
     listOptions.ApplyEnableChanges = false; // exporting never changes the game's files
     const PortraitList list = LoadPortraitList(listOptions);
-    if (list.EntryCount == 0) return Fail(resPath + ": not a readable portrait container");
+    if (list.EntryCount == 0) return Fail(containerPath + ": not a readable portrait container");
     if (parsed.Entries && *parsed.Entries->rbegin() >= list.EntryCount)
         return Fail("entry " + std::to_string(*parsed.Entries->rbegin()) +
                     " is outside the container (" + std::to_string(list.EntryCount) + " entries)");
 
     ExportOptions options;
-    options.ResFilePath = resPath;
+    options.ContainerPath = containerPath;
     for (const PortraitRow& row : list.Rows)
         if (!parsed.Entries || parsed.Entries->count(row.Entry))
             options.Rows.push_back({row.Entry, row.Name});
@@ -155,11 +155,11 @@ int RunExport(const CliContext& context, const std::vector<std::string>& args) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     progress.End();
-    if (result.Error == ExportError::NoRows) {
+    if (result.Error == ExportRunError::NoRows) {
         std::printf("no entry to export\n");
         return ExitOk;
     }
-    if (result.Error != ExportError::None) return Fail(result.Reason);
+    if (result.Error != ExportRunError::None) return Fail(result.Reason);
 
     for (const ExportProblem& problem : result.Unreadable)
         std::fprintf(stderr, "visagist-cli: %s, skipped\n", DescribeExportProblem(problem).c_str());

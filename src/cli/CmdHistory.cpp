@@ -86,8 +86,8 @@ std::string HistoryFailureText(const HistoryResult& result, const char* verb) {
 
 int RunHistory(const CliContext&, const std::vector<std::string>& args) {
     if (args.size() != 1) return UsageError("history", "expects one game folder");
-    std::string gameDir, resPath;
-    if (int status = CheckGameDir(args[0], gameDir, resPath)) return status;
+    std::string gameDir, containerPath;
+    if (int status = CheckGameDir(args[0], gameDir, containerPath)) return status;
     const HistoryListing listing = ReadHistory(gameDir);
     if (listing.Error == HistoryError::Off)
         return Fail("the change history is off (HistorySteps is 0)");
@@ -122,8 +122,8 @@ int RunMove(const char* name, const std::vector<std::string>& args, bool undo) {
                                   positional))
         return status;
     if (positional.size() != 1) return UsageError(name, "expects one game folder");
-    std::string gameDir, resPath;
-    if (int status = CheckGameDir(positional[0], gameDir, resPath)) return status;
+    std::string gameDir, containerPath;
+    if (int status = CheckGameDir(positional[0], gameDir, containerPath)) return status;
     ProgressLine progress(undo ? "undoing: %d / %d images" : "redoing: %d / %d images");
     const HistoryResult result =
         undo ? UndoSteps(gameDir, int(steps),

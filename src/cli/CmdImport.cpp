@@ -54,8 +54,8 @@ const char* TargetText(TargetState state) {
 int RunImport(const CliContext& context, const std::vector<std::string>& args) {
     ImportArguments parsed;
     if (int status = ParseArguments(args, parsed)) return status;
-    std::string gameDir, resPath;
-    if (int status = CheckGameDir(parsed.GameDir, gameDir, resPath)) return status;
+    std::string gameDir, containerPath;
+    if (int status = CheckGameDir(parsed.GameDir, gameDir, containerPath)) return status;
     std::string folder = ResolveCaseInsensitive(parsed.Folder);
     if (!DirectoryExists(folder)) return Fail(parsed.Folder + ": no such folder");
     if (folder.back() != '/') folder += '/';
@@ -70,7 +70,7 @@ int RunImport(const CliContext& context, const std::vector<std::string>& args) {
     if (parsed.DryRun) {
         int counts[3] = {};
         for (const ImportRow& row : rows) {
-            const TargetState state = InspectTarget(resPath, row.Entry, row.Type);
+            const TargetState state = InspectTarget(containerPath, row.Entry, row.Type);
             ++counts[int(state)];
             std::printf("%s\t%d\t%d\t%s\n", row.FileName.c_str(), row.Entry, row.Type,
                         TargetText(state));
@@ -87,7 +87,7 @@ int RunImport(const CliContext& context, const std::vector<std::string>& args) {
 
     ImportRequest request;
     request.Folder = folder;
-    request.ResFilePath = resPath;
+    request.ContainerPath = containerPath;
     request.ProgramDir = context.ProgramDir;
     request.Rows = rows;
     request.Backup = parsed.Backup;
@@ -113,14 +113,14 @@ int RunImport(const CliContext& context, const std::vector<std::string>& args) {
         if (row.BackupMissed)
             std::fprintf(stderr, "visagist-cli: %s: %s\n", rows[i].FileName.c_str(),
                          ImportBackupMissedText(rows[i]).c_str());
-        if (row.Error == ImportError::FileMissing) {
+        if (row.Error == ImportRowError::FileMissing) {
             ++missing;
             std::fprintf(stderr, "visagist-cli: %s: %s, not imported\n", rows[i].FileName.c_str(),
                          ImportRowFailureText(row, rows[i], request.Pictures.MaxPixels).c_str());
         }
     }
     if (result.Error == ImportRunError::NotAContainer)
-        Fail(resPath + ": not a readable portrait container");
+        Fail(containerPath + ": not a readable portrait container");
     if (result.Error == ImportRunError::ChangeFailed) Fail(ChangeFailureText(result.Change));
 
     std::printf("imported %d of %zu files in %.3f s", result.Imported, rows.size(), seconds);

@@ -25,7 +25,7 @@ std::string Printable(const std::string& text) {
 
 int RunInfo(const CliContext&, const std::vector<std::string>& args) {
     if (args.size() != 1) return UsageError("info", "expects one executable");
-    TFileVersionInfo info;
+    VersionInfo info;
     if (!ReadVersionInfo(args[0], info)) return Fail(args[0] + ": no readable version record");
 
     std::string fixed;
@@ -50,8 +50,8 @@ int RunInfo(const CliContext&, const std::vector<std::string>& args) {
     };
     for (const auto& [name, value] : texts)
         std::printf("%s: %s\n", name, Printable(*value).c_str());
-    std::printf("LocaleLNG: %d\nLocaleCodePage: %d\n", static_cast<int>(info.LocaleLNG),
-                static_cast<int>(info.LocaleCodePage));
+    std::printf("LocaleLNG: %d\nLocaleCodePage: %d\n", static_cast<int>(info.Language),
+                static_cast<int>(info.CodePage));
     return std::fflush(stdout) == 0 ? ExitOk : Fail("cannot write the version record");
 }
 

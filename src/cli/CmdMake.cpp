@@ -33,11 +33,11 @@ int RunMake(const CliContext& context, const std::vector<std::string>& args) {
     if (outDir.back() != '/') outDir += '/';
 
     const PictureOptions pictureOptions = ToolPictureOptions(context);
-    PictureResult read = LoadImageFile(path, true, pictureOptions);
+    PictureResult read = LoadImageFile(path, ReadFormat::Bgra32, pictureOptions);
     if (!read.Ok())
         return Fail("make: " + path + " " + PictureFailureText(read, pictureOptions.MaxPixels));
 
-    maker::PortraitMaker maker(ReadSetting(context.IniPath, settings::SelSize));
+    maker::PortraitMaker maker(ReadSetting(context.IniPath, settings::HeadFrameSide));
     maker.SetPixelBudget(context.MaxPixels);
     maker.OpenPicture(std::move(read.Picture), path, {0, 0});
     const maker::FaceOutcome outcome = maker.PlaceOnFace(int(face - 1));

@@ -53,17 +53,17 @@ private:
 
 int RunRebuild(const CliContext&, const std::vector<std::string>& args) {
     if (args.size() != 1) return UsageError("rebuild", "expects one game folder");
-    std::string gameDir, resPath;
-    if (int status = CheckGameDir(args[0], gameDir, resPath)) return status;
+    std::string gameDir, containerPath;
+    if (int status = CheckGameDir(args[0], gameDir, containerPath)) return status;
 
     ProgressPrinter printer;
-    RebuildResult result =
-        RebuildResFile(resPath, [&printer](const RebuildProgress& step) { return printer(step); });
+    RebuildResult result = RebuildContainer(
+        containerPath, [&printer](const RebuildProgress& step) { return printer(step); });
     printer.Finish(result.Ok());
     if (!result.Ok()) return Fail(RebuildFailureText(result));
 
     std::printf("rebuilt %s\nold size: %lld bytes\nnew size: %lld bytes\nreduction: %lld bytes\n",
-                resPath.c_str(), static_cast<long long>(result.OldSize),
+                containerPath.c_str(), static_cast<long long>(result.OldSize),
                 static_cast<long long>(result.NewSize), static_cast<long long>(result.Reduction()));
     const bool reported = std::fflush(stdout) == 0;
     // The old file's blocks are given up only once the success has been reported.

@@ -91,25 +91,25 @@ std::string RebuildFailureText(const RebuildResult& result) {
 std::string ImportRowFailureText(const ImportRowResult& result, const ImportRow& row,
                                  std::uint64_t budget) {
     switch (result.Error) {
-    case ImportError::PictureUnreadable:
+    case ImportRowError::PictureUnreadable:
         return PictureFailureText(result.Picture, result.Detail, result.Width, result.Height,
                                   budget);
-    case ImportError::OutsideContainer:
+    case ImportRowError::OutsideContainer:
         return "the container has no entry " + std::to_string(row.Entry);
-    case ImportError::NotLocated:
+    case ImportRowError::NotLocated:
         return "image " + std::to_string(row.Type) + " of entry " + std::to_string(row.Entry) +
                " cannot be located in the container";
-    case ImportError::BackupFailed:
+    case ImportRowError::BackupFailed:
         return "its backup could not be written; the image was left as it is";
-    case ImportError::WriteRefused:
+    case ImportRowError::WriteRefused:
         return EntryFailureText(result.Refusal(), row.Entry);
-    case ImportError::CommitFailed:
+    case ImportRowError::CommitFailed:
         return "its group of writes could not be committed and was rolled back";
-    case ImportError::FileMissing:
+    case ImportRowError::FileMissing:
         return "the file is gone";
-    case ImportError::None:
-    case ImportError::Unticked:
-    case ImportError::Stopped:
+    case ImportRowError::None:
+    case ImportRowError::Unticked:
+    case ImportRowError::Stopped:
         break;
     }
     return "not imported";

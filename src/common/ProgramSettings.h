@@ -34,47 +34,47 @@ struct ColorSetting {
 namespace settings {
 
 // The game: its folder (ending with a separator) and its executable's name in it.
-inline constexpr TextSetting GamePath{"GamePath", ""};
-inline constexpr TextSetting GameFile{"GameFile", "San12.exe"};
+inline constexpr TextSetting GameFolder{"GamePath", ""};
+inline constexpr TextSetting GameExecutable{"GameFile", "San12.exe"};
 // The game's user-data folder below the documents folder; its default depends on the game's
 // language (see DefaultUserDataFolder in game/OwnerNames.h), so readers pass it.
-inline constexpr TextSetting MyDocPos{"MyDocPos", ""};
+inline constexpr TextSetting UserDataFolder{"MyDocPos", ""};
 
 // The main window's options.
-inline constexpr BoolSetting ShowWord{"showword", true};       // the owner's name on the half-body
-inline constexpr BoolSetting UseMask{"UseMask", false};        // mask the half-body when replacing
-inline constexpr BoolSetting DefaultMask{"DefaultMask", true}; // the built-in mask, not a file
-inline constexpr TextSetting MaskBitmap{"MaskBitmap", "mask.bmp"};
+inline constexpr BoolSetting ShowOwnerName{"showword", true};  // the owner's name on the half-body
+inline constexpr BoolSetting MaskHalfBody{"UseMask", false};   // mask the half-body when replacing
+inline constexpr BoolSetting BuiltInMask{"DefaultMask", true}; // the built-in mask, not a file
+inline constexpr TextSetting MaskFile{"MaskBitmap", "mask.bmp"};
 
 // The owner's name drawn on the half-body: font, size in points, colour and outline colour.
-inline constexpr TextSetting FontName{"FontName", "宋体"};
-inline constexpr IntegerSetting FontSize{"FontSize", 18};
-inline constexpr ColorSetting FontColor1{"fontcolor1", std::int32_t(0xFF000018u)}; // tooltip
+inline constexpr TextSetting NameFont{"FontName", "宋体"};
+inline constexpr IntegerSetting NameFontSize{"FontSize", 18};
+inline constexpr ColorSetting NameColor{"fontcolor1", std::int32_t(0xFF000018u)}; // tooltip
 // The default (the button face) stands for the inverse of the name's colour.
-inline constexpr ColorSetting FontColor2{"FontColor2", std::int32_t(0xFF00000Fu)};
+inline constexpr ColorSetting NameOutlineColor{"FontColor2", std::int32_t(0xFF00000Fu)};
 
 // Picture files: 1 = reading a TGA 512 rows high also writes a medium-head preview JPEG beside
 // it; the ending of the side file holding a JPEG's alpha channel.
-inline constexpr IntegerSetting TGAView{"TGAView", 0};
-inline constexpr TextSetting JpgAlphaExtName{"JpgAlphaExtName", ".Alpha.jpg"};
+inline constexpr IntegerSetting TgaPreview{"TGAView", 0};
+inline constexpr TextSetting JpegAlphaSuffix{"JpgAlphaExtName", ".Alpha.jpg"};
 // The largest picture read, in pixels (width × height; the default is 64 megapixels, 8192 ×
 // 8192): a larger one is refused before any pixel memory is allocated. Read it through
 // ReadPixelBudget, which gives the default for a value below 1.
 inline constexpr IntegerSetting MaxPixels{"MaxPixels", 64 << 20};
 
 // The maker window: head frame size, window size.
-inline constexpr IntegerSetting SelSize{"SelSize", 120};
-inline constexpr IntegerSetting FrmWidth{"FrmWidth", 800};
-inline constexpr IntegerSetting FrmHeight{"FrmHeight", 600};
+inline constexpr IntegerSetting HeadFrameSide{"SelSize", 120};
+inline constexpr IntegerSetting MakerWidth{"FrmWidth", 800};
+inline constexpr IntegerSetting MakerHeight{"FrmHeight", 600};
 // Opening or pasting a picture places the maker's frames on its largest face.
 inline constexpr BoolSetting AutoFace{"AutoFace", true};
 
 // Batch export and import. The folders' defaults depend on the program's folder (the maker's
 // "faces", the export's and import's "Faces\"), so readers pass them.
-inline constexpr TextSetting OutputDir{"OutputDir", ""};
-inline constexpr IntegerSetting OutputType{"OutputType", 15};    // bit T − 1 for portrait type T
-inline constexpr IntegerSetting DefOutputFmt{"DefOutputFmt", 0}; // 0 BMP, 1 PNG, 2 JPEG, 3 TGA
-inline constexpr TextSetting InputDir{"InputDir", ""};
+inline constexpr TextSetting ExportFolder{"OutputDir", ""};
+inline constexpr IntegerSetting ExportTypes{"OutputType", 15};   // bit T − 1 for portrait type T
+inline constexpr IntegerSetting ExportFormat{"DefOutputFmt", 0}; // 0 BMP, 1 PNG, 2 JPEG, 3 TGA
+inline constexpr TextSetting ImportFolder{"InputDir", ""};
 
 // The change history: the newest steps kept (0 keeps none: no undo) and the megabytes they may
 // take; the oldest steps go first.

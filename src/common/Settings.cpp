@@ -11,9 +11,9 @@ namespace visagist {
 namespace {
 
 // A settings file larger than this is not ours; reads give defaults and writes refuse it.
-constexpr std::uint64_t kMaxSettingsBytes = 16u << 20;
+constexpr std::uint64_t MaxSettingsBytes = 16u << 20;
 
-constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
 
 struct Line {
     std::string text; // without the line ending
@@ -47,8 +47,8 @@ std::string Trim(const std::string& text) {
 IniText ParseIni(const std::string& bytes) {
     IniText ini;
     std::size_t pos = 0;
-    if (bytes.compare(0, 3, kUtf8Bom) == 0) {
-        ini.bom = kUtf8Bom;
+    if (bytes.compare(0, 3, Utf8Bom) == 0) {
+        ini.bom = Utf8Bom;
         pos = 3;
     }
     bool firstEnding = true;
@@ -124,7 +124,7 @@ std::string ResolvedPath(const std::string& path) {
 // The file's text for a read; a missing or unreadable file reads as empty.
 IniText LoadForRead(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(ResolvedPath(path), bytes, kMaxSettingsBytes)) return {};
+    if (!ReadWholeFile(ResolvedPath(path), bytes, MaxSettingsBytes)) return {};
     return ParseIni(std::string(bytes.begin(), bytes.end()));
 }
 
@@ -177,7 +177,7 @@ SettingsResult WriteValue(const std::string& rawPath, const std::string& section
         if (!S_ISREG(st.st_mode))
             return IoFailed(SettingsError::Unreadable, IoResult::Failed(IoError::NotAFile, path));
         std::vector<std::uint8_t> bytes;
-        if (auto read = ReadWholeFile(path, bytes, kMaxSettingsBytes); !read)
+        if (auto read = ReadWholeFile(path, bytes, MaxSettingsBytes); !read)
             return IoFailed(SettingsError::Unreadable, std::move(read));
         original.assign(bytes.begin(), bytes.end());
     } else if (errno != ENOENT) {

@@ -88,14 +88,14 @@ BackupOutcome SaveBackupOnce(const std::string& path, const std::function<Bitmap
     return BackupOutcome::WriteFailed;
 }
 
-BackupOutcome BackupImage(const std::string& programDir, const std::string& resPath, int entry,
+BackupOutcome BackupImage(const std::string& programDir, const std::string& containerPath, int entry,
                           int slot, const std::string& folder, const std::string& extension) {
     const std::string path = BackupFilePath(programDir, entry, slot + 1, folder, extension);
     if (UsableBackup(path)) return BackupOutcome::AlreadySaved;
     PortraitSlot located;
-    if (LocateSlot(resPath, slot, entry, located) == 0) return BackupOutcome::NotFound;
+    if (LocateSlot(containerPath, slot, entry, located) == 0) return BackupOutcome::NotFound;
     if (located.ImageSize <= LargestSkippedImage) return BackupOutcome::Blank;
-    return SaveBackupOnce(path, [&] { return ReadSlotBitmap(resPath, located.ImageOffset); });
+    return SaveBackupOnce(path, [&] { return ReadSlotBitmap(containerPath, located.ImageOffset); });
 }
 
 } // namespace
@@ -114,25 +114,25 @@ bool BackupReport::Ok() const {
     });
 }
 
-BackupReport BackupEntry(const std::string& programDir, const std::string& resPath, int entry,
+BackupReport BackupEntry(const std::string& programDir, const std::string& containerPath, int entry,
                          const std::string& folder, const std::string& extension) {
     BackupReport report;
     report.Slots.fill(BackupOutcome::NotFound);
     if (entry < 0) return report;
     // Backups change under the game folder's write lock, as the container does.
-    const WriteLock lock = WriteLock::Acquire(FolderOf(ResolveCaseInsensitive(resPath)));
+    const WriteLock lock = WriteLock::Acquire(FolderOf(ResolveCaseInsensitive(containerPath)));
     if (!lock.Held()) {
         report.Slots.fill(BackupOutcome::WriteFailed);
         report.Lock = LockFailureOf(lock);
         return report;
     }
-    if (ReadFlagBit(programDir, FolderOf(resPath), entry, true) == 0) {
+    if (ReadBuiltInFlag(programDir, entry) == false) {
         report.Extended = true;
         report.Slots.fill(BackupOutcome::Skipped);
         return report;
     }
     for (int slot = 0; slot < SlotCount; ++slot)
-        report.Slots[slot] = BackupImage(programDir, resPath, entry, slot, folder, extension);
+        report.Slots[slot] = BackupImage(programDir, containerPath, entry, slot, folder, extension);
     return report;
 }
 
@@ -153,12 +153,12 @@ bool RestoreReport::AnyBackup() const {
                        [](RestoreOutcome outcome) { return outcome != RestoreOutcome::NoBackup; });
 }
 
-RestoreReport RestoreEntry(const std::string& programDir, const std::string& resPath, int entry) {
+RestoreReport RestoreEntry(const std::string& programDir, const std::string& containerPath, int entry) {
     RestoreReport report;
     report.Slots.fill(RestoreOutcome::NoBackup);
     if (entry < 0) return report;
     // One change under the write lock: the backups read are written back together or not at all.
-    GameChange change = GameChange::Open(FolderOf(ResolveCaseInsensitive(resPath)));
+    GameChange change = GameChange::Open(FolderOf(ResolveCaseInsensitive(containerPath)));
     StepRecorder step(change, StepKind::Restore);
     step.Note(entry, (1u << SlotCount) - 1);
     EntryWriter writer(change);

@@ -43,7 +43,7 @@ struct [[nodiscard]] BackupReport {
 
 // Saves the entry's images that have no backup yet, unless the entry is an extended one (its
 // built-in flag in programDir's data.bin is 0; a missing data.bin counts as built-in).
-BackupReport BackupEntry(const std::string& programDir, const std::string& resPath, int entry,
+BackupReport BackupEntry(const std::string& programDir, const std::string& containerPath, int entry,
                          const std::string& folder = BackupFolder,
                          const std::string& extension = BackupExtension);
 
@@ -72,6 +72,6 @@ struct RestoreReport {
 
 // Writes every backup of the entry back into the container (a blank image gets a new texture
 // appended and the entry switched on) and removes each backup once its image is safely written.
-RestoreReport RestoreEntry(const std::string& programDir, const std::string& resPath, int entry);
+RestoreReport RestoreEntry(const std::string& programDir, const std::string& containerPath, int entry);
 
 } // namespace visagist

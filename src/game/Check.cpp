@@ -50,7 +50,7 @@ private:
     }
 
     void CheckContainer() {
-        const FileHandle file(ResolveCaseInsensitive(gameDir_ + "resfiles_01.bin"), ModeRead);
+        const FileHandle file(ContainerPath(gameDir_), ModeRead);
         size_ = file.Size();
         if (!file.IsOpen() || size_ < 0) return AddFatal(CheckProblem::CannotOpen, {});
         report_.FileSize = size_;

@@ -154,8 +154,8 @@ template <typename Steps> bool AsOneChange(const std::string& gameDir, Steps ste
     return steps(writer) && change.Commit().Ok();
 }
 
-std::string GameDirOf(const std::string& resPath) {
-    return FolderOf(ResolveCaseInsensitive(resPath));
+std::string GameDirOf(const std::string& containerPath) {
+    return FolderOf(ResolveCaseInsensitive(containerPath));
 }
 
 } // namespace
@@ -181,6 +181,10 @@ bool SwapEntries(const std::string& path, int a, int b) {
             if (writer.SwapSlot(slot, a, b) != EntryError::None) return false;
         return true;
     });
+}
+
+std::string ContainerPath(const std::string& gameDir) {
+    return ResolveCaseInsensitive(gameDir + "resfiles_01.bin");
 }
 
 std::string EnableTablePath(const std::string& gameDir) {

@@ -85,6 +85,8 @@ bool BlankSlot(const std::string& path, int slot, int entry);
 // True when every slot was exchanged; a slot where either entry cannot be located is left alone.
 bool SwapEntries(const std::string& path, int a, int b);
 
+// The container of the game folder: GameDir + "resfiles_01.bin", any letter case.
+std::string ContainerPath(const std::string& gameDir);
 // The enable table of the game folder the container lives in: GameDir + "Data/KAODATA.S12".
 std::string EnableTablePath(const std::string& gameDir);
 // The table is a 12-byte head, then one bit an entry, the first entry of a byte in its high bit;

@@ -3,26 +3,26 @@
 #include "common/FileUtil.h"
 #include "game/Backup.h"
 #include "game/OwnerNames.h"
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 
 namespace visagist {
 
 namespace {
 
 // The game addresses its images with signed 32-bit positions.
-constexpr std::int64_t kTwoGiB = std::int64_t(1) << 31;
+constexpr std::int64_t TwoGiB = std::int64_t(1) << 31;
 
 } // namespace
 
-std::optional<std::array<Bitmap, SlotCount>> ReadEntryImages(const std::string& resPath,
+std::optional<std::array<Bitmap, SlotCount>> ReadEntryImages(const std::string& containerPath,
                                                              int entry) {
     PortraitSlot record;
-    if (LocateSlot(resPath, 0, entry, record) == 0) return std::nullopt;
+    if (LocateSlot(containerPath, 0, entry, record) == 0) return std::nullopt;
     std::array<Bitmap, SlotCount> images;
     for (int slot = 0; slot < SlotCount; ++slot) {
         Bitmap picture;
-        if (LocateSlot(resPath, slot, entry, record) != 0)
-            picture = ReadSlotBitmap(resPath, record.ImageOffset);
+        if (LocateSlot(containerPath, slot, entry, record) != 0)
+            picture = ReadSlotBitmap(containerPath, record.ImageOffset);
         if (picture.Empty()) {
             const int edge = TextureEdgeOf(TypeOfSlot(slot));
             picture = MakeSolidImage(edge, edge, MakeRgb(0, 0, 0));
@@ -32,21 +32,19 @@ std::optional<std::array<Bitmap, SlotCount>> ReadEntryImages(const std::string& 
     return images;
 }
 
-Bitmap ReadMicroHead(const std::string& resPath, int entry) {
+Bitmap ReadMicroHead(const std::string& containerPath, int entry) {
     PortraitSlot record;
-    if (LocateSlot(resPath, SlotOf(PortraitType::MicroHead), entry, record) == 0) return {};
-    return ReadSlotBitmap(resPath, record.ImageOffset);
+    if (LocateSlot(containerPath, SlotOf(PortraitType::MicroHead), entry, record) == 0) return {};
+    return ReadSlotBitmap(containerPath, record.ImageOffset);
 }
 
-RowColour RowColourOf(const std::string& programDir, const std::string& gameDir,
-                      const std::string& resPath, int entry) {
+RowColour RowColourOf(const std::string& programDir, const std::string& containerPath, int entry) {
     for (int slot = 0; slot < SlotCount; ++slot) {
         PortraitSlot record;
-        if (LocateSlot(resPath, slot, entry, record) != 0 && record.ImageOffset >= kTwoGiB)
+        if (LocateSlot(containerPath, slot, entry, record) != 0 && record.ImageOffset >= TwoGiB)
             return RowColour::BeyondLimit;
     }
-    return ReadFlagBit(programDir, gameDir, entry, true) == 0 ? RowColour::Extended
-                                                              : RowColour::Plain;
+    return ReadBuiltInFlag(programDir, entry) == false ? RowColour::Extended : RowColour::Plain;
 }
 
 bool Deletable(int entry) {

@@ -13,10 +13,11 @@ namespace visagist {
 
 // The entry's textures by slot; blank and unreadable images are black squares of the slot's
 // size. None when the container has no such entry.
-std::optional<std::array<Bitmap, SlotCount>> ReadEntryImages(const std::string& resPath, int entry);
+std::optional<std::array<Bitmap, SlotCount>> ReadEntryImages(const std::string& containerPath,
+                                                             int entry);
 
 // The micro head as the container holds it; empty when blank, unreadable or missing.
-Bitmap ReadMicroHead(const std::string& resPath, int entry);
+Bitmap ReadMicroHead(const std::string& containerPath, int entry);
 
 enum class RowColour {
     Plain,       // the list's own colour
@@ -24,8 +25,7 @@ enum class RowColour {
     BeyondLimit, // an image lies at or beyond 2 GiB, where the game cannot reach it: red
 };
 // BeyondLimit wins over Extended.
-RowColour RowColourOf(const std::string& programDir, const std::string& gameDir,
-                      const std::string& resPath, int entry);
+RowColour RowColourOf(const std::string& programDir, const std::string& containerPath, int entry);
 
 // Whether the delete command may blank the entry: entries 0 to 1999, the ones with an owner-name
 // place; the entries from 2000 on are not deleted.

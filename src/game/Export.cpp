@@ -4,7 +4,7 @@
 #include "common/ParallelPipeline.h"
 #include "game/Container.h"
 #include "game/FileHandle.h"
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -97,13 +97,13 @@ std::string DescribeExportProblem(const ExportProblem& problem) {
     const std::string image = "entry " + std::to_string(problem.File.Entry) + ", type " +
                               std::to_string(problem.File.Type) + ": ";
     switch (problem.Failure) {
-    case ExportFailure::Unlocated:
+    case ExportFileError::Unlocated:
         return image + "the image is not in the container's tables";
-    case ExportFailure::Unreadable:
+    case ExportFileError::Unreadable:
         return image + "the texture cannot be read from the container";
-    case ExportFailure::EncodeFailed:
+    case ExportFileError::EncodeFailed:
         return "cannot encode " + problem.File.Path;
-    case ExportFailure::WriteFailed:
+    case ExportFileError::WriteFailed:
         return "cannot write " + problem.File.Path;
     }
     return "cannot export " + problem.File.Path;
@@ -116,7 +116,7 @@ enum class FileState { Staged, Skipped, Failed };
 struct FileWork {
     ExportedFile File;
     FileState State = FileState::Failed;
-    ExportFailure Failure = ExportFailure::WriteFailed;
+    ExportFileError Failure = ExportFileError::WriteFailed;
     IoResult Io;
     std::unique_ptr<AtomicFile> Picture;
     std::unique_ptr<AtomicFile> Side; // the JPEG's alpha side file
@@ -150,7 +150,7 @@ public:
                 file.Picture.reset();
                 file.Side.reset();
                 file.State = FileState::Failed;
-                file.Failure = ExportFailure::EncodeFailed;
+                file.Failure = ExportFileError::EncodeFailed;
             }
         }
         return work;
@@ -163,8 +163,8 @@ public:
                 result.Skipped.push_back(std::move(file.File));
                 break;
             case FileState::Failed:
-                (file.Failure == ExportFailure::Unlocated ||
-                         file.Failure == ExportFailure::Unreadable
+                (file.Failure == ExportFileError::Unlocated ||
+                         file.Failure == ExportFileError::Unreadable
                      ? result.Unreadable
                      : result.Failed)
                     .push_back({std::move(file.File), file.Failure, file.Io});
@@ -172,7 +172,7 @@ public:
             case FileState::Staged:
                 if (IoResult placed = PutInPlace(file); !placed)
                     result.Failed.push_back(
-                        {std::move(file.File), ExportFailure::WriteFailed, std::move(placed)});
+                        {std::move(file.File), ExportFileError::WriteFailed, std::move(placed)});
                 else
                     result.Written.push_back(std::move(file.File));
                 break;
@@ -185,7 +185,7 @@ private:
         const int slot = file.File.Type - 1;
         PortraitSlot located;
         if (LocateSlot(container_, slot, row.Entry, located) == 0) {
-            file.Failure = ExportFailure::Unlocated;
+            file.Failure = ExportFileError::Unlocated;
             return;
         }
         if (IsBlank(located)) {
@@ -194,7 +194,7 @@ private:
         }
         Bitmap picture = ReadSlotBitmap(container_, located.ImageOffset);
         if (picture.Empty()) {
-            file.Failure = ExportFailure::Unreadable;
+            file.Failure = ExportFileError::Unreadable;
             return;
         }
         const PictureSize size = ExportPictureSize(file.File.Type, options_.Size);
@@ -211,7 +211,7 @@ private:
 
         std::vector<std::uint8_t> bytes;
         if (!Encode(picture, false, bytes)) {
-            file.Failure = ExportFailure::EncodeFailed;
+            file.Failure = ExportFileError::EncodeFailed;
             return;
         }
         file.Io = Stage(file.File.Path, bytes, file.Picture);
@@ -219,7 +219,7 @@ private:
         if (options_.Kind == ExportKind::Jpeg) {
             if (!Encode(picture, true, bytes)) {
                 file.Picture.reset();
-                file.Failure = ExportFailure::EncodeFailed;
+                file.Failure = ExportFileError::EncodeFailed;
                 return;
             }
             file.SidePath = AlphaSideFilePath(file.File.Path, options_.Pictures);
@@ -287,26 +287,26 @@ private:
 ExportResult ExportPortraits(const ExportOptions& options) {
     ExportResult result;
     if ((options.Types & 15u) == 0) {
-        result.Error = ExportError::NoTypes;
+        result.Error = ExportRunError::NoTypes;
         return result;
     }
     if (options.Rows.empty()) {
-        result.Error = ExportError::NoRows;
+        result.Error = ExportRunError::NoRows;
         return result;
     }
     std::string folder = options.OutputDir;
     struct stat st;
     if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        result.Error = ExportError::NoOutputFolder;
+        result.Error = ExportRunError::NoOutputFolder;
         result.Reason = folder + ": no such folder";
         return result;
     }
     if (folder.back() != '/') folder += '/';
-    const FileHandle container(options.ResFilePath, ModeRead);
+    const FileHandle container(options.ContainerPath, ModeRead);
     if (!container.IsOpen()) {
-        result.Error = ExportError::CannotOpen;
+        result.Error = ExportRunError::CannotOpen;
         result.Reason =
-            DescribeIoFailure(IoResult::FromErrno(errno, options.ResFilePath), "cannot open");
+            DescribeIoFailure(IoResult::FromErrno(errno, options.ContainerPath), "cannot open");
         return result;
     }
 

@@ -49,7 +49,7 @@ constexpr unsigned ExportTypeBit(int portraitType) {
 }
 
 struct ExportOptions {
-    std::string ResFilePath;
+    std::string ContainerPath;
     std::vector<ExportRow> Rows;
     unsigned Types = 15; // bit T − 1 set for type T
     ExportSize Size = ExportSize::Visible;
@@ -64,7 +64,7 @@ struct ExportOptions {
 };
 
 // Why a run did not start.
-enum class ExportError {
+enum class ExportRunError {
     None,
     NoTypes,        // no type selected
     NoRows,         // no entry to export
@@ -73,7 +73,7 @@ enum class ExportError {
 };
 
 // Why one file was not written.
-enum class ExportFailure {
+enum class ExportFileError {
     Unlocated,  // the entry's image cannot be found in the container's tables
     Unreadable, // its texture lies outside the file or has a size no picture can have
     EncodeFailed,
@@ -88,12 +88,12 @@ struct ExportedFile {
 
 struct ExportProblem {
     ExportedFile File;
-    ExportFailure Failure = ExportFailure::WriteFailed;
+    ExportFileError Failure = ExportFileError::WriteFailed;
     IoResult Io; // for WriteFailed: the file and the system's reason
 };
 
 struct [[nodiscard]] ExportResult {
-    ExportError Error = ExportError::None;
+    ExportRunError Error = ExportRunError::None;
     std::string Reason; // for CannotOpen and NoOutputFolder: the path and the system's text
     std::vector<ExportedFile> Written;
     std::vector<ExportedFile> Skipped; // blank images: nothing to export
@@ -104,7 +104,7 @@ struct [[nodiscard]] ExportResult {
     int EntriesDone = 0;
     bool Cancelled = false;
 
-    bool Ok() const { return Error == ExportError::None && Failed.empty(); }
+    bool Ok() const { return Error == ExportRunError::None && Failed.empty(); }
 };
 
 // Writes the files. Each goes to a temporary name in the output folder, is flushed and then

@@ -91,7 +91,7 @@ private:
             ImportRowResult& row = result_.Rows[index];
             Count(row, -1);
             row.Status = ImportStatus::Failed;
-            row.Error = ImportError::CommitFailed;
+            row.Error = ImportRowError::CommitFailed;
             Count(row, +1);
         }
         group_.clear();
@@ -100,7 +100,7 @@ private:
         return false;
     }
 
-    static ImportRowResult Outcome(ImportStatus status, ImportError error) {
+    static ImportRowResult Outcome(ImportStatus status, ImportRowError error) {
         ImportRowResult row;
         row.Status = status;
         row.Error = error;
@@ -109,14 +109,14 @@ private:
 
     ImportRowResult ImportOne(const ImportRow& row, const PictureResult& picture) {
         if (picture.Error == PictureError::NotFound)
-            return Outcome(ImportStatus::NotImported, ImportError::FileMissing);
+            return Outcome(ImportStatus::NotImported, ImportRowError::FileMissing);
         if (!ValidTarget(row.Entry, row.Type))
-            return Outcome(ImportStatus::Failed, ImportError::NotLocated);
+            return Outcome(ImportStatus::Failed, ImportRowError::NotLocated);
         const int slot = row.Type - 1;
         if (row.Entry >= entryCounts_[slot])
-            return Outcome(ImportStatus::Failed, ImportError::OutsideContainer);
+            return Outcome(ImportStatus::Failed, ImportRowError::OutsideContainer);
         if (!picture.Ok()) {
-            ImportRowResult failed = Outcome(ImportStatus::Failed, ImportError::PictureUnreadable);
+            ImportRowResult failed = Outcome(ImportStatus::Failed, ImportRowError::PictureUnreadable);
             failed.Picture = picture.Error;
             failed.Detail = picture.Reason;
             failed.Width = picture.Width;
@@ -127,7 +127,7 @@ private:
         // is found where it will be.
         PortraitSlot located;
         if (!entries_.Locate(slot, row.Entry, located))
-            return Outcome(ImportStatus::Failed, ImportError::NotLocated);
+            return Outcome(ImportStatus::Failed, ImportRowError::NotLocated);
 
         // The step keeps what the row may change: a blank entry gets all four images.
         step_.Note(row.Entry, IsBlank(located) ? (1u << SlotCount) - 1 : 1u << slot);
@@ -157,7 +157,7 @@ private:
                                        [&] { return entries_.ReadSlotBitmap(located); });
             if (backup == BackupOutcome::WriteFailed) {
                 entries_.RollBackTo(mark);
-                return Outcome(ImportStatus::Failed, ImportError::BackupFailed);
+                return Outcome(ImportStatus::Failed, ImportRowError::BackupFailed);
             }
             backupMissed = backup == BackupOutcome::Unreadable;
         }
@@ -172,7 +172,7 @@ private:
             }
             return Refused(error, slot);
         }
-        ImportRowResult imported = Outcome(ImportStatus::Imported, ImportError::None);
+        ImportRowResult imported = Outcome(ImportStatus::Imported, ImportRowError::None);
         imported.BackupMissed = backupMissed;
         return imported;
     }
@@ -180,11 +180,11 @@ private:
     // Only an entry whose built-in flag is 1 is backed up: an extended entry, or one whose flag
     // is unknown (no data.bin), is not.
     bool BuiltIn(int entry) const {
-        return ReadFlagBit(request_.ProgramDir, FolderOf(request_.ResFilePath), entry, true) == 1;
+        return ReadBuiltInFlag(request_.ProgramDir, entry) == true;
     }
 
     static ImportRowResult Refused(EntryError error, int slot) {
-        ImportRowResult row = Outcome(ImportStatus::Failed, ImportError::WriteRefused);
+        ImportRowResult row = Outcome(ImportStatus::Failed, ImportRowError::WriteRefused);
         row.Entry = error;
         row.Slot = slot;
         return row;
@@ -247,9 +247,9 @@ std::vector<ImportRow> FindImportFiles(const std::string& folder, int kind) {
     return rows;
 }
 
-TargetState InspectTarget(const std::string& resPath, int entry, int type) {
+TargetState InspectTarget(const std::string& containerPath, int entry, int type) {
     PortraitSlot located;
-    if (!ValidTarget(entry, type) || LocateSlot(resPath, type - 1, entry, located) == 0)
+    if (!ValidTarget(entry, type) || LocateSlot(containerPath, type - 1, entry, located) == 0)
         return TargetState::Missing;
     return IsBlank(located) ? TargetState::Blank : TargetState::Full;
 }
@@ -262,12 +262,12 @@ ImportResult ImportFiles(const ImportRequest& request) {
         if (request.Rows[i].Ticked)
             ticked.push_back(i);
         else
-            result.Rows[i].Error = ImportError::Unticked;
+            result.Rows[i].Error = ImportRowError::Unticked;
     }
 
     // The write lock for the whole run; an interrupted earlier change is rolled back first.
     GameChange change =
-        GameChange::Open(FolderOf(ResolveCaseInsensitive(request.ResFilePath)), request.LockWait);
+        GameChange::Open(FolderOf(ResolveCaseInsensitive(request.ContainerPath)), request.LockWait);
     std::array<int, SlotCount> entryCounts{};
     if (!change.Ok()) {
         result.Error = ImportRunError::ChangeFailed;
@@ -281,8 +281,8 @@ ImportResult ImportFiles(const ImportRequest& request) {
     auto markUnhandled = [&] {
         for (std::size_t i : ticked)
             if (result.Rows[i].Status == ImportStatus::NotImported &&
-                result.Rows[i].Error == ImportError::None)
-                result.Rows[i].Error = ImportError::Stopped;
+                result.Rows[i].Error == ImportRowError::None)
+                result.Rows[i].Error = ImportRowError::Stopped;
     };
     if (result.Error != ImportRunError::None) {
         markUnhandled();
@@ -298,7 +298,7 @@ ImportResult ImportFiles(const ImportRequest& request) {
             Decoded decoded;
             try {
                 decoded.Picture =
-                    LoadImageFile(request.Folder + row.FileName, true, request.Pictures);
+                    LoadImageFile(request.Folder + row.FileName, ReadFormat::Bgra32, request.Pictures);
                 if (decoded.Picture.Ok() && ValidTarget(row.Entry, row.Type)) {
                     Bitmap& picture = decoded.Picture.Picture;
                     const int edge = TextureEdgeOf(PortraitType(row.Type));

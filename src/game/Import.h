@@ -51,11 +51,11 @@ enum class TargetState {
     Blank,   // the blank image: the import appends a new texture (and the entry's other images)
     Missing, // the container has no such entry, or the image cannot be located
 };
-TargetState InspectTarget(const std::string& resPath, int entry, int type);
+TargetState InspectTarget(const std::string& containerPath, int entry, int type);
 
 enum class ImportStatus { NotImported, Imported, Failed };
 
-enum class ImportError {
+enum class ImportRowError {
     None,
     Unticked,          // not chosen: not imported
     FileMissing,       // the file is gone: not imported
@@ -70,7 +70,7 @@ enum class ImportError {
 
 struct ImportRowResult {
     ImportStatus Status = ImportStatus::NotImported;
-    ImportError Error = ImportError::None;
+    ImportRowError Error = ImportRowError::None;
     PictureError Picture = PictureError::None; // for PictureUnreadable
     std::string Detail;                        // the decoder's words, where it has them
     std::uint64_t Width = 0, Height = 0;       // the picture's stated size, for TooLarge
@@ -96,7 +96,7 @@ struct ImportProgress {
 
 struct ImportRequest {
     std::string Folder; // the files' folder, ending with '/'
-    std::string ResFilePath;
+    std::string ContainerPath;
     std::string ProgramDir; // its Backup folder and data.bin
     std::vector<ImportRow> Rows;
     // Save an image once before it is overwritten, when its entry's built-in flag is 1.

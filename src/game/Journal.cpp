@@ -172,10 +172,6 @@ bool WriteBack(const std::vector<Record>& records, std::int64_t containerLength,
     return !table.IsOpen() || Sync(table);
 }
 
-std::string ContainerPathIn(const std::string& gameDir) {
-    return ResolveCaseInsensitive(gameDir + "resfiles_01.bin");
-}
-
 } // namespace
 
 void SetFileChangeHook(FileChangeHook hook) {
@@ -206,7 +202,7 @@ JournalInspection InspectJournal(const std::string& gameDir) {
         inspection.State = JournalState::Torn;
         return inspection;
     }
-    FileHandle container(ContainerPathIn(gameDir), ModeRead);
+    FileHandle container(ContainerPath(gameDir), ModeRead);
     if (!container.IsOpen() || IdentityOf(container.Descriptor()) != parsed.Container) {
         inspection.State = JournalState::Stale;
         return inspection;
@@ -240,7 +236,7 @@ RecoveryResult RollBackInterruptedChange(const std::string& gameDir) {
     const ParsedJournal parsed = Parse(bytes);
     if (!parsed.Valid) return removed(RecoveryOutcome::TornRemoved);
 
-    FileHandle container(ContainerPathIn(gameDir), ModeReadWrite);
+    FileHandle container(ContainerPath(gameDir), ModeReadWrite);
     if (!container.IsOpen() && errno != ENOENT) {
         result.Outcome = RecoveryOutcome::Failed;
         result.ErrorNumber = errno;
@@ -285,7 +281,7 @@ GameChange GameChange::Open(const std::string& gameDir, std::chrono::millisecond
                           JournalPath(change.gameDir_)};
         return change;
     }
-    change.containerPath_ = ContainerPathIn(change.gameDir_);
+    change.containerPath_ = ::visagist::ContainerPath(change.gameDir_);
     change.tablePath_ = ::visagist::EnableTablePath(change.gameDir_);
     change.container_ = FileHandle(change.containerPath_, ModeReadWrite);
     change.containerSize_ = change.container_.Size();

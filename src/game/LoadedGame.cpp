@@ -1,6 +1,6 @@
 #include "game/LoadedGame.h"
 
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 
 #include <utility>
 
@@ -13,7 +13,7 @@ void LoadedGame::SetProgramDir(const std::string& programDir) {
 
 void LoadedGame::Load(PortraitList list) {
     GameExeName = std::move(list.GameExeName);
-    ResFilePath = std::move(list.ResFilePath);
+    ContainerPath = std::move(list.ContainerPath);
     GameLanguage = list.GameLanguage;
     EntryCount = list.EntryCount;
     entryRow_ = std::move(list.EntryRow);

@@ -40,7 +40,7 @@ public:
     // The loaded game: "" before loading.
     std::string GameDir; // ends with '/'
     std::string GameExeName;
-    std::string ResFilePath;
+    std::string ContainerPath;
     int GameLanguage = 0; // 1028, 1041, 2052 or 0
     std::uint16_t EntryCount = 0;
 

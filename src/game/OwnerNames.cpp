@@ -5,7 +5,7 @@
 #include "common/Settings.h"
 #include "game/Container.h"
 #include "game/FileHandle.h"
-#include "game/UniConv.h"
+#include "game/TextEncoding.h"
 
 #include <cstring>
 
@@ -54,16 +54,30 @@ std::string DataBinPath(const std::string& programDir) {
     return programDir + "data.bin";
 }
 
-int ReadFlagBit(const std::string& programDir, const std::string& gameDir, int entry,
-                bool fromSideFile) {
-    const std::string path = fromSideFile ? DataBinPath(programDir) : EnableTablePath(gameDir);
-    const std::int64_t base = fromSideFile ? BuiltInTableOffset : EnableTableOffset;
-    if (entry < 0 || !FileExists(path)) return -1;
+std::optional<bool> ReadBuiltInFlag(const std::string& programDir, int entry) {
+    return ReadFlag(FlagKind::BuiltIn, programDir, entry);
+}
+
+std::optional<bool> ReadEnableFlag(const std::string& gameDir, int entry) {
+    return ReadFlag(FlagKind::Enabled, gameDir, entry);
+}
+
+std::optional<bool> ReadFlag(FlagKind kind, const std::string& folder, int entry) {
+    const std::string path = FlagTablePath(kind, folder);
+    if (entry < 0 || !FileExists(path)) return std::nullopt;
     FileHandle file(path, ModeRead);
-    if (!file.IsOpen()) return -1;
+    if (!file.IsOpen()) return std::nullopt;
     std::uint8_t byte = 0; // a byte beyond the end of the file reads as 0
-    if (!file.ReadAt(base + entry / 8, &byte, 1)) byte = 0;
-    return (byte >> (7 - entry % 8)) & 1;
+    if (!file.ReadAt(FlagTableOffset(kind) + entry / 8, &byte, 1)) byte = 0;
+    return ((byte >> (7 - entry % 8)) & 1) != 0;
+}
+
+std::string FlagTablePath(FlagKind kind, const std::string& folder) {
+    return kind == FlagKind::BuiltIn ? DataBinPath(folder) : EnableTablePath(folder);
+}
+
+std::int64_t FlagTableOffset(FlagKind kind) {
+    return kind == FlagKind::BuiltIn ? BuiltInTableOffset : EnableTableOffset;
 }
 
 std::string ReadOwnerName(const std::string& programDir, int entry,
@@ -114,7 +128,7 @@ std::string EditDataPath(const std::string& documentsDir, const std::string& ini
                                 : gameLanguage == LangJapanese         ? "TecmoKoei\\San12\\"
                                                                        : "";
     std::string folder =
-        ToNativeSeparators(ReadSetting(iniPath, settings::MyDocPos, defaultFolder));
+        ToNativeSeparators(ReadSetting(iniPath, settings::UserDataFolder, defaultFolder));
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return ResolveCaseInsensitive(documentsDir + folder + "Edit/makedata.s12");
 }

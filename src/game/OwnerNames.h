@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,10 +19,20 @@ constexpr int EnableTableOffset = 12;
 // The side file of the program folder: programDir + "data.bin".
 std::string DataBinPath(const std::string& programDir);
 
-// −1, 0 or 1: the built-in flag from programDir's data.bin when fromSideFile, else the enable
-// flag from gameDir's enable table; −1 when the file is missing or cannot be opened.
-int ReadFlagBit(const std::string& programDir, const std::string& gameDir, int entry,
-                bool fromSideFile);
+// The entry's built-in flag from programDir's data.bin (true: one of the game's own portraits);
+// nothing when the file is missing or cannot be opened, or the entry is negative.
+std::optional<bool> ReadBuiltInFlag(const std::string& programDir, int entry);
+// The entry's enable flag from gameDir's enable table (true: the game uses the entry); nothing
+// when the table is missing or cannot be opened, or the entry is negative.
+std::optional<bool> ReadEnableFlag(const std::string& gameDir, int entry);
+
+// The two flag tables: the built-in flags of the program's data.bin and the enable flags of the
+// game's enable table, one bit an entry, the first entry of a byte in its high bit.
+enum class FlagKind { BuiltIn, Enabled };
+// folder: the program's folder for BuiltIn, the game folder for Enabled.
+std::optional<bool> ReadFlag(FlagKind kind, const std::string& folder, int entry);
+std::string FlagTablePath(FlagKind kind, const std::string& folder);
+std::int64_t FlagTableOffset(FlagKind kind);
 
 // The stored owner name (trimmed), or the default when empty, unreadable or entry ≥ 2000.
 std::string ReadOwnerName(const std::string& programDir, int entry, const std::string& defaultName);

@@ -8,11 +8,12 @@ namespace visagist {
 
 static_assert(std::uint64_t(settings::MaxPixels.Default) == DefaultMaxPixels);
 
-PictureOptions ReadPictureOptions(const std::string& iniPath, bool tgaPreview) {
+PictureOptions ReadPictureOptions(const std::string& iniPath, TgaPreviewWriting preview) {
     PictureOptions options;
     if (iniPath.empty()) return options;
-    options.AlphaExtension = ReadSetting(iniPath, settings::JpgAlphaExtName);
-    options.TgaPreview = tgaPreview && ReadSetting(iniPath, settings::TGAView) == 1;
+    options.AlphaExtension = ReadSetting(iniPath, settings::JpegAlphaSuffix);
+    options.TgaPreview =
+        preview == TgaPreviewWriting::AsSet && ReadSetting(iniPath, settings::TgaPreview) == 1;
     options.MaxPixels = ReadPixelBudget(iniPath);
     return options;
 }

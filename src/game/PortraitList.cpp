@@ -12,7 +12,7 @@
 #include "game/Journal.h"
 #include "game/OwnerNames.h"
 #include "game/SideFileTables.h"
-#include "game/UniConv.h"
+#include "game/TextEncoding.h"
 #include "game/VersionInfo.h"
 
 #include <map>
@@ -50,16 +50,16 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
     PortraitList list;
     const int systemLocale = options.SystemLocale ? options.SystemLocale : SystemDefaultLocale();
     list.GameDir = options.GameDir;
-    list.GameExeName = ReadSetting(options.IniPath, settings::GameFile);
-    list.ResFilePath = ResolveCaseInsensitive(list.GameDir + "resfiles_01.bin");
-    TFileVersionInfo version;
+    list.GameExeName = ReadSetting(options.IniPath, settings::GameExecutable);
+    list.ContainerPath = ContainerPath(list.GameDir);
+    VersionInfo version;
     if (ReadVersionInfo(ResolveCaseInsensitive(list.GameDir + list.GameExeName), version))
-        list.GameLanguage = version.LocaleLNG;
-    list.ResFileSize = GetFileSize64(list.ResFilePath);
+        list.GameLanguage = version.Language;
+    list.ContainerSize = GetFileSize64(list.ContainerPath);
 
     // One routine, one opening and one read of each file: the container's tables, data.bin's
     // names and the enable table.
-    FileHandle container(list.ResFilePath, ModeRead);
+    FileHandle container(list.ContainerPath, ModeRead);
     const OwnerNameTable names(options.ProgramDir);
     // The enable table is read here; the bits that differ are switched afterwards in one change.
     std::vector<std::uint8_t> enableTable;

@@ -43,8 +43,8 @@ struct PortraitListOptions {
 };
 
 struct PortraitList {
-    std::string GameDir, GameExeName, ResFilePath;
-    std::int64_t ResFileSize = 0;
+    std::string GameDir, GameExeName, ContainerPath;
+    std::int64_t ContainerSize = 0;
     int GameLanguage = 0; // 1028, 1041, 2052 or 0
     std::uint16_t EntryCount = 0;
     std::vector<std::uint16_t> EntryRow; // list row of each entry, NotListed when not listed

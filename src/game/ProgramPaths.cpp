@@ -138,13 +138,11 @@ std::string GetDocumentsFolder(const std::string& gameDir, const std::string& ov
     return DirectoryExists(folder) ? WithSeparator(ResolveCaseInsensitive(folder)) : std::string();
 }
 
-bool ExtractSideFile(const std::string& resourceType, const std::string& resourceName,
-                     const std::string& path) {
-    if (resourceType != "MyData" || resourceName != "MyFile") return false;
+bool WriteDataBinTemplate(const std::string& path) {
     return bool(WriteFileAtomically(path, DataBinTemplate, DataBinTemplate_size));
 }
 
-bool HoldsResourceFile(const std::string& folder) {
+bool HoldsContainer(const std::string& folder) {
     return !folder.empty() && FileExists(WithSeparator(folder) + "resfiles_01.bin");
 }
 
@@ -152,14 +150,14 @@ GameFolderChoice LocateGameFolder(const std::string& programDir, const std::stri
                                   const GameFolderPicker& picker) {
     GameFolderChoice choice;
     // A program placed in the game folder always uses that folder.
-    if (HoldsResourceFile(programDir)) {
+    if (HoldsContainer(programDir)) {
         choice.Folder = WithSeparator(programDir);
         return choice;
     }
     std::string stored =
-        WithSeparator(ToNativeSeparators(ReadSetting(iniPath, settings::GamePath)));
+        WithSeparator(ToNativeSeparators(ReadSetting(iniPath, settings::GameFolder)));
     if (stored == "/") stored.clear();
-    if (HoldsResourceFile(stored)) {
+    if (HoldsContainer(stored)) {
         choice.Folder = stored;
         return choice;
     }
@@ -167,7 +165,7 @@ GameFolderChoice LocateGameFolder(const std::string& programDir, const std::stri
     std::string chosen = picker("请选择游戏所在目录:", "");
     if (chosen.empty()) return choice;
     chosen = WithSeparator(chosen);
-    choice.Stored = WriteSetting(iniPath, settings::GamePath, chosen);
+    choice.Stored = WriteSetting(iniPath, settings::GameFolder, chosen);
     if (choice.Stored) choice.Folder = chosen;
     return choice;
 }

@@ -27,10 +27,9 @@ std::string DocumentsOverride();
 // drive_c), else the XDG documents folder.
 std::string GetDocumentsFolder(const std::string& gameDir, const std::string& override = "");
 
-// Writes an embedded template ("MyData", "MyFile": the data.bin template) to path; false on any
-// failure or for an unknown resource.
-bool ExtractSideFile(const std::string& resourceType, const std::string& resourceName,
-                     const std::string& path);
+// Writes the data.bin template built into the program (no names, every built-in flag set) to
+// path in one step; false on any failure, which leaves an existing file as it was.
+[[nodiscard]] bool WriteDataBinTemplate(const std::string& path);
 
 // Asks the user for a folder (title, initial folder); returns "" when cancelled.
 using GameFolderPicker =
@@ -47,6 +46,6 @@ GameFolderChoice LocateGameFolder(const std::string& programDir, const std::stri
                                   const GameFolderPicker& picker);
 
 // True when the folder holds resfiles_01.bin (any letter case), a regular file.
-bool HoldsResourceFile(const std::string& folder);
+bool HoldsContainer(const std::string& folder);
 
 } // namespace visagist

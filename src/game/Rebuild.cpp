@@ -511,7 +511,7 @@ void RemoveLeftovers(const std::string& target) {
 
 } // namespace
 
-RebuildResult RebuildResFile(const std::string& path, const RebuildProgressFn& progress) {
+RebuildResult RebuildContainer(const std::string& path, const RebuildProgressFn& progress) {
     // One writer per game folder for the whole run; a change that a crash interrupted is rolled
     // back first, so that the copy is of a whole state.
     const std::string gameDir = FolderOf(path);

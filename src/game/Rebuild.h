@@ -83,6 +83,6 @@ struct RebuildResult {
 // byte), flushes it and renames it over path. The whole container is checked before anything is
 // written; on any failure the old file is unchanged and the temporary file is gone.
 // The old file's blocks stay in use until result.OldFile is released (or goes away).
-RebuildResult RebuildResFile(const std::string& path, const RebuildProgressFn& progress = {});
+RebuildResult RebuildContainer(const std::string& path, const RebuildProgressFn& progress = {});
 
 } // namespace visagist

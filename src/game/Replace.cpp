@@ -9,7 +9,7 @@
 #include "game/History.h"
 #include "game/Journal.h"
 #include "game/PictureSettings.h"
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 
 namespace visagist {
 
@@ -37,14 +37,15 @@ Bitmap PrepareSlotPicture(int slot, const Bitmap& picture, bool opaqueHeads) {
 
 void ApplyHalfBodyMask(Bitmap& halfBody, const std::string& maskPath, const std::string& iniPath) {
     Bitmap grey = AlphaToGrey(halfBody);
-    ApplyMask(grey, maskPath, ReadPictureOptions(iniPath, false)); // a mask writes no preview
+    ApplyMask(grey, maskPath,
+              ReadPictureOptions(iniPath, TgaPreviewWriting::Never)); // a mask writes no preview
     halfBody = CompositeLayers(halfBody, halfBody, grey);
 }
 
 std::string MaskFilePath(const std::string& iniPath, const std::string& programDir,
                          bool useDefaultMask) {
     if (useDefaultMask) return {};
-    const std::string setting = ReadSetting(iniPath, settings::MaskBitmap);
+    const std::string setting = ReadSetting(iniPath, settings::MaskFile);
     if (setting.find_first_of("/\\") == std::string::npos) return programDir + setting;
     return ToNativeSeparators(setting);
 }
@@ -80,14 +81,14 @@ ReplaceOutcome ReplaceEntryImages(const ReplaceRequest& request) {
     // One change under the game folder's write lock, the backup included: an interrupted change
     // is rolled back before anything is read, and the four images are written together or not
     // at all.
-    GameChange change = GameChange::Open(FolderOf(ResolveCaseInsensitive(request.ResFilePath)));
+    GameChange change = GameChange::Open(FolderOf(ResolveCaseInsensitive(request.ContainerPath)));
     if (!change.Ok()) {
         for (int slot = 0; slot < SlotCount; ++slot)
             outcome.FailedSlots.push_back(slot);
         return outcome;
     }
     outcome.BackupComplete =
-        BackupEntry(request.ProgramDir, request.ResFilePath, request.Entry).Ok();
+        BackupEntry(request.ProgramDir, request.ContainerPath, request.Entry).Ok();
     StepRecorder step(change, StepKind::Replace);
     step.Note(request.Entry, (1u << SlotCount) - 1);
     EntryWriter writer(change);

@@ -48,7 +48,7 @@ struct ReplaceOutcome {
 struct ReplaceRequest {
     std::string ProgramDir; // the Backup folder lives here
     std::string IniPath;
-    std::string ResFilePath;
+    std::string ContainerPath;
     int Entry = 0;
     std::array<Bitmap, 4> Pictures; // in slot order: small head, micro head, half-body, medium
     bool OpaqueHeads = true;        // only the half-body keeps its alpha

@@ -15,24 +15,22 @@ constexpr int HeldEntries = 65536;
 
 } // namespace
 
-FlagTable::FlagTable(const std::string& programDir, const std::string& gameDir, bool fromSideFile)
-    : programDir_(programDir), gameDir_(gameDir), fromSideFile_(fromSideFile) {
-    const std::string path = fromSideFile ? DataBinPath(programDir) : EnableTablePath(gameDir);
-    const std::int64_t base = fromSideFile ? BuiltInTableOffset : EnableTableOffset;
+FlagTable::FlagTable(FlagKind kind, const std::string& folder) : kind_(kind), folder_(folder) {
+    const std::string path = FlagTablePath(kind, folder);
     if (!FileExists(path)) return;
     FileHandle file(path, ModeRead);
     if (!file.IsOpen()) return;
     present_ = true;
     bytes_.resize(HeldEntries / 8);
-    bytes_.resize(file.ReadUpTo(base, bytes_.data(), bytes_.size()));
+    bytes_.resize(file.ReadUpTo(FlagTableOffset(kind), bytes_.data(), bytes_.size()));
 }
 
-int FlagTable::Bit(int entry) const {
-    if (entry < 0 || !present_) return -1;
-    if (entry >= HeldEntries) return ReadFlagBit(programDir_, gameDir_, entry, fromSideFile_);
+std::optional<bool> FlagTable::Flag(int entry) const {
+    if (entry < 0 || !present_) return std::nullopt;
+    if (entry >= HeldEntries) return ReadFlag(kind_, folder_, entry);
     const std::size_t at = std::size_t(entry) / 8;
     const std::uint8_t byte = at < bytes_.size() ? bytes_[at] : 0;
-    return (byte >> (7 - entry % 8)) & 1;
+    return ((byte >> (7 - entry % 8)) & 1) != 0;
 }
 
 OwnerNameTable::OwnerNameTable(const std::string& programDir) {

@@ -3,7 +3,10 @@
 // the owner names of data.bin. Each gives what the per-entry routine gives.
 #pragma once
 
+#include "game/OwnerNames.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,17 +14,17 @@ namespace visagist {
 
 class FlagTable {
 public:
-    // The same arguments as ReadFlagBit, less the entry.
-    FlagTable(const std::string& programDir, const std::string& gameDir, bool fromSideFile);
+    // folder: the program's folder for the built-in flags, the game folder for the enable flags.
+    FlagTable(FlagKind kind, const std::string& folder);
 
-    // −1 when the file is missing or cannot be opened (or the entry is negative), else the bit;
-    // a byte past the end of the file reads as 0. Entries past the first 65536 are read from the
-    // file.
-    int Bit(int entry) const;
+    // Nothing when the file is missing or cannot be opened (or the entry is negative), else the
+    // flag; a byte past the end of the file reads as 0. Entries past the first 65536 are read
+    // from the file.
+    std::optional<bool> Flag(int entry) const;
 
 private:
-    std::string programDir_, gameDir_;
-    bool fromSideFile_;
+    FlagKind kind_;
+    std::string folder_;
     bool present_ = false;
     std::vector<std::uint8_t> bytes_; // from the first flag byte, as far as the file holds them
 };

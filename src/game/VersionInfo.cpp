@@ -94,10 +94,10 @@ public:
             countOffset = 108;
         else
             return false;
-        constexpr std::size_t kResourceDirectory = 2;
-        const std::size_t resourceEntry = countOffset + 4 + 8 * kResourceDirectory;
+        constexpr std::size_t ResourceDirectory = 2;
+        const std::size_t resourceEntry = countOffset + 4 + 8 * ResourceDirectory;
         if (resourceEntry + 8 > optional.size() ||
-            LoadLE32(optional.data() + countOffset) <= kResourceDirectory)
+            LoadLE32(optional.data() + countOffset) <= ResourceDirectory)
             return false;
         resourceRva = LoadLE32(optional.data() + resourceEntry);
         const std::uint32_t resourceSize = LoadLE32(optional.data() + resourceEntry + 4);
@@ -135,8 +135,8 @@ private:
     std::vector<Section> sections_;
 };
 
-constexpr std::uint32_t kHighBit = 0x80000000;
-constexpr std::uint32_t kVersionResourceType = 16;
+constexpr std::uint32_t HighBit = 0x80000000;
+constexpr std::uint32_t VersionResourceType = 16;
 
 struct DirectoryEntry {
     std::uint32_t name;   // an id, or with the high bit a name's offset
@@ -169,17 +169,17 @@ bool ReadVersionResource(const ByteSource& source, std::vector<std::uint8_t>& re
     if (!ReadDirectory(image, rootRva, 0, entries)) return false;
     std::optional<std::uint32_t> next;
     for (const DirectoryEntry& entry : entries)
-        if (entry.name == kVersionResourceType) {
+        if (entry.name == VersionResourceType) {
             next = entry.target;
             break;
         }
     for (int level = 0; level < 2; ++level) {
-        if (!next || !(*next & kHighBit)) return false;
-        if (!ReadDirectory(image, rootRva, *next & ~kHighBit, entries) || entries.empty())
+        if (!next || !(*next & HighBit)) return false;
+        if (!ReadDirectory(image, rootRva, *next & ~HighBit, entries) || entries.empty())
             return false;
         next = entries.front().target;
     }
-    if (*next & kHighBit) return false;
+    if (*next & HighBit) return false;
 
     std::uint8_t dataEntry[16];
     if (!image.ReadRva(std::uint64_t(rootRva) + *next, dataEntry, sizeof dataEntry)) return false;
@@ -308,27 +308,27 @@ std::string StringValue(const std::vector<std::uint8_t>& record, const Block& bl
     return text;
 }
 
-bool ParseVersionInfo(const ByteSource& source, TFileVersionInfo& info) {
+bool ParseVersionInfo(const ByteSource& source, VersionInfo& info) {
     std::vector<std::uint8_t> record;
     if (!ReadVersionResource(source, record)) return false;
 
-    TFileVersionInfo result;
+    VersionInfo result;
     const auto root = Query(record, {});
-    constexpr std::size_t kFixedBytes = 13 * 4;
-    if (!root || root->valueBytes < kFixedBytes) return false;
+    constexpr std::size_t FixedBytes = 13 * 4;
+    if (!root || root->valueBytes < FixedBytes) return false;
     for (std::size_t i = 0; i < result.FixedInfo.size(); ++i)
         result.FixedInfo[i] = LoadLE32(record.data() + root->valueStart + 4 * i);
     if (result.FixedInfo[0] != 0xFEEF04BD) return false;
 
     const auto translation = Query(record, {"VarFileInfo", "Translation"});
     if (translation && translation->valueBytes >= 4) {
-        result.LocaleLNG = LoadLE16(record.data() + translation->valueStart);
-        result.LocaleCodePage = LoadLE16(record.data() + translation->valueStart + 2);
+        result.Language = LoadLE16(record.data() + translation->valueStart);
+        result.CodePage = LoadLE16(record.data() + translation->valueStart + 2);
     }
 
     char table[9];
-    std::snprintf(table, sizeof table, "%04X%04X", unsigned(result.LocaleLNG),
-                  unsigned(result.LocaleCodePage));
+    std::snprintf(table, sizeof table, "%04X%04X", unsigned(result.Language),
+                  unsigned(result.CodePage));
     auto lookUp = [&](const char* name) -> std::optional<std::string> {
         const auto block = Query(record, {"StringFileInfo", table, name});
         if (!block) return std::nullopt;
@@ -338,16 +338,16 @@ bool ParseVersionInfo(const ByteSource& source, TFileVersionInfo& info) {
     const auto company = lookUp("CompanyName");
     if (!company) return false;
     result.CompanyName = *company;
-    const std::pair<const char*, std::string TFileVersionInfo::*> fields[] = {
-        {"FileDescription", &TFileVersionInfo::FileDescription},
-        {"FileVersion", &TFileVersionInfo::FileVersion},
-        {"InternalName", &TFileVersionInfo::InternalName},
-        {"LegalCopyright", &TFileVersionInfo::LegalCopyright},
-        {"LegalTrademarks", &TFileVersionInfo::LegalTrademarks},
-        {"OriginalFilename", &TFileVersionInfo::OriginalFilename},
-        {"ProductName", &TFileVersionInfo::ProductName},
-        {"ProductVersion", &TFileVersionInfo::ProductVersion},
-        {"Comments", &TFileVersionInfo::Comments},
+    const std::pair<const char*, std::string VersionInfo::*> fields[] = {
+        {"FileDescription", &VersionInfo::FileDescription},
+        {"FileVersion", &VersionInfo::FileVersion},
+        {"InternalName", &VersionInfo::InternalName},
+        {"LegalCopyright", &VersionInfo::LegalCopyright},
+        {"LegalTrademarks", &VersionInfo::LegalTrademarks},
+        {"OriginalFilename", &VersionInfo::OriginalFilename},
+        {"ProductName", &VersionInfo::ProductName},
+        {"ProductVersion", &VersionInfo::ProductVersion},
+        {"Comments", &VersionInfo::Comments},
     };
     for (const auto& [name, field] : fields)
         if (auto value = lookUp(name)) result.*field = std::move(*value);
@@ -359,19 +359,19 @@ bool ParseVersionInfo(const ByteSource& source, TFileVersionInfo& info) {
 
 } // namespace
 
-bool ReadVersionInfoFromBytes(const std::uint8_t* data, std::size_t size, TFileVersionInfo& info) {
+bool ReadVersionInfoFromBytes(const std::uint8_t* data, std::size_t size, VersionInfo& info) {
     if (!data && size > 0) return false;
     return ParseVersionInfo(MemorySource(data, size), info);
 }
 
-bool ReadVersionInfo(const std::string& path, TFileVersionInfo& info) {
+bool ReadVersionInfo(const std::string& path, VersionInfo& info) {
     // Non-blocking, so that a FIFO in place of the file cannot stall the open.
     const int fd = ::open(ResolveCaseInsensitive(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st;
     bool ok = false;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        std::uint64_t(st.st_size) <= kMaxExecutableBytes)
+        std::uint64_t(st.st_size) <= MaxExecutableBytes)
         ok = ParseVersionInfo(FileSource(fd, std::uint64_t(st.st_size)), info);
     ::close(fd);
     return ok;

@@ -9,7 +9,7 @@
 
 namespace visagist {
 
-struct TFileVersionInfo {
+struct VersionInfo {
     // Signature 0xFEEF04BD, structure version, file version high/low, product version high/low,
     // flags mask, flags, operating system, file type, file subtype, file date high/low.
     std::array<std::uint32_t, 13> FixedInfo{};
@@ -23,21 +23,21 @@ struct TFileVersionInfo {
     std::string ProductName;
     std::string ProductVersion;
     std::string Comments;
-    std::string LocalPort;           // "66500" when the record has none
-    std::int32_t LocaleLNG = 0;      // language of the first translation, 0 when none
-    std::int32_t LocaleCodePage = 0; // its code page, 0 when none
+    std::string LocalPort;     // "66500" when the record has none
+    std::int32_t Language = 0; // language of the first translation, 0 when none
+    std::int32_t CodePage = 0; // its code page, 0 when none
 };
 
 // Executables larger than this are refused without being read.
-inline constexpr std::uint64_t kMaxExecutableBytes = 256ull << 20;
+inline constexpr std::uint64_t MaxExecutableBytes = 256ull << 20;
 
 // Fills info from the executable's version record. False, with info untouched, when the file is
 // missing, is no PE executable, or its record has no fixed part or no CompanyName string in the
 // table of its first translation (table 00000000 when there is no translation).
-bool ReadVersionInfo(const std::string& path, TFileVersionInfo& info);
+bool ReadVersionInfo(const std::string& path, VersionInfo& info);
 
 // The same over an executable already in memory.
-bool ReadVersionInfoFromBytes(const std::uint8_t* data, std::size_t size, TFileVersionInfo& info);
+bool ReadVersionInfoFromBytes(const std::uint8_t* data, std::size_t size, VersionInfo& info);
 
 // The file's size in bytes, 0 when there is no such file (names matched without regard to case).
 std::int64_t GetFileSize64(const std::string& path);

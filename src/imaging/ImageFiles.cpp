@@ -3,7 +3,7 @@
 #include "common/FileIo.h"
 #include "common/PortraitTypes.h"
 #include "imaging/ImageFilesIo.h"
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -232,7 +232,8 @@ PictureResult LoadTgaFile(const std::string& path, const PictureOptions& options
     return result;
 }
 
-PictureResult LoadImageFile(const std::string& path, bool want32, const PictureOptions& options) {
+PictureResult LoadImageFile(const std::string& path, ReadFormat format,
+                            const PictureOptions& options) {
     PictureResult result;
     try {
         switch (DetectImageType(path)) {
@@ -254,7 +255,8 @@ PictureResult LoadImageFile(const std::string& path, bool want32, const PictureO
         if (!result.Ok()) return result;
         // A TGA of image type 0 holds no picture.
         if (result.Picture.Empty()) return PictureResult::Failure(PictureError::NotAPicture);
-        if (want32 && result.Picture.Format() != PixelFormat::Bgra32) SetAlpha(result.Picture, 255);
+        if (format == ReadFormat::Bgra32 && result.Picture.Format() != PixelFormat::Bgra32)
+            SetAlpha(result.Picture, 255);
         return result;
     } catch (const std::exception&) {
         // Only memory can run out here: every size was checked against the budget.

@@ -71,9 +71,10 @@ struct [[nodiscard]] PictureResult {
 ImageFileType DetectImageType(const std::string& path);
 ImageFileType DetectImageType(const std::uint8_t* head, std::size_t size);
 
-// want32: the result is Bgra32 (opaque where the file has no alpha); only BMP files of fewer
-// than 32 bits come back Bgr24 otherwise.
-PictureResult LoadImageFile(const std::string& path, bool want32,
+// The pixel format a picture is read into: Bgra32 always (opaque where the file has no alpha),
+// or as stored, where only BMP files of fewer than 32 bits come back Bgr24.
+enum class ReadFormat { AsStored, Bgra32 };
+PictureResult LoadImageFile(const std::string& path, ReadFormat format,
                             const PictureOptions& options = {});
 // Each gives a Bgra32 picture.
 PictureResult LoadPngFile(const std::string& path, const PictureOptions& options = {});

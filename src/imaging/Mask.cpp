@@ -2,7 +2,7 @@
 // file, and its multiplication into a grey picture.
 #include "common/PortraitTypes.h"
 #include "imaging/ImageFiles.h"
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,10 +12,10 @@ namespace visagist {
 namespace {
 
 // A mask covers the visible part of the half-body texture.
-constexpr int kMaskWidth = VisibleSizeOf(PortraitType::HalfBody).Width;
-constexpr int kMaskHeight = VisibleSizeOf(PortraitType::HalfBody).Height;
-constexpr int kRampSteps = 40;
-constexpr int kCornerEllipse = 15;
+constexpr int MaskWidth = VisibleSizeOf(PortraitType::HalfBody).Width;
+constexpr int MaskHeight = VisibleSizeOf(PortraitType::HalfBody).Height;
+constexpr int RampSteps = 40;
+constexpr int CornerEllipse = 15;
 
 // Columns left uncovered at each end of a row that lies `rowFromEdge` rows inside the nearer
 // top or bottom edge. The corner ellipse (width ew, height eh) fills the ew × eh box in the
@@ -63,18 +63,18 @@ void MakeDefaultMask(Bitmap& target, const std::string& maskPath, const PictureO
     std::error_code error;
     if (!maskPath.empty() && std::filesystem::is_regular_file(maskPath, error)) {
         // An unreadable file gives an empty picture, which SetSize turns all white.
-        target = LoadImageFile(maskPath, false, options).Picture;
-        target.SetSize(kMaskWidth, kMaskHeight);
+        target = LoadImageFile(maskPath, ReadFormat::AsStored, options).Picture;
+        target.SetSize(MaskWidth, MaskHeight);
         return;
     }
-    target = Bitmap(kMaskWidth, kMaskHeight, PixelFormat::Bgra32);
-    target.FillRect(0, 0, kMaskWidth, kMaskHeight, MakeRgb(0, 0, 0));
-    for (int i = 0; i < kRampSteps; ++i) {
+    target = Bitmap(MaskWidth, MaskHeight, PixelFormat::Bgra32);
+    target.FillRect(0, 0, MaskWidth, MaskHeight, MakeRgb(0, 0, 0));
+    for (int i = 0; i < RampSteps; ++i) {
         // i·255/39 rounded: 39 is odd, so no quotient ends in exactly .5.
         const auto grey = std::uint8_t((i * 255 + 19) / 39);
         const int inset = HalfRoundedEven(i);
-        FillRoundRect(target, inset, inset, kMaskWidth - inset, kMaskHeight - i, kCornerEllipse,
-                      kCornerEllipse, MakeRgb(grey, grey, grey));
+        FillRoundRect(target, inset, inset, MaskWidth - inset, MaskHeight - i, CornerEllipse,
+                      CornerEllipse, MakeRgb(grey, grey, grey));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "imaging/Resample.h"
 
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 #include "maker/Compose.h"
 
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,9 +14,9 @@ namespace visagist::maker {
 namespace {
 
 // Below this many pixels a second thread costs more than it saves.
-constexpr std::int64_t kParallelPixels = 256 * 1024;
+constexpr std::int64_t ParallelPixels = 256 * 1024;
 
-constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
+constexpr std::uint8_t White[4] = {255, 255, 255, 255};
 
 // BlendChannel(x, y, w): ((255 − w)·x + w·y + 127) div 255; the sum fits 16 bits.
 inline std::uint8_t Blend(unsigned x, unsigned y, unsigned w) {
@@ -82,8 +82,8 @@ void ComposeRows(const Layer& back, const Layer& fore, const Layer& mask, Bitmap
         }
 #endif
         for (; x < right; ++x, o += 4) {
-            const std::uint8_t* b = x < backEnd ? backRow + std::size_t(x) * back.bpp : kWhite;
-            const std::uint8_t* f = x < foreEnd ? foreRow + std::size_t(x) * fore.bpp : kWhite;
+            const std::uint8_t* b = x < backEnd ? backRow + std::size_t(x) * back.bpp : White;
+            const std::uint8_t* f = x < foreEnd ? foreRow + std::size_t(x) * fore.bpp : White;
             const unsigned m = x < maskEnd ? maskRow[std::size_t(x) * mask.bpp] : 0;
             o[0] = Blend(b[0], f[0], m);
             o[1] = Blend(b[1], f[1], m);
@@ -95,7 +95,7 @@ void ComposeRows(const Layer& back, const Layer& fore, const Layer& mask, Bitmap
 
 // Runs rows(top, bottom) over [0, height), split in two halves on two threads when it pays.
 template <typename Rows> void SplitRows(int height, std::int64_t pixels, Rows rows) {
-    if (pixels < kParallelPixels || std::thread::hardware_concurrency() < 2) {
+    if (pixels < ParallelPixels || std::thread::hardware_concurrency() < 2) {
         rows(0, height);
         return;
     }

@@ -1,6 +1,6 @@
 #include "maker/PortraitMaker.h"
 
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 #include "maker/Compose.h"
 
 #include <filesystem>
@@ -79,7 +79,7 @@ void PortraitMaker::LoadPicture(Picture picture, const std::string& sourceName) 
 
 PictureResult PortraitMaker::OpenFile(const std::string& path, Point visibleOrigin,
                                       const PictureOptions& options) {
-    PictureResult read = LoadImageFile(path, true, options);
+    PictureResult read = LoadImageFile(path, ReadFormat::Bgra32, options);
     if (!read.Ok()) return read;
     OpenPicture(std::move(read.Picture), path, visibleOrigin);
     return PictureResult{};
@@ -95,11 +95,11 @@ void PortraitMaker::OpenPicture(Bitmap picture, const std::string& path, Point v
     ShowView(LayerView::Normal);
 }
 
-void PortraitMaker::TakeFromGame(const Bitmap& halfBody, const std::string& resFilePath,
+void PortraitMaker::TakeFromGame(const Bitmap& halfBody, const std::string& containerPath,
                                  int entry) {
     fromGame_ = true;
     fromGameEntry_ = entry;
-    LoadPicture(Share(halfBody), resFilePath + " [ " + std::to_string(entry) + " ]");
+    LoadPicture(Share(halfBody), containerPath + " [ " + std::to_string(entry) + " ]");
     ShowView(LayerView::Normal);
 }
 
@@ -267,7 +267,7 @@ void PortraitMaker::ImportPicture(Bitmap picture, bool replaceAlpha) {
 PictureResult PortraitMaker::ImportFile(const std::string& path,
                                         const std::function<bool()>& confirmReplaceAlpha,
                                         const PictureOptions& options) {
-    PictureResult read = LoadImageFile(path, false, options);
+    PictureResult read = LoadImageFile(path, ReadFormat::AsStored, options);
     if (!read.Ok()) return read;
     const bool replaceAlpha =
         ImportAsksAboutAlpha(read.Picture) && confirmReplaceAlpha && confirmReplaceAlpha();

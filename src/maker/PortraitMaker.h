@@ -99,7 +99,7 @@ public:
     // The main window's half-body texture of an entry: loaded with the source name
     // "resFilePath [ entry ]", from the game, frames where they are, normal view. The entry
     // is kept to name saved files when the main window has no row selected.
-    void TakeFromGame(const Bitmap& halfBody, const std::string& resFilePath, int entry);
+    void TakeFromGame(const Bitmap& halfBody, const std::string& containerPath, int entry);
     // Every layer and the working view become the kept copy again; frames stay; normal view.
     void Restore();
     int FromGameEntry() const { return fromGameEntry_; }

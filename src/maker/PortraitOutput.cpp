@@ -2,7 +2,7 @@
 
 #include "common/FileUtil.h"
 #include "imaging/ImageFiles.h"
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 #include "maker/Compose.h"
 
 #include <filesystem>

@@ -18,20 +18,20 @@ namespace visagist {
 namespace {
 
 // System colours 0 to 30 as red, green, blue.
-constexpr std::array<std::uint32_t, 31> kSystemColors{
+constexpr std::array<std::uint32_t, 31> SystemColors{
     0xC8C8C8, 0x000000, 0x99B4D1, 0xBFCDDB, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,
     0x000000, 0x000000, 0xB4B4B4, 0xF4F7FC, 0xABABAB, 0x3399FF, 0xFFFFFF, 0xF0F0F0,
     0xA0A0A0, 0x6D6D6D, 0x000000, 0x434E54, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
     0xFFFFE1, 0x000000, 0x0066CC, 0xB9D1EA, 0xD7E4F2, 0x3399FF, 0xF0F0F0};
 
-constexpr int kVisibleWidth = VisibleSizeOf(PortraitType::HalfBody).Width;
-constexpr int kNameBaseLine = VisibleSizeOf(PortraitType::HalfBody).Height - 30;
+constexpr int VisibleWidth = VisibleSizeOf(PortraitType::HalfBody).Width;
+constexpr int NameBaseLine = VisibleSizeOf(PortraitType::HalfBody).Height - 30;
 
 } // namespace
 
 RgbColor SystemColorRgb(int index) {
-    if (index < 0 || index >= int(kSystemColors.size())) return 0;
-    const std::uint32_t rgb = kSystemColors[std::size_t(index)];
+    if (index < 0 || index >= int(SystemColors.size())) return 0;
+    const std::uint32_t rgb = SystemColors[std::size_t(index)];
     return MakeRgb(std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb));
 }
 
@@ -61,10 +61,10 @@ void InstallFontSubstitutions() {
 
 NameStyle ReadNameStyle(const std::string& iniPath) {
     NameStyle style;
-    style.FontName = QString::fromStdString(ReadSetting(iniPath, settings::FontName));
-    style.FontSize = ReadSetting(iniPath, settings::FontSize);
-    style.Main = ResolveStoredColor(ReadSetting(iniPath, settings::FontColor1));
-    const std::int32_t outline = ReadSetting(iniPath, settings::FontColor2);
+    style.FontName = QString::fromStdString(ReadSetting(iniPath, settings::NameFont));
+    style.FontSize = ReadSetting(iniPath, settings::NameFontSize);
+    style.Main = ResolveStoredColor(ReadSetting(iniPath, settings::NameColor));
+    const std::int32_t outline = ReadSetting(iniPath, settings::NameOutlineColor);
     if (outline == SystemColorCode(SysColorBtnFace)) {
         // The complement with red and blue exchanged, as the program has always drawn it.
         style.Outline =
@@ -85,11 +85,11 @@ QFont NameFont(const NameStyle& style) {
 }
 
 int NameLeft(int textWidth) {
-    return (kVisibleWidth - textWidth) / 2;
+    return (VisibleWidth - textWidth) / 2;
 }
 
 int NameTop(const NameStyle& style) {
-    return kNameBaseLine - std::abs(NameFont(style).pixelSize());
+    return NameBaseLine - std::abs(NameFont(style).pixelSize());
 }
 
 void WriteText(std::uint8_t* bgra, int width, int height, std::ptrdiff_t stride,
@@ -101,7 +101,7 @@ void WriteText(std::uint8_t* bgra, int width, int height, std::ptrdiff_t stride,
     const QFont font = NameFont(style);
     const QFontMetrics metrics(font);
     const int x = NameLeft(metrics.horizontalAdvance(text));
-    const int y = kNameBaseLine - font.pixelSize();
+    const int y = NameBaseLine - font.pixelSize();
     const int baseline = y + metrics.ascent();
 
     QPainter painter(&canvas);

@@ -38,7 +38,7 @@ struct CodePageEntry {
 };
 
 // Full-width parentheses where the names have always had them.
-constexpr std::array<CodePageEntry, 52> kCodePageNames{{
+constexpr std::array<CodePageEntry, 52> CodePageNames{{
     {37, "IBM EBCDIC（美国 - 加拿大）"},
     {437, "OEM 美国"},
     {500, "IBM EBCDIC（国际）"},
@@ -94,8 +94,8 @@ constexpr std::array<CodePageEntry, 52> kCodePageNames{{
 }};
 
 // The language our windows speak, and the encoding of our texts.
-constexpr int kInterfaceLanguage = 2052;
-constexpr int kInterfaceCodePage = 65001;
+constexpr int InterfaceLanguage = 2052;
+constexpr int InterfaceCodePage = 65001;
 
 QString IcuDisplayName(const char* locale, const QString& displayLocale) {
     const QByteArray display = displayLocale.toLatin1();
@@ -115,7 +115,7 @@ QString FolderWithSeparator(const QString& path) {
 } // namespace
 
 QString CodePageName(int codePage) {
-    for (const CodePageEntry& entry : kCodePageNames)
+    for (const CodePageEntry& entry : CodePageNames)
         if (entry.codePage == codePage) return QString::fromUtf8(entry.name);
     return {};
 }
@@ -150,8 +150,8 @@ QString UserLocaleName() {
     return (name.isEmpty() || name == QLatin1String("C")) ? QStringLiteral("en_US") : name;
 }
 
-TFileVersionInfo ProgramVersionInfo() {
-    TFileVersionInfo info;
+VersionInfo ProgramVersionInfo() {
+    VersionInfo info;
     info.ProductName = "Visagist";
     info.ProductVersion = VISAGIST_VERSION;
     info.FileVersion = VISAGIST_VERSION;
@@ -160,12 +160,12 @@ TFileVersionInfo ProgramVersionInfo() {
     info.OriginalFilename = "visagist";
     info.InternalName = "visagist";
     info.LocalPort = "66500";
-    info.LocaleLNG = kInterfaceLanguage;
-    info.LocaleCodePage = kInterfaceCodePage;
+    info.Language = InterfaceLanguage;
+    info.CodePage = InterfaceCodePage;
     return info;
 }
 
-QStringList VersionLines(const TFileVersionInfo& info, const QString& path,
+QStringList VersionLines(const VersionInfo& info, const QString& path,
                          const QString& displayLocale) {
     auto text = [](const std::string& value) { return QString::fromStdString(value); };
     return {
@@ -174,8 +174,7 @@ QStringList VersionLines(const TFileVersionInfo& info, const QString& path,
         QStringLiteral("公司名称 : %1").arg(text(info.CompanyName)),
         QStringLiteral("文件说明 : %1").arg(text(info.FileDescription)),
         QStringLiteral("语    言 : %1 / %2")
-            .arg(LanguageDisplayName(info.LocaleLNG, displayLocale),
-                 CodePageName(info.LocaleCodePage)),
+            .arg(LanguageDisplayName(info.Language, displayLocale), CodePageName(info.CodePage)),
         QStringLiteral("原文件名 : %1").arg(text(info.OriginalFilename)),
         QStringLiteral("文件路径 : %1").arg(FolderWithSeparator(path)),
         QStringLiteral("本地语言 : %1").arg(LocaleDisplayName(UserLocaleName(), displayLocale)),
@@ -230,7 +229,7 @@ AboutDialog::AboutDialog(QWidget* owner, DialogService& dialogs, std::string gam
     connect(helpButton, &QPushButton::clicked, this, &AboutDialog::showHelp);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    TFileVersionInfo game;
+    VersionInfo game;
     if (!gameExePath_.empty() && ReadVersionInfo(gameExePath_, game))
         tabs->addTab(QStringLiteral("游戏信息"));
     connect(tabs, &QTabBar::currentChanged, this, [this] { showTabDetails(); });
@@ -239,7 +238,7 @@ AboutDialog::AboutDialog(QWidget* owner, DialogService& dialogs, std::string gam
 
 void AboutDialog::showTabDetails() {
     details->clear();
-    TFileVersionInfo info;
+    VersionInfo info;
     QString path;
     if (tabs->currentIndex() == 0) {
         path = QCoreApplication::applicationFilePath();

@@ -32,9 +32,9 @@ QString LocaleDisplayName(const QString& locale, const QString& displayLocale);
 QString UserLocaleName();
 
 // Our own executable carries no Windows version record: its details come from the build.
-TFileVersionInfo ProgramVersionInfo();
+VersionInfo ProgramVersionInfo();
 // The eight lines of the memo for an executable's details; path is the executable's path.
-QStringList VersionLines(const TFileVersionInfo& info, const QString& path,
+QStringList VersionLines(const VersionInfo& info, const QString& path,
                          const QString& displayLocale);
 
 // The program's icon (data/visagist.png, built into the program).

@@ -301,15 +301,15 @@ QString HistoryFailureText(const HistoryResult& result, bool undo) {
 
 QString ExportFailureText(const ExportResult& result, const std::string& containerPath) {
     switch (result.Error) {
-    case ExportError::None:
+    case ExportRunError::None:
         return {};
-    case ExportError::NoTypes:
+    case ExportRunError::NoTypes:
         return QStringLiteral("没有选择导出头像类型。");
-    case ExportError::NoRows:
+    case ExportRunError::NoRows:
         return QStringLiteral("没有选择导出的项目。");
-    case ExportError::NoOutputFolder:
+    case ExportRunError::NoOutputFolder:
         return QStringLiteral("您所指定的文件夹不存在，请重新选择。");
-    case ExportError::CannotOpen:
+    case ExportRunError::CannotOpen:
         return QStringLiteral("无法读取资源文件 %1").arg(Text(containerPath));
     }
     return {};
@@ -318,12 +318,12 @@ QString ExportFailureText(const ExportResult& result, const std::string& contain
 QString ExportFailureText(const ExportProblem& problem) {
     const QString path = Text(problem.File.Path);
     switch (problem.Failure) {
-    case ExportFailure::Unlocated:
-    case ExportFailure::Unreadable:
+    case ExportFileError::Unlocated:
+    case ExportFileError::Unreadable:
         return QStringLiteral("%1（资源文件中的图像无法读取）").arg(path);
-    case ExportFailure::EncodeFailed:
+    case ExportFileError::EncodeFailed:
         return QStringLiteral("%1（图像无法编码）").arg(path);
-    case ExportFailure::WriteFailed:
+    case ExportFileError::WriteFailed:
         break;
     }
     if (problem.Io) return QStringLiteral("%1（无法写入）").arg(path);
@@ -347,25 +347,25 @@ QString ImportRowFailureText(const ImportRowResult& result, const ImportRow& row
                              std::uint64_t budget) {
     const QString image = ImageText(SlotOf(PortraitType(row.Type)), row.Entry);
     switch (result.Error) {
-    case ImportError::None:
-    case ImportError::Unticked:
-    case ImportError::Stopped:
+    case ImportRowError::None:
+    case ImportRowError::Unticked:
+    case ImportRowError::Stopped:
         return {};
-    case ImportError::FileMissing:
+    case ImportRowError::FileMissing:
         return QStringLiteral("%1：文件不存在").arg(Text(row.FileName));
-    case ImportError::PictureUnreadable:
+    case ImportRowError::PictureUnreadable:
         return QStringLiteral("%1：%2").arg(
             Text(row.FileName),
             PictureFailureText(result.Picture, result.Width, result.Height, budget));
-    case ImportError::OutsideContainer:
+    case ImportRowError::OutsideContainer:
         return QStringLiteral("资源文件中没有第 %1 号头像").arg(row.Entry);
-    case ImportError::NotLocated:
+    case ImportRowError::NotLocated:
         return image + QStringLiteral("在资源文件中找不到");
-    case ImportError::BackupFailed:
+    case ImportRowError::BackupFailed:
         return image + QStringLiteral("的备份无法写入，图像未改动");
-    case ImportError::WriteRefused:
+    case ImportRowError::WriteRefused:
         return EntryFailureText(result.Refusal(), row.Entry);
-    case ImportError::CommitFailed:
+    case ImportRowError::CommitFailed:
         return image + QStringLiteral("所在的一组写入无法完成，已撤销");
     }
     return image;

@@ -62,7 +62,7 @@ QString SummaryText(const ExportResult& result, const std::string& containerPath
         for (const ExportProblem& problem : result.Unreadable)
             text += QLatin1Char('\n') + ExportFailureText(problem);
     }
-    if (result.Error != ExportError::None)
+    if (result.Error != ExportRunError::None)
         text += QStringLiteral("\n\n") + ExportFailureText(result, containerPath);
     if (!result.Failed.empty()) {
         text +=
@@ -82,11 +82,11 @@ ExportDialog::ExportDialog(const LoadedGame& game, DialogService& dialogs, QWidg
 
     const std::string defaultFolder = game_.ProgramDir + "Faces/";
     showFolder(
-        Text(ToNativeSeparators(ReadSetting(game_.IniPath, settings::OutputDir, defaultFolder))));
-    const std::int32_t types = ReadSetting(game_.IniPath, settings::OutputType);
+        Text(ToNativeSeparators(ReadSetting(game_.IniPath, settings::ExportFolder, defaultFolder))));
+    const std::int32_t types = ReadSetting(game_.IniPath, settings::ExportTypes);
     for (PortraitType type : PortraitTypes)
         typeBox(type)->setChecked(types & ExportTypeBit(int(type)));
-    int kind = ReadSetting(game_.IniPath, settings::DefOutputFmt);
+    int kind = ReadSetting(game_.IniPath, settings::ExportFormat);
     kindChoice_->setCurrentIndex(kind < 0 || kind >= int(ImageKindCaptions.size()) ? 0 : kind);
 
     fillEntryList();
@@ -246,8 +246,8 @@ void ExportDialog::showPreview() {
     const QListWidgetItem* item = entryList_->currentItem();
     if (!item) return;
     PortraitSlot located;
-    if (LocateSlot(game_.ResFilePath, 0, item->data(EntryRole).toInt(), located) == 0) return;
-    const Bitmap smallHead = ReadSlotBitmap(game_.ResFilePath, located.ImageOffset);
+    if (LocateSlot(game_.ContainerPath, 0, item->data(EntryRole).toInt(), located) == 0) return;
+    const Bitmap smallHead = ReadSlotBitmap(game_.ContainerPath, located.ImageOffset);
     if (smallHead.Empty()) return;
     // As stored, alpha not applied; the visible part shows.
     const VisibleSize shown = VisibleSizeOf(PortraitType::SmallHead);
@@ -345,7 +345,7 @@ void ExportDialog::chooseFolder() {
     if (folder.isEmpty()) return;
     showFolder(folder);
     if (const SettingsResult stored =
-            WriteSetting(game_.IniPath, settings::OutputDir, folder.toStdString());
+            WriteSetting(game_.IniPath, settings::ExportFolder, folder.toStdString());
         !stored)
         dialogs_.ShowError(this, SettingsFailureText(stored));
 }
@@ -359,7 +359,7 @@ void ExportDialog::showFolder(const QString& folder) {
 
 ExportOptions ExportDialog::exportOptions(unsigned types) const {
     ExportOptions options;
-    options.ResFilePath = game_.ResFilePath;
+    options.ContainerPath = game_.ContainerPath;
     for (int line = 0; line < entryList_->count(); ++line) {
         const QListWidgetItem* item = entryList_->item(line);
         if (item->checkState() == Qt::Checked)
@@ -370,7 +370,7 @@ ExportOptions ExportDialog::exportOptions(unsigned types) const {
     options.Size = sizeChoice_->currentIndex() == 1 ? ExportSize::Texture : ExportSize::Visible;
     options.Kind = ExportKind(kindChoice_->currentIndex());
     options.OutputDir = ToNativeSeparators(folderField_->text().toStdString());
-    options.Pictures = ReadPictureOptions(game_.IniPath, false);
+    options.Pictures = ReadPictureOptions(game_.IniPath, TgaPreviewWriting::Never);
     if (namesBox_->isChecked()) {
         const NameStyle style = ReadNameStyle(game_.IniPath);
         options.DrawName = [style](Bitmap& halfBody, const std::string& owner) {
@@ -399,7 +399,7 @@ void ExportDialog::startExport() {
         return;
     }
     if (const SettingsResult stored =
-            WriteSetting(game_.IniPath, settings::OutputType, std::int32_t(types));
+            WriteSetting(game_.IniPath, settings::ExportTypes, std::int32_t(types));
         !stored) {
         dialogs_.ShowError(this, SettingsFailureText(stored));
         return;
@@ -414,14 +414,14 @@ void ExportDialog::startExport() {
     runExport(exportOptions(types), checkedCount_);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     if (const SettingsResult stored =
-            WriteSetting(game_.IniPath, settings::DefOutputFmt, kindChoice_->currentIndex());
+            WriteSetting(game_.IniPath, settings::ExportFormat, kindChoice_->currentIndex());
         !stored)
         dialogs_.ShowError(this, SettingsFailureText(stored));
 
     QString text = QStringLiteral("已导出 %1 幅图像，总共花费 %2 秒。")
                        .arg(qulonglong(lastResult_.Written.size()))
                        .arg(seconds, 0, 'f', 3);
-    if (const QString more = SummaryText(lastResult_, game_.ResFilePath); !more.isEmpty())
+    if (const QString more = SummaryText(lastResult_, game_.ContainerPath); !more.isEmpty())
         text += QStringLiteral("\n\n") + more;
     dialogs_.MessageBox(this, text, QStringLiteral("提示"), MsgIcon::None, MsgButtons::Ok,
                         MsgResult::Ok);
@@ -466,7 +466,7 @@ void ExportEntryImages(const LoadedGame& game, int row, ExportKind kind, DialogS
     if (row < 0 || row >= game.RowCount()) return;
     const GameRow& gameRow = game.Row(row);
     PortraitSlot located;
-    if (LocateSlot(game.ResFilePath, 0, gameRow.Entry, located) == 0 || IsBlank(located)) return;
+    if (LocateSlot(game.ContainerPath, 0, gameRow.Entry, located) == 0 || IsBlank(located)) return;
     const std::string folder = game.ProgramDir + "Faces/";
     if (const IoResult made = EnsureFolder(folder); !made) {
         dialogs.ShowError(owner, IoFailureText(made, QStringLiteral("无法创建文件夹")));
@@ -474,13 +474,13 @@ void ExportEntryImages(const LoadedGame& game, int row, ExportKind kind, DialogS
     }
 
     ExportOptions options;
-    options.ResFilePath = game.ResFilePath;
+    options.ContainerPath = game.ContainerPath;
     options.Rows = {{gameRow.Entry, gameRow.Name}};
     options.Types = 15;
     options.Size = ExportSize::Texture;
     options.Kind = kind;
     options.OutputDir = folder;
-    options.Pictures = ReadPictureOptions(game.IniPath, false);
+    options.Pictures = ReadPictureOptions(game.IniPath, TgaPreviewWriting::Never);
     options.Jobs = 1;
     const ExportResult result = ExportPortraits(options);
 
@@ -488,7 +488,7 @@ void ExportEntryImages(const LoadedGame& game, int row, ExportKind kind, DialogS
     for (PortraitType type : PortraitTypes)
         text += QStringLiteral("\n    ") +
                 Text(folder + ExportFileName(gameRow.Entry, gameRow.Name, int(type), kind));
-    if (const QString more = SummaryText(result, game.ResFilePath); !more.isEmpty())
+    if (const QString more = SummaryText(result, game.ContainerPath); !more.isEmpty())
         text += QStringLiteral("\n\n") + more;
     dialogs.MessageBox(owner, text, QStringLiteral("提示"), MsgIcon::None, MsgButtons::Ok,
                        MsgResult::Ok);

@@ -6,7 +6,7 @@
 
 namespace visagist {
 
-QString BuildImageFilter(bool withAllEntry) {
+QString BuildImageFilter(FilterUse use) {
     QStringList patterns;
     QStringList entries;
     for (std::size_t i = 0; i < ImageKindExtensions.size(); ++i) {
@@ -16,7 +16,7 @@ QString BuildImageFilter(bool withAllEntry) {
             << QStringLiteral("%1 (%2)|%2").arg(QString::fromUtf8(ImageKindCaptions[i]), pattern);
     }
     const QString kinds = entries.join(QLatin1Char('|'));
-    if (!withAllEntry) return kinds;
+    if (use == FilterUse::Save) return kinds;
     return QStringLiteral("所有支持的图像|") + patterns.join(QLatin1Char(';')) + QLatin1Char('|') +
            kinds;
 }

@@ -95,7 +95,7 @@ ImportDialog::ImportDialog(const LoadedGame& game, DialogService& dialogs, QWidg
     createListMenu();
 
     // The stored folder when it exists, else the program's Faces folder.
-    QString start = Text(ReadSetting(game_.IniPath, settings::InputDir));
+    QString start = Text(ReadSetting(game_.IniPath, settings::ImportFolder));
     start.replace('\\', '/');
     if (start.isEmpty() || !DirectoryExists(Utf8(start)))
         start = Text(game_.ProgramDir) + QStringLiteral("Faces/");
@@ -216,7 +216,7 @@ void ImportDialog::chooseFolder() {
     if (chosen.isEmpty()) return;
     if (!chosen.endsWith('/')) chosen += '/';
     folderField_->setText(chosen);
-    if (!WriteSetting(game_.IniPath, settings::InputDir, Utf8(chosen)))
+    if (!WriteSetting(game_.IniPath, settings::ImportFolder, Utf8(chosen)))
         dialogs_.ShowError(this, QStringLiteral("无法保存设置：%1").arg(Text(game_.IniPath)));
 }
 
@@ -259,17 +259,17 @@ void ImportDialog::showPreview() {
     Bitmap picture;
     if (previewTabs_->currentIndex() == FileTab) {
         // Reading the files to import never writes a preview beside them.
-        const PictureOptions options = ReadPictureOptions(game_.IniPath, false);
-        const PictureResult read = LoadImageFile(path, true, options);
+        const PictureOptions options = ReadPictureOptions(game_.IniPath, TgaPreviewWriting::Never);
+        const PictureResult read = LoadImageFile(path, ReadFormat::Bgra32, options);
         picture = read.Picture;
         if (!read.Ok())
             picture = TextPicture(size.width(), size.height(),
                                   PictureFailureText(read, options.MaxPixels));
     } else {
         PortraitSlot located;
-        if (!game_.ResFilePath.empty() &&
-            LocateSlot(game_.ResFilePath, type - 1, entry, located) != 0 && !IsBlank(located))
-            picture = ReadSlotBitmap(game_.ResFilePath, located.ImageOffset);
+        if (!game_.ContainerPath.empty() &&
+            LocateSlot(game_.ContainerPath, type - 1, entry, located) != 0 && !IsBlank(located))
+            picture = ReadSlotBitmap(game_.ContainerPath, located.ImageOffset);
         if (picture.Empty())
             picture = TextPicture(size.width(), size.height(), QStringLiteral("无图像"));
     }
@@ -370,11 +370,11 @@ void ImportDialog::startImport() {
             item->setToolTip(column, QString());
     }
     request.Folder = Utf8(searchedFolder_);
-    request.ResFilePath = game_.ResFilePath;
+    request.ContainerPath = game_.ContainerPath;
     request.ProgramDir = game_.ProgramDir;
     request.Backup = backupBox_->isChecked();
     // Read as a TGA is read everywhere else: TGAView = 1 cuts a half-body TGA and previews it.
-    request.Pictures = ReadPictureOptions(game_.IniPath, true);
+    request.Pictures = ReadPictureOptions(game_.IniPath, TgaPreviewWriting::AsSet);
     runImport(request, ticked);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
 
@@ -421,7 +421,7 @@ QString ImportDialog::summaryText(const ImportRequest& request, double seconds) 
         if (lastResult_.Rows[i].BackupMissed) unsaved << ImportBackupMissedText(request.Rows[i]);
     if (!unsaved.isEmpty()) text += QStringLiteral("\n\n") + unsaved.join(QLatin1Char('\n'));
     if (lastResult_.Error != ImportRunError::None)
-        text += QStringLiteral("\n\n") + ImportFailureText(lastResult_, game_.ResFilePath);
+        text += QStringLiteral("\n\n") + ImportFailureText(lastResult_, game_.ContainerPath);
     return text;
 }
 

@@ -37,7 +37,7 @@ namespace visagist {
 
 namespace {
 
-constexpr int kClientWidth = 670, kClientHeight = 536;
+constexpr int ClientWidth = 670, ClientHeight = 536;
 
 } // namespace
 
@@ -80,7 +80,7 @@ void MainWindow::createMenus() {
         {&W::fileMenu_, nullptr, &W::exportAllAction_, "exportAllAction", "批量导出(&S)...", "批量导出图像。", none, Check::None, Use::AfterLoad, &W::exportAll},
         {&W::fileMenu_, nullptr, &W::importAllAction_, "importAllAction", "批量导入(&N)", "批量导入图像。", none, Check::None, Use::AfterLoad, &W::importAll},
         {&W::fileMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
-        {&W::fileMenu_, nullptr, &W::rebuildAction_, "rebuildAction", "重建资源(&R)", "重建资源文件。", none, Check::None, Use::AfterLoad, &W::rebuildResourceFile},
+        {&W::fileMenu_, nullptr, &W::rebuildAction_, "rebuildAction", "重建资源(&R)", "重建资源文件。", none, Check::None, Use::AfterLoad, &W::rebuildContainer},
         {&W::fileMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
         {&W::fileMenu_, nullptr, &W::exitAction_, "exitAction", "退出(&X)", "退出程序", none, Check::None, Use::Always, &W::exitProgram},
 
@@ -152,7 +152,7 @@ void MainWindow::createMenus() {
 
 void MainWindow::createControls() {
     client_ = new QWidget(this);
-    client_->setFixedSize(kClientWidth, kClientHeight);
+    client_->setFixedSize(ClientWidth, ClientHeight);
     client_->setFont(PixelFont("新宋体", 12));
     client_->installEventFilter(this);
     setCentralWidget(client_);
@@ -211,13 +211,13 @@ void MainWindow::createControls() {
     }
 
     auto* statusBar = new QWidget(client_);
-    statusBar->setGeometry(0, 519, kClientWidth, 17);
+    statusBar->setGeometry(0, 519, ClientWidth, 17);
     statusBar->setAttribute(Qt::WA_NoMousePropagation); // no colour dialog from the status bar
     auto* statusLayout = new QHBoxLayout(statusBar);
     statusLayout->setContentsMargins(0, 0, 0, 0);
     statusLayout->setSpacing(2);
     // The last panel reaches the window's right edge.
-    const int widths[3] = {460, 80, kClientWidth - 460 - 80 - 4};
+    const int widths[3] = {460, 80, ClientWidth - 460 - 80 - 4};
     const Qt::Alignment alignments[3] = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter,
                                          Qt::AlignCenter};
     for (int panel = 0; panel < 3; ++panel) {
@@ -246,7 +246,7 @@ void MainWindow::prepareProgramFolder() {
     // Whatever cannot be made in the program's folder is said in one message.
     QStringList missing;
     const std::string dataBin = DataBinPath(game_.ProgramDir);
-    if (!FileExists(dataBin) && !ExtractSideFile("MyData", "MyFile", dataBin))
+    if (!FileExists(dataBin) && !WriteDataBinTemplate(dataBin))
         missing << QString::fromStdString(dataBin);
     for (const char* folder : {"Faces", "Backup"}) {
         std::error_code error;
@@ -263,8 +263,8 @@ void MainWindow::prepareProgramFolder() {
                 .arg(QString::fromStdString(game_.ProgramDir), missing.join(QLatin1Char('\n'))));
     }
     game_.DocumentsDir = GetDocumentsFolder("");
-    showNameAction_->setChecked(ReadSetting(game_.IniPath, settings::ShowWord));
-    applyMaskAction_->setChecked(ReadSetting(game_.IniPath, settings::UseMask));
+    showNameAction_->setChecked(ReadSetting(game_.IniPath, settings::ShowOwnerName));
+    applyMaskAction_->setChecked(ReadSetting(game_.IniPath, settings::MaskHalfBody));
 }
 
 PortraitView* MainWindow::displayImage(PortraitType type) const {
@@ -328,7 +328,7 @@ QString MainWindow::hintUnderPointer() const {
 namespace {
 
 // The property of a status panel that holds its whole text while the panel shows it shortened.
-constexpr const char* kWholeText = "wholeText";
+constexpr const char* WholeText = "wholeText";
 
 // The text as it fits a panel of the given width. The last keptTail characters stay whole
 // and what comes before them loses its middle, so a file's name and size stay readable.
@@ -343,7 +343,7 @@ QString FittedText(const QFontMetrics& metrics, const QString& text, int width, 
 } // namespace
 
 QString MainWindow::statusText(int panel) const {
-    return statusPanels_.at(std::size_t(panel))->property(kWholeText).toString();
+    return statusPanels_.at(std::size_t(panel))->property(WholeText).toString();
 }
 
 void MainWindow::setStatusText(int panel, const QString& text) {
@@ -354,7 +354,7 @@ void MainWindow::setStatusText(int panel, const QString& text) {
     // The panels have fixed widths, known before the window is first laid out.
     const int width = label->maximumWidth() - 2 * label->frameWidth() - 2 * label->margin() - 4;
     const QString shown = FittedText(label->fontMetrics(), text, width, keptTail);
-    label->setProperty(kWholeText, text);
+    label->setProperty(WholeText, text);
     label->setText(shown);
     label->setToolTip(shown == text ? QString() : text);
 }

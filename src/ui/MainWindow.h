@@ -95,7 +95,7 @@ private slots:
     void loadGame();
     void exportAll();
     void importAll();
-    void rebuildResourceFile();
+    void rebuildContainer();
     void exitProgram();
     // "编辑(&E)"
     void undoChange();

@@ -97,15 +97,15 @@ void MainWindow::findNext() {
 void MainWindow::chooseNameFont() {
     const std::string& ini = game_.IniPath;
     FontChoice initial;
-    initial.Family = QString::fromStdString(ReadSetting(ini, settings::FontName));
-    initial.PointSize = ReadSetting(ini, settings::FontSize);
-    initial.Color = ToQColor(ResolveStoredColor(ReadSetting(ini, settings::FontColor1)));
+    initial.Family = QString::fromStdString(ReadSetting(ini, settings::NameFont));
+    initial.PointSize = ReadSetting(ini, settings::NameFontSize);
+    initial.Color = ToQColor(ResolveStoredColor(ReadSetting(ini, settings::NameColor)));
     const std::optional<FontChoice> chosen = dialogs_.ChooseFont(this, initial);
     if (!chosen) return;
-    SettingsResult stored = WriteSetting(ini, settings::FontName, chosen->Family.toStdString());
-    if (stored) stored = WriteSetting(ini, settings::FontSize, chosen->PointSize);
+    SettingsResult stored = WriteSetting(ini, settings::NameFont, chosen->Family.toStdString());
+    if (stored) stored = WriteSetting(ini, settings::NameFontSize, chosen->PointSize);
     if (stored)
-        stored = WriteSetting(ini, settings::FontColor1, std::int32_t(ToRgbColor(chosen->Color)));
+        stored = WriteSetting(ini, settings::NameColor, std::int32_t(ToRgbColor(chosen->Color)));
     if (!stored) {
         dialogs_.ShowError(this, SettingsFailureText(stored));
         return;
@@ -115,11 +115,11 @@ void MainWindow::chooseNameFont() {
 
 void MainWindow::chooseNameColour() {
     const QColor initial =
-        ToQColor(ResolveStoredColor(ReadSetting(game_.IniPath, settings::FontColor1)));
+        ToQColor(ResolveStoredColor(ReadSetting(game_.IniPath, settings::NameColor)));
     const std::optional<QColor> chosen = dialogs_.ChooseColor(this, initial);
     if (!chosen) return;
     const SettingsResult stored =
-        WriteSetting(game_.IniPath, settings::FontColor1, std::int32_t(ToRgbColor(*chosen)));
+        WriteSetting(game_.IniPath, settings::NameColor, std::int32_t(ToRgbColor(*chosen)));
     if (!stored) {
         dialogs_.ShowError(this, SettingsFailureText(stored));
         return;

@@ -45,13 +45,13 @@ void MainWindow::restoreImages() {
     const int row = selectedRow();
     if (row < 0 || rebuilding_) return;
     const int entry = rowEntry(row);
-    if (ReadFlagBit(game_.ProgramDir, game_.GameDir, entry, true) != 1) return;
-    const RestoreReport report = RestoreEntry(game_.ProgramDir, game_.ResFilePath, entry);
+    if (ReadBuiltInFlag(game_.ProgramDir, entry) != true) return;
+    const RestoreReport report = RestoreEntry(game_.ProgramDir, game_.ContainerPath, entry);
     showRow(row);
 
     // When the user kept a pending picture, the preview does not show the entry: the icon is
     // taken from the container instead.
-    Bitmap microHead = game_.ImagePending ? ReadMicroHead(game_.ResFilePath, entry)
+    Bitmap microHead = game_.ImagePending ? ReadMicroHead(game_.ContainerPath, entry)
                                           : displayImage(PortraitType::MicroHead)->picture();
     // Icon 0 is the black square every blank row shares: a restored blank row gets its own.
     if (!microHead.Empty()) setRowIcon(row, std::move(microHead));

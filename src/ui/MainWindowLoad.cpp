@@ -46,9 +46,9 @@ std::string WithSeparator(std::string folder) {
     return folder;
 }
 
-QString FileHint(const std::string& resPath, std::int64_t size) {
+QString FileHint(const std::string& containerPath, std::int64_t size) {
     return QStringLiteral("文件：%1 ( %2 字节 )")
-        .arg(QString::fromStdString(resPath))
+        .arg(QString::fromStdString(containerPath))
         .arg(qint64(size));
 }
 
@@ -56,15 +56,15 @@ QString CheckFindingText(const CheckFinding& finding);
 
 // Why a container gave no entries: unreadable (with the system's reason), not a portrait
 // container, damaged, or holding no entries at all.
-QString ContainerProblemText(const std::string& resPath) {
-    const QString path = QString::fromStdString(resPath);
-    const int fd = ::open(resPath.c_str(), O_RDONLY | O_CLOEXEC);
+QString ContainerProblemText(const std::string& containerPath) {
+    const QString path = QString::fromStdString(containerPath);
+    const int fd = ::open(containerPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return IoFailureText(IoResult::FromErrno(errno, resPath),
+        return IoFailureText(IoResult::FromErrno(errno, containerPath),
                              QStringLiteral("无法读取资源文件")) +
                QStringLiteral("。");
     ::close(fd);
-    const std::string gameDir = resPath.substr(0, resPath.find_last_of('/') + 1);
+    const std::string gameDir = containerPath.substr(0, containerPath.find_last_of('/') + 1);
     const CheckReport report = CheckGameFolder(gameDir, 1);
     QString damage;
     for (const CheckFinding& finding : report.Findings) {
@@ -95,7 +95,7 @@ QString ContainerProblemText(const std::string& resPath) {
 PortraitList PartialList(const std::string& gameDir, const std::vector<PortraitRow>& rows) {
     PortraitList list;
     list.GameDir = gameDir;
-    list.ResFilePath = ResolveCaseInsensitive(gameDir + "resfiles_01.bin");
+    list.ContainerPath = ContainerPath(gameDir);
     int entries = 0;
     for (const PortraitRow& row : rows)
         entries = std::max(entries, row.Entry + 1);
@@ -174,7 +174,7 @@ QString CheckFindingText(const CheckFinding& finding) {
 } // namespace
 
 void MainWindow::updateFileHint() {
-    fileHint_ = FileHint(game_.ResFilePath, GetFileSize64(game_.ResFilePath));
+    fileHint_ = FileHint(game_.ContainerPath, GetFileSize64(game_.ContainerPath));
     showPointerHint(fileHint_);
 }
 
@@ -231,14 +231,14 @@ void MainWindow::loadGame() {
         const QString enableFailure = list.EnableChange.Error == EntryError::Change
                                           ? EnableSwitchFailureText(list.EnableChange.Change)
                                           : QString();
-        fileHint_ = FileHint(list.ResFilePath, GetFileSize64(list.ResFilePath));
+        fileHint_ = FileHint(list.ContainerPath, GetFileSize64(list.ContainerPath));
         game_.Load(std::move(list));
         listModel_->reload();
         showPointerHint(fileHint_);
         if (unusable) {
             // Nothing of the previous game may stay on show.
             clearPreview();
-            dialogs_.ShowError(this, ContainerProblemText(game_.ResFilePath));
+            dialogs_.ShowError(this, ContainerProblemText(game_.ContainerPath));
             return;
         }
         if (!failure.isEmpty())
@@ -305,7 +305,7 @@ void MainWindow::checkGameFiles() {
         lines << QStringLiteral("……另有 %1 个问题")
                      .arg(report.FindingCount - qint64(report.Findings.size()));
     checkDetails_ = QStringLiteral("资源文件 %1 检查发现以下问题：\n%2")
-                        .arg(QString::fromStdString(game_.ResFilePath), lines.join('\n'));
+                        .arg(QString::fromStdString(game_.ContainerPath), lines.join('\n'));
     connect(statusPanels_[0], &QLabel::linkActivated, this, &MainWindow::showCheckDetails,
             Qt::UniqueConnection);
     holdStatusOutcome(QStringLiteral("资源文件检查发现 %1 个问题 <a href=\"details\">详情</a>")
@@ -331,7 +331,7 @@ void MainWindow::changeGameFolder() {
                                                         QString::fromStdString(game_.GameDir));
     if (folder.isEmpty()) return;
     const SettingsResult stored =
-        WriteSetting(game_.IniPath, settings::GamePath, WithSeparator(folder.toStdString()));
+        WriteSetting(game_.IniPath, settings::GameFolder, WithSeparator(folder.toStdString()));
     if (!stored) {
         dialogs_.ShowError(this, SettingsFailureText(stored));
         return;
@@ -348,7 +348,7 @@ void MainWindow::resetProgramData() {
                       true))
         return;
     // Replaced in one step from the template: a failure keeps the old file.
-    if (!ExtractSideFile("MyData", "MyFile", dataBin)) {
+    if (!WriteDataBinTemplate(dataBin)) {
         dialogs_.ShowError(this,
                            QStringLiteral("无法写入文件：%1").arg(QString::fromStdString(dataBin)));
         return;
@@ -360,7 +360,7 @@ void MainWindow::resetProgramData() {
 
 void MainWindow::saveOnClose() {
     if (const SettingsResult stored =
-            WriteSetting(game_.IniPath, settings::ShowWord, showNameAction_->isChecked());
+            WriteSetting(game_.IniPath, settings::ShowOwnerName, showNameAction_->isChecked());
         !stored)
         dialogs_.ShowError(this, SettingsFailureText(stored));
     saveEditedNames();

@@ -5,7 +5,7 @@
 #include "common/ProgramSettings.h"
 #include "game/EntryRules.h"
 #include "game/OwnerNames.h"
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 #include "text/NameOverlay.h"
 #include "text/QtBitmap.h"
 #include "ui/PortraitListModel.h"
@@ -44,16 +44,14 @@ void DrawFrame(Bitmap& picture, int width, int height, RgbColor color) {
     }
 }
 
-QString KindText(int builtInFlag) {
-    if (builtInFlag == 1) return QStringLiteral("原有图像");
-    if (builtInFlag == 0) return QStringLiteral("扩展图像");
-    return QStringLiteral("未知");
+QString KindText(std::optional<bool> builtIn) {
+    if (!builtIn) return QStringLiteral("未知");
+    return *builtIn ? QStringLiteral("原有图像") : QStringLiteral("扩展图像");
 }
 
-QString StateText(int enableFlag) {
-    if (enableFlag == 1) return QStringLiteral(" (已开启)");
-    if (enableFlag == 0) return QStringLiteral(" (未开启)");
-    return QStringLiteral(" (未知)");
+QString StateText(std::optional<bool> enabled) {
+    if (!enabled) return QStringLiteral(" (未知)");
+    return *enabled ? QStringLiteral(" (已开启)") : QStringLiteral(" (未开启)");
 }
 
 } // namespace
@@ -79,9 +77,10 @@ void MainWindow::showRow(int row) {
         return;
 
     const int entry = rowEntry(row);
-    setStatusText(2, KindText(ReadFlagBit(game_.ProgramDir, game_.GameDir, entry, true)) +
-                         StateText(ReadFlagBit(game_.ProgramDir, game_.GameDir, entry, false)));
-    std::optional<std::array<Bitmap, SlotCount>> images = ReadEntryImages(game_.ResFilePath, entry);
+    setStatusText(2, KindText(ReadBuiltInFlag(game_.ProgramDir, entry)) +
+                         StateText(ReadEnableFlag(game_.GameDir, entry)));
+    std::optional<std::array<Bitmap, SlotCount>> images =
+        ReadEntryImages(game_.ContainerPath, entry);
     if (!images) return;
     for (PortraitType type : PortraitTypes)
         game_.WorkingImage(type) = std::move((*images)[std::size_t(SlotOf(type))]);
@@ -115,7 +114,7 @@ void MainWindow::redrawDisplayImages() {
 
 QColor MainWindow::rowColour(int row) const {
     if (row < 0 || row >= game_.RowCount()) return {};
-    switch (RowColourOf(game_.ProgramDir, game_.GameDir, game_.ResFilePath, rowEntry(row))) {
+    switch (RowColourOf(game_.ProgramDir, game_.ContainerPath, rowEntry(row))) {
     case RowColour::Extended:
         return QColor(0, 0, 255);
     case RowColour::BeyondLimit:
@@ -153,7 +152,7 @@ void MainWindow::prepareOptionsMenu() {
     nameColourAction_->setEnabled(showNameAction_->isChecked());
     defaultMaskAction_->setEnabled(applyMaskAction_->isChecked());
     chooseMaskAction_->setEnabled(applyMaskAction_->isChecked());
-    defaultMaskAction_->setChecked(ReadSetting(game_.IniPath, settings::DefaultMask));
+    defaultMaskAction_->setChecked(ReadSetting(game_.IniPath, settings::BuiltInMask));
 }
 
 void MainWindow::prepareListMenu() {
@@ -165,12 +164,12 @@ void MainWindow::prepareListMenu() {
     deleteAction_->setEnabled(hasImages);
     listEditAction_->setEnabled(true);
     renameAction_->setEnabled(true);
-    const int enabled = ReadFlagBit(game_.ProgramDir, game_.GameDir, rowEntry(row), false);
-    switchOnOffAction_->setVisible(enabled != -1);
-    if (enabled == 1) {
+    const std::optional<bool> enabled = ReadEnableFlag(game_.GameDir, rowEntry(row));
+    switchOnOffAction_->setVisible(enabled.has_value());
+    if (enabled == true) {
         switchOnOffAction_->setText(QStringLiteral("不开启(&U)"));
         switchOnOffAction_->setData(0);
-    } else if (enabled == 0) {
+    } else if (enabled == false) {
         switchOnOffAction_->setText(QStringLiteral("开启(&U)"));
         switchOnOffAction_->setData(1);
     }

@@ -43,8 +43,8 @@ QString ProgressText(const RebuildProgress& step) {
 
 } // namespace
 
-void MainWindow::rebuildResourceFile() {
-    if (rebuilding_ || game_.ResFilePath.empty()) return;
+void MainWindow::rebuildContainer() {
+    if (rebuilding_ || game_.ContainerPath.empty()) return;
     if (!dialogs_.Ask(this,
                       QStringLiteral("重建资源文件可重新整理资源中的数据，使之符合正常的读写顺序，"
                                      "并去除无效数据。但这可能需要花费几分钟的时间。\n\n"
@@ -53,7 +53,7 @@ void MainWindow::rebuildResourceFile() {
         return;
 
     // The rebuild checks the free space itself before it writes anything.
-    const std::string path = ResolveCaseInsensitive(game_.ResFilePath);
+    const std::string path = ResolveCaseInsensitive(game_.ContainerPath);
 
     // The Options menu goes too: changing the game's place or resetting the data reloads the list.
     const std::array<QAction*, 4> menus{fileMenu_->menuAction(), editMenu_->menuAction(),
@@ -72,7 +72,7 @@ void MainWindow::rebuildResourceFile() {
         const CloseBlocker blocker(this);
         RunOffWindowThread([&] {
             try {
-                result = RebuildResFile(path, [this](const RebuildProgress& step) {
+                result = RebuildContainer(path, [this](const RebuildProgress& step) {
                     PostToWindow(this, [this, text = ProgressText(step)] {
                         setStatusText(0, text);
                         emit rebuildProgressShown(text);
@@ -98,15 +98,15 @@ void MainWindow::rebuildResourceFile() {
     if (!result.Ok()) {
         // The old file is unchanged; the message names the container, not the temporary file.
         holdStatusOutcome(QStringLiteral("处理失败"));
-        dialogs_.ShowError(this, RebuildFailureText(result, game_.ResFilePath));
+        dialogs_.ShowError(this, RebuildFailureText(result, game_.ContainerPath));
         return;
     }
     // The outcome stays in panel 0 until the pointer moves on; the hint under it already
     // gives the new size.
     holdStatusOutcome(QStringLiteral("处理完成。"));
     fileHint_ = QStringLiteral("文件：%1 ( %2 字节 )")
-                    .arg(QString::fromStdString(game_.ResFilePath))
-                    .arg(qint64(GetFileSize64(game_.ResFilePath)));
+                    .arg(QString::fromStdString(game_.ContainerPath))
+                    .arg(qint64(GetFileSize64(game_.ContainerPath)));
     dialogs_.Inform(this, QStringLiteral("已重建资源文件。\n\n原文件大小：%1 字节\n"
                                          "新文件大小：%2 字节\n共减少 %3 字节。")
                               .arg(qint64(result.OldSize))

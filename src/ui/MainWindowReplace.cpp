@@ -28,13 +28,13 @@ namespace visagist {
 bool MainWindow::placePictureFiles(const std::array<std::string, 4>& files) {
     // Every named file is read before any working image changes: a file that gives no picture
     // must not turn into a white texture at the next replace.
-    const PictureOptions options = ReadPictureOptions(game_.IniPath, true);
+    const PictureOptions options = ReadPictureOptions(game_.IniPath, TgaPreviewWriting::AsSet);
     std::array<Bitmap, 4> pictures;
     QStringList unreadable;
     for (PortraitType type : PortraitTypes) {
         const std::string& path = files[std::size_t(SlotOf(type))];
         if (path.empty()) continue;
-        PictureResult read = LoadImageFile(path, true, options);
+        PictureResult read = LoadImageFile(path, ReadFormat::Bgra32, options);
         if (read.Ok())
             pictures[std::size_t(SlotOf(type))] = std::move(read.Picture);
         else
@@ -56,7 +56,7 @@ bool MainWindow::placePictureFiles(const std::array<std::string, 4>& files) {
 
 void MainWindow::openPictureFor(PortraitView* view) {
     if (game_.RowCount() == 0 || !view) return;
-    const QString chosen = dialogs_.OpenFile(this, QStringLiteral("打开"), BuildImageFilter(true),
+    const QString chosen = dialogs_.OpenFile(this, QStringLiteral("打开"), BuildImageFilter(FilterUse::Open),
                                              QString::fromStdString(game_.ProgramDir + "Faces"));
     if (chosen.isEmpty()) return;
     placePictureFiles(SiblingPictureFiles(chosen.toStdString(), int(view->type())));
@@ -65,7 +65,7 @@ void MainWindow::openPictureFor(PortraitView* view) {
 void MainWindow::replaceImages() {
     const int row = selectedRow();
     if (!game_.ImagePending || rebuilding_ || row < 0) return;
-    if (NearContainerLimit(GetFileSize64(game_.ResFilePath), rowIsBlank(row)) &&
+    if (NearContainerLimit(GetFileSize64(game_.ContainerPath), rowIsBlank(row)) &&
         dialogs_.MessageBox(
             this,
             QStringLiteral(
@@ -76,7 +76,7 @@ void MainWindow::replaceImages() {
     const int entry = rowEntry(row);
 
     // Overwriting one of the game's own portraits without its backup would lose it for good.
-    const BackupReport backup = BackupEntry(game_.ProgramDir, game_.ResFilePath, entry);
+    const BackupReport backup = BackupEntry(game_.ProgramDir, game_.ContainerPath, entry);
     if (!backup.Lock.Ok()) { // the game folder cannot be changed: say so, not the Backup folder
         dialogs_.ShowError(this, ChangeFailureText(backup.Lock));
         return;
@@ -94,7 +94,7 @@ void MainWindow::replaceImages() {
     ReplaceRequest request;
     request.ProgramDir = game_.ProgramDir;
     request.IniPath = game_.IniPath;
-    request.ResFilePath = game_.ResFilePath;
+    request.ContainerPath = game_.ContainerPath;
     request.Entry = entry;
     for (PortraitType type : PortraitTypes)
         request.Pictures[std::size_t(SlotOf(type))] = game_.WorkingImage(type);
@@ -126,13 +126,13 @@ void MainWindow::replaceImages() {
                                      : game_.WorkingImage(PortraitType::MicroHead));
     if (!outcome.Succeeded())
         dialogs_.ShowError(this, QStringLiteral("以下图像未能写入资源文件 %1：\n%2")
-                                     .arg(QString::fromStdString(game_.ResFilePath),
+                                     .arg(QString::fromStdString(game_.ContainerPath),
                                           SlotLines(outcome.FailedSlots)));
 }
 
 void MainWindow::storeApplyMask() {
     if (const SettingsResult stored =
-            WriteSetting(game_.IniPath, settings::UseMask, applyMaskAction_->isChecked());
+            WriteSetting(game_.IniPath, settings::MaskHalfBody, applyMaskAction_->isChecked());
         !stored)
         dialogs_.ShowError(this, SettingsFailureText(stored));
     if (applyMaskAction_->isChecked())
@@ -142,17 +142,17 @@ void MainWindow::storeApplyMask() {
 
 void MainWindow::storeDefaultMask() {
     if (const SettingsResult stored =
-            WriteSetting(game_.IniPath, settings::DefaultMask, defaultMaskAction_->isChecked());
+            WriteSetting(game_.IniPath, settings::BuiltInMask, defaultMaskAction_->isChecked());
         !stored)
         dialogs_.ShowError(this, SettingsFailureText(stored));
 }
 
 void MainWindow::chooseMask() {
-    const QString chosen = dialogs_.OpenFile(this, QStringLiteral("打开"), BuildImageFilter(true),
+    const QString chosen = dialogs_.OpenFile(this, QStringLiteral("打开"), BuildImageFilter(FilterUse::Open),
                                              QString::fromStdString(game_.ProgramDir));
     if (chosen.isEmpty()) return;
     if (const SettingsResult stored =
-            WriteSetting(game_.IniPath, settings::MaskBitmap, chosen.toStdString());
+            WriteSetting(game_.IniPath, settings::MaskFile, chosen.toStdString());
         !stored)
         dialogs_.ShowError(this, SettingsFailureText(stored));
 }

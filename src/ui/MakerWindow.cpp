@@ -4,7 +4,7 @@
 #include "game/LoadedGame.h"
 #include "ui/ErrorText.h"
 #include "ui/MainWindow.h"
-#include "ui/MakerWindowCanvas.h"
+#include "ui/MakerCanvas.h"
 #include "ui/MenuTable.h"
 
 #include <QActionGroup>
@@ -55,7 +55,7 @@ std::optional<ArrowKey> ArrowOf(int key) {
 
 MakerWindow::MakerWindow(LoadedGame& game, DialogService& dialogs)
     : QWidget(nullptr, Qt::Window), game_(game), dialogs_(dialogs),
-      maker_(maker::ClampHeadSide(ReadSetting(game.IniPath, settings::SelSize))) {
+      maker_(maker::ClampHeadSide(ReadSetting(game.IniPath, settings::HeadFrameSide))) {
     setObjectName(QStringLiteral("makerWindow"));
     setWindowTitle(QStringLiteral("图像编辑器"));
     setAttribute(Qt::WA_QuitOnClose, false); // closing the main window ends the program
@@ -63,8 +63,8 @@ MakerWindow::MakerWindow(LoadedGame& game, DialogService& dialogs)
     createControls();
     enableLoadedMenus(false);
 
-    storedOuterSize_ = QSize(ReadSetting(game.IniPath, settings::FrmWidth),
-                             ReadSetting(game.IniPath, settings::FrmHeight));
+    storedOuterSize_ = QSize(ReadSetting(game.IniPath, settings::MakerWidth),
+                             ReadSetting(game.IniPath, settings::MakerHeight));
     resize(storedOuterSize_);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -391,10 +391,10 @@ void MakerWindow::closeEvent(QCloseEvent* event) {
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
         // A settings file that cannot be written is told once; the window still closes.
         SettingsResult stored =
-            WriteSetting(game_.IniPath, settings::FrmWidth, frameGeometry().width());
+            WriteSetting(game_.IniPath, settings::MakerWidth, frameGeometry().width());
         if (stored)
-            stored = WriteSetting(game_.IniPath, settings::FrmHeight, frameGeometry().height());
-        if (stored) stored = WriteSetting(game_.IniPath, settings::SelSize, slider_->value());
+            stored = WriteSetting(game_.IniPath, settings::MakerHeight, frameGeometry().height());
+        if (stored) stored = WriteSetting(game_.IniPath, settings::HeadFrameSide, slider_->value());
         if (!stored) dialogs_.ShowError(this, SettingsFailureText(stored));
     }
     event->accept(); // hidden; everything stays for the next showing

@@ -6,7 +6,7 @@
 //   MakerWindow.cpp          construction, the menu table, settings, status bar, keys
 //   MakerWindowCommands.cpp  open, restore, views, copy and paste, zoom, crop, import,
 //                            generate and save
-//   MakerWindowCanvas.cpp    the picture area: drawing the view and the frames, dragging
+//   MakerCanvas.cpp    the picture area: drawing the view and the frames, dragging
 #pragma once
 
 #include "maker/PortraitMaker.h"

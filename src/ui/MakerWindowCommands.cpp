@@ -8,7 +8,7 @@
 #include "text/QtBitmap.h"
 #include "ui/ErrorText.h"
 #include "ui/ImageFilter.h"
-#include "ui/MakerWindowCanvas.h"
+#include "ui/MakerCanvas.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -49,7 +49,7 @@ bool ClipboardHoldsPicture() {
 
 void MakerWindow::openPicture() {
     const QString path =
-        dialogs_.OpenFile(this, QStringLiteral("打开图像"), BuildImageFilter(true), QString());
+        dialogs_.OpenFile(this, QStringLiteral("打开图像"), BuildImageFilter(FilterUse::Open), QString());
     if (!path.isEmpty()) loadPictureFile(path);
     activateWindow();
     canvas_->setFocus();
@@ -64,7 +64,7 @@ void MakerWindow::openPictureFile(const QString& path) {
 bool MakerWindow::loadPictureFile(const QString& path) {
     // A new picture is shown from its top-left corner, the frames over it there.
     const PictureResult read =
-        maker_.OpenFile(path.toStdString(), {0, 0}, ReadPictureOptions(game_.IniPath, true));
+        maker_.OpenFile(path.toStdString(), {0, 0}, ReadPictureOptions(game_.IniPath, TgaPreviewWriting::AsSet));
     if (!read.Ok()) {
         reportUnreadable(path, read);
         return false;
@@ -77,7 +77,7 @@ bool MakerWindow::loadPictureFile(const QString& path) {
 }
 
 void MakerWindow::editEntry(int entry) {
-    maker_.TakeFromGame(game_.WorkingImage(PortraitType::HalfBody), game_.ResFilePath, entry);
+    maker_.TakeFromGame(game_.WorkingImage(PortraitType::HalfBody), game_.ContainerPath, entry);
     pictureChanged();
     showMaker();
 }
@@ -226,12 +226,12 @@ void MakerWindow::placeOnFace(std::optional<int> index) {
 void MakerWindow::importIntoLayer() {
     if (!maker_.ImportAvailable()) return;
     const QString path =
-        dialogs_.OpenFile(this, QStringLiteral("导入图像"), BuildImageFilter(true), QString());
+        dialogs_.OpenFile(this, QStringLiteral("导入图像"), BuildImageFilter(FilterUse::Open), QString());
     if (path.isEmpty()) return;
     const PictureResult read = maker_.ImportFile(
         path.toStdString(),
         [this] { return dialogs_.Ask(this, QStringLiteral("是否同时替换 Alpha 通道？")); },
-        ReadPictureOptions(game_.IniPath, true));
+        ReadPictureOptions(game_.IniPath, TgaPreviewWriting::AsSet));
     if (!read.Ok()) {
         reportUnreadable(path, read);
         return;
@@ -259,14 +259,14 @@ void MakerWindow::generateAndReturn() {
 
 QString MakerWindow::chooseSaveTarget(const QString& title, QString& extension) {
     const std::string folder =
-        maker::SaveDialogFolder(ReadSetting(game_.IniPath, settings::OutputDir), game_.ProgramDir);
+        maker::SaveDialogFolder(ReadSetting(game_.IniPath, settings::ExportFolder), game_.ProgramDir);
     const std::optional<maker::EntryLabel> row =
         maker_.FromGame() && selectedRow_ ? selectedRow_() : std::nullopt;
     const std::string name = maker::ProposedSaveName(maker_.FromGame(), row, maker_.FromGameEntry(),
                                                      maker_.SourceName());
     int filterIndex = 1;
     const QString chosen =
-        dialogs_.SaveFile(this, title, BuildImageFilter(false),
+        dialogs_.SaveFile(this, title, BuildImageFilter(FilterUse::Save),
                           FromUtf8(folder) + QLatin1Char('/') + FromUtf8(name), filterIndex);
     if (chosen.isEmpty()) return {};
     extension = FromUtf8(maker::ExtensionForFilter(filterIndex));
@@ -280,7 +280,7 @@ void MakerWindow::saveWithDialog(const QString& title, SaveCommand save) {
     if (chosen.isEmpty()) return;
     reportSaveFailures((maker_.*save)(
         chosen.toStdString(), extension.toStdString(), [this] { return askOverwrite(); },
-        ReadPictureOptions(game_.IniPath, false)));
+        ReadPictureOptions(game_.IniPath, TgaPreviewWriting::Never)));
 }
 
 void MakerWindow::saveAllTypes() {

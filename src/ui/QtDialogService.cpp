@@ -1,7 +1,7 @@
 #include "ui/QtDialogService.h"
 
-#include "ui/OpenFolder.h"
-#include "ui/QueryText.h"
+#include "ui/FolderPicker.h"
+#include "ui/QueryTextDialog.h"
 
 #include <QColorDialog>
 #include <QDesktopServices>

@@ -11,9 +11,9 @@ namespace visagist {
 
 namespace {
 
-constexpr int kConnectMilliseconds = 1000;
+constexpr int ConnectMilliseconds = 1000;
 // One request a line: "raise", then "open " and a UTF-8 path for each file.
-const QByteArray kRaiseMessage = "raise\n";
+const QByteArray RaiseMessage = "raise\n";
 const QByteArray kOpenPrefix = "open ";
 
 QString UserName() {
@@ -48,12 +48,12 @@ QString SingleInstance::DefaultServerName() {
 bool SingleInstance::AskRunningInstance(const QStringList& files) {
     QLocalSocket socket;
     socket.connectToServer(serverName_);
-    if (!socket.waitForConnected(kConnectMilliseconds)) return false;
-    QByteArray request = kRaiseMessage;
+    if (!socket.waitForConnected(ConnectMilliseconds)) return false;
+    QByteArray request = RaiseMessage;
     for (const QString& file : files)
         if (!file.contains(QLatin1Char('\n'))) request += kOpenPrefix + file.toUtf8() + '\n';
     socket.write(request);
-    socket.waitForBytesWritten(kConnectMilliseconds);
+    socket.waitForBytesWritten(ConnectMilliseconds);
     socket.disconnectFromServer();
     return true;
 }
@@ -79,7 +79,7 @@ bool SingleInstance::Claim(const QStringList& files) {
             connect(client, &QLocalSocket::readyRead, this, [this, client] {
                 while (client->canReadLine()) {
                     const QByteArray line = client->readLine();
-                    if (line == kRaiseMessage)
+                    if (line == RaiseMessage)
                         emit ActivationRequested();
                     else if (line.startsWith(kOpenPrefix) && line.endsWith('\n'))
                         emit OpenRequested(QString::fromUtf8(

@@ -35,7 +35,7 @@ TEST(CliCheck, ProblemsAreListedWithExitStatusOneAndNothingChanges) {
     Bytes bytes = game.Container();
     fx::SetU32(bytes, game.layout.itemRowOffsets[3][1],
                std::uint32_t(bytes.size() - game.layout.blockOffsets[3] - 100));
-    fx::WriteFileBytes(game.resPath, bytes);
+    fx::WriteFileBytes(game.containerPath, bytes);
     fx::WriteFileBytes(game.tablePath, Bytes(12, 0xFF));
     const std::string journal = game.gameDir + "visagist.journal";
     fx::WriteFileBytes(journal, Bytes(10, 7));
@@ -57,7 +57,7 @@ TEST(CliCheck, ProblemsAreListedWithExitStatusOneAndNothingChanges) {
 TEST(CliCheck, UsageAndAFolderWithoutAContainer) {
     GameFolder game(fx::StandardContainer(1));
     EXPECT_EQ(RunTool(std::string("'") + VISAGIST_CLI + "' check").status, 2);
-    fs::remove(game.resPath);
+    fs::remove(game.containerPath);
     const ToolResult result = RunCheck(game);
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(Contains(result.err, "holds no resfiles_01.bin")) << result.err;

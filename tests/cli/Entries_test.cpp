@@ -130,7 +130,7 @@ TEST(CliEntries, RefusedChangesSayWhyAndChangeNothing) {
 
 TEST(CliEntries, GameFileNamesMatchWithoutRegardToCase) {
     GameFolder game(Spec());
-    std::filesystem::rename(game.resPath, game.gameDir + "RESFILES_01.BIN");
+    std::filesystem::rename(game.containerPath, game.gameDir + "RESFILES_01.BIN");
     std::filesystem::rename(game.gameDir + "Data", game.gameDir + "data");
     std::filesystem::rename(game.gameDir + "data/KAODATA.S12", game.gameDir + "data/kaodata.s12");
     EXPECT_EQ(RunCli("enable '" + game.gameDir + "' 1 off", game.programDir).status, 0);

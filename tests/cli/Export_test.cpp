@@ -144,7 +144,7 @@ TEST(CliExport, NamesEveryFileThatCouldNotBeWrittenAndFails) {
 // An image the container cannot give is said once and skipped; the export still succeeds.
 TEST(CliExport, AnUnreadableImageIsSkippedNotFailed) {
     NamedGame fixture;
-    fs::resize_file(fixture.game.resPath, fixture.game.layout.imageOffsets[2][2] + 1000);
+    fs::resize_file(fixture.game.containerPath, fixture.game.layout.imageOffsets[2][2] + 1000);
     const ToolResult result = fixture.Export("--types 3");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.err.find("entry 2, type 3: the texture cannot be read from the container, "

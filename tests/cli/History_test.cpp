@@ -62,7 +62,7 @@ TEST(CliHistory, AStepWhoseEntryChangedSinceIsRefusedAndNothingIsWritten) {
     ASSERT_EQ(RunCli("blank " + dir + " 1", game.programDir).status, 0);
     // Another program writes other images into the game.
     const Bytes original = fx::BuildContainer(fx::StandardContainer(3, 3, 5));
-    fx::WriteFileBytes(game.resPath, original);
+    fx::WriteFileBytes(game.containerPath, original);
 
     const ToolResult refused = RunCli("undo " + dir, game.programDir);
     EXPECT_EQ(refused.status, 1);

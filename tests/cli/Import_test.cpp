@@ -135,7 +135,7 @@ TEST(CliImport, ExportedAtTextureSizeImportsBackUnchanged) {
             std::fill(scrambled.begin() + std::ptrdiff_t(at),
                       scrambled.begin() + std::ptrdiff_t(at) + 64, 0x5A);
         }
-    fx::WriteFileBytes(game.resPath, scrambled);
+    fx::WriteFileBytes(game.containerPath, scrambled);
 
     const ToolResult imported =
         RunCli("import " + Quoted(game.gameDir) + " " + Quoted(out), game.programDir);

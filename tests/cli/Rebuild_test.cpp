@@ -23,7 +23,7 @@ TEST(CliRebuild, DropsAbandonedBytesAndReportsTheSizes) {
     const Bytes rebuilt = game.Container();
     Bytes old = rebuilt;
     old.insert(old.end(), 5000, 0xEE); // bytes of a texture that was replaced since
-    fx::WriteFileBytes(game.resPath, old);
+    fx::WriteFileBytes(game.containerPath, old);
 
     const ToolResult result = RunCli("rebuild " + Quoted(game.gameDir), game.programDir);
     ASSERT_EQ(result.status, 0) << result.err;
@@ -45,13 +45,13 @@ TEST(CliRebuild, FindsTheContainerWhateverItsLetterCase) {
     Bytes old = rebuilt;
     old.push_back(1);
     const std::string upper = game.gameDir + "RESFILES_01.BIN";
-    fs::remove(game.resPath);
+    fs::remove(game.containerPath);
     fx::WriteFileBytes(upper, old);
 
     const ToolResult result = RunCli("rebuild " + Quoted(game.gameDir), game.programDir);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ReadBytes(upper), rebuilt);
-    EXPECT_FALSE(fs::exists(game.resPath));
+    EXPECT_FALSE(fs::exists(game.containerPath));
 }
 
 TEST(CliRebuild, FailuresLeaveTheFolderAsItWas) {
@@ -64,7 +64,7 @@ TEST(CliRebuild, FailuresLeaveTheFolderAsItWas) {
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("damaged"), std::string::npos) << result.err;
     EXPECT_EQ(game.Container(), damaged);
-    EXPECT_FALSE(fs::exists(game.resPath + ".New"));
+    EXPECT_FALSE(fs::exists(game.containerPath + ".New"));
 
     result = RunCli("rebuild " + Quoted(game.programDir), game.programDir);
     EXPECT_EQ(result.status, 1);
@@ -90,7 +90,7 @@ TEST(CliBackup, BackupThenRestoreGivesBackTheGamesPicture) {
     Bytes edited = original;
     const std::size_t pixels = game.layout.imageOffsets[2][0] + 44;
     std::fill(edited.begin() + pixels, edited.begin() + pixels + 4096, 0x77);
-    fx::WriteFileBytes(game.resPath, edited);
+    fx::WriteFileBytes(game.containerPath, edited);
     result = RunCli("backup " + dir + " 0", game.programDir);
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("type 3: 0000_3.Bak kept"), std::string::npos) << result.out;

@@ -42,10 +42,10 @@ Bitmap Pattern(int edge, std::uint8_t seed) {
     return picture;
 }
 
-Bitmap ReadBack(const std::string& resPath, int slot, int entry) {
+Bitmap ReadBack(const std::string& containerPath, int slot, int entry) {
     PortraitSlot located;
-    if (LocateSlot(resPath, slot, entry, located) == 0) return {};
-    return ReadSlotBitmap(resPath, located.ImageOffset);
+    if (LocateSlot(containerPath, slot, entry, located) == 0) return {};
+    return ReadSlotBitmap(containerPath, located.ImageOffset);
 }
 
 // Four entries; entry 2 blank in every set, the micro head of entry 1 blank as well.
@@ -88,7 +88,7 @@ TEST_F(BackupTest, FileNames) {
 }
 
 TEST_F(BackupTest, SavesWholeTexturesWithAlphaAndSkipsBlankImages) {
-    const BackupReport report = BackupEntry(game.programDir, game.resPath, 1);
+    const BackupReport report = BackupEntry(game.programDir, game.containerPath, 1);
     EXPECT_TRUE(report.Ok());
     EXPECT_FALSE(report.Extended);
     EXPECT_EQ(report.Slots, (std::array{BackupOutcome::Saved, BackupOutcome::Blank,
@@ -107,42 +107,42 @@ TEST_F(BackupTest, SavesWholeTexturesWithAlphaAndSkipsBlankImages) {
         3);
 
     // An entry blank in every set gets no backup at all.
-    const BackupReport blank = BackupEntry(game.programDir, game.resPath, 2);
+    const BackupReport blank = BackupEntry(game.programDir, game.containerPath, 2);
     EXPECT_TRUE(blank.Ok());
     EXPECT_EQ(blank.Slots, (std::array{BackupOutcome::Blank, BackupOutcome::Blank,
                                        BackupOutcome::Blank, BackupOutcome::Blank}));
 }
 
 TEST_F(BackupTest, FirstBackupIsKeptOverLaterReplacements) {
-    ASSERT_TRUE(BackupEntry(game.programDir, game.resPath, 0).Ok());
+    ASSERT_TRUE(BackupEntry(game.programDir, game.containerPath, 0).Ok());
     const Bytes first = ReadBytes(Path(0, 3));
-    ASSERT_TRUE(WriteSlotBitmap(game.resPath, Pattern(512, 9), 2, 0));
+    ASSERT_TRUE(WriteSlotBitmap(game.containerPath, Pattern(512, 9), 2, 0));
 
-    const BackupReport second = BackupEntry(game.programDir, game.resPath, 0);
+    const BackupReport second = BackupEntry(game.programDir, game.containerPath, 0);
     EXPECT_TRUE(second.Ok());
     EXPECT_EQ(second.Slots[2], BackupOutcome::AlreadySaved);
     EXPECT_EQ(ReadBytes(Path(0, 3)), first);
 
     // A backup whose name differs in letter case counts as well.
     fs::rename(Path(0, 4), game.programDir + "Backup/0000_4.bak");
-    EXPECT_EQ(BackupEntry(game.programDir, game.resPath, 0).Slots[3], BackupOutcome::AlreadySaved);
+    EXPECT_EQ(BackupEntry(game.programDir, game.containerPath, 0).Slots[3], BackupOutcome::AlreadySaved);
     EXPECT_FALSE(fs::exists(Path(0, 4)));
 }
 
 TEST_F(BackupTest, OnlyTheGamesOwnEntriesAreSaved) {
     fx::WriteFileBytes(game.programDir + "data.bin",
                        fx::DataBinBytes({}, [](int entry) { return entry != 3; }));
-    const BackupReport extended = BackupEntry(game.programDir, game.resPath, 3);
+    const BackupReport extended = BackupEntry(game.programDir, game.containerPath, 3);
     EXPECT_TRUE(extended.Extended);
     EXPECT_TRUE(extended.Ok());
     EXPECT_FALSE(fs::exists(game.programDir + "Backup"));
 
-    EXPECT_EQ(BackupEntry(game.programDir, game.resPath, 0).Slots[0], BackupOutcome::Saved);
+    EXPECT_EQ(BackupEntry(game.programDir, game.containerPath, 0).Slots[0], BackupOutcome::Saved);
 }
 
 TEST_F(BackupTest, EntryOutsideTheContainerSavesNothing) {
     for (int entry : {4, 100000, -1}) {
-        const BackupReport report = BackupEntry(game.programDir, game.resPath, entry);
+        const BackupReport report = BackupEntry(game.programDir, game.containerPath, entry);
         EXPECT_FALSE(report.Ok()) << entry;
         EXPECT_EQ(report.Slots[0], BackupOutcome::NotFound);
     }
@@ -150,49 +150,49 @@ TEST_F(BackupTest, EntryOutsideTheContainerSavesNothing) {
 }
 
 TEST_F(BackupTest, RestoreWritesBackTheOldPicturesAndRemovesTheBackups) {
-    ASSERT_TRUE(BackupEntry(game.programDir, game.resPath, 1).Ok());
+    ASSERT_TRUE(BackupEntry(game.programDir, game.containerPath, 1).Ok());
     for (int slot = 0; slot < SlotCount; ++slot)
         ASSERT_TRUE(
-            WriteSlotBitmap(game.resPath, Pattern(TextureEdgeOf(TypeOfSlot(slot)), 3), slot, 1));
+            WriteSlotBitmap(game.containerPath, Pattern(TextureEdgeOf(TypeOfSlot(slot)), 3), slot, 1));
 
-    const RestoreReport report = RestoreEntry(game.programDir, game.resPath, 1);
+    const RestoreReport report = RestoreEntry(game.programDir, game.containerPath, 1);
     EXPECT_TRUE(report.Ok());
     EXPECT_EQ(report.Slots, (std::array{RestoreOutcome::Restored, RestoreOutcome::NoBackup,
                                         RestoreOutcome::Restored, RestoreOutcome::Restored}));
     for (int slot : {0, 2, 3})
-        EXPECT_EQ(ReadBack(game.resPath, slot, 1), TexturePicture(slot, 1));
+        EXPECT_EQ(ReadBack(game.containerPath, slot, 1), TexturePicture(slot, 1));
     // The micro head had no backup: it keeps what the replacement wrote.
-    EXPECT_EQ(ReadBack(game.resPath, 1, 1), Pattern(32, 3));
+    EXPECT_EQ(ReadBack(game.containerPath, 1, 1), Pattern(32, 3));
     EXPECT_TRUE(fs::is_empty(game.programDir + "Backup"));
 
-    const RestoreReport again = RestoreEntry(game.programDir, game.resPath, 1);
+    const RestoreReport again = RestoreEntry(game.programDir, game.containerPath, 1);
     EXPECT_FALSE(again.AnyBackup());
     EXPECT_TRUE(again.Ok());
 }
 
 TEST_F(BackupTest, RestoreIntoABlankedImageAppendsAndSwitchesTheEntryOn) {
-    ASSERT_TRUE(BackupEntry(game.programDir, game.resPath, 3).Ok());
-    ASSERT_TRUE(BlankSlot(game.resPath, 2, 3));
+    ASSERT_TRUE(BackupEntry(game.programDir, game.containerPath, 3).Ok());
+    ASSERT_TRUE(BlankSlot(game.containerPath, 2, 3));
     ASSERT_FALSE(game.EnableBit(3));
-    const auto sizeBefore = fs::file_size(game.resPath);
+    const auto sizeBefore = fs::file_size(game.containerPath);
 
-    const RestoreReport report = RestoreEntry(game.programDir, game.resPath, 3);
+    const RestoreReport report = RestoreEntry(game.programDir, game.containerPath, 3);
     EXPECT_TRUE(report.Ok());
-    EXPECT_EQ(fs::file_size(game.resPath), sizeBefore + 1048620);
+    EXPECT_EQ(fs::file_size(game.containerPath), sizeBefore + 1048620);
     PortraitSlot located;
-    ASSERT_NE(LocateSlot(game.resPath, 2, 3, located), 0);
+    ASSERT_NE(LocateSlot(game.containerPath, 2, 3, located), 0);
     EXPECT_EQ(located.ImageOffset, std::int64_t(sizeBefore));
-    EXPECT_EQ(ReadBack(game.resPath, 2, 3), TexturePicture(2, 3));
+    EXPECT_EQ(ReadBack(game.containerPath, 2, 3), TexturePicture(2, 3));
     EXPECT_TRUE(game.EnableBit(3));
     EXPECT_FALSE(fs::exists(Path(3, 3)));
 }
 
 TEST_F(BackupTest, UnreadableBackupStopsTheRestoreAndKeepsTheRest) {
-    ASSERT_TRUE(BackupEntry(game.programDir, game.resPath, 0).Ok());
+    ASSERT_TRUE(BackupEntry(game.programDir, game.containerPath, 0).Ok());
     fx::WriteFileBytes(Path(0, 2), Bytes{'n', 'o', 't', ' ', 'B', 'M', 'P'});
     const Bytes container = game.Container();
 
-    const RestoreReport report = RestoreEntry(game.programDir, game.resPath, 0);
+    const RestoreReport report = RestoreEntry(game.programDir, game.containerPath, 0);
     EXPECT_FALSE(report.Ok());
     EXPECT_EQ(report.Slots, (std::array{RestoreOutcome::Restored, RestoreOutcome::Unreadable,
                                         RestoreOutcome::NotTried, RestoreOutcome::NotTried}));
@@ -208,7 +208,7 @@ TEST_F(BackupTest, BackupThatCannotBeWrittenBackStays) {
     ASSERT_TRUE(SaveBmpFile(Pattern(64, 1), Path(9, 1)));
     const Bytes container = game.Container();
 
-    const RestoreReport report = RestoreEntry(game.programDir, game.resPath, 9);
+    const RestoreReport report = RestoreEntry(game.programDir, game.containerPath, 9);
     EXPECT_EQ(report.Slots[0], RestoreOutcome::WriteFailed);
     EXPECT_FALSE(report.Ok());
     EXPECT_TRUE(fs::exists(Path(9, 1)));
@@ -222,7 +222,7 @@ TEST_F(BackupTest, ABackupNameThatIsNoReadableFileCountsAsMissing) {
     fs::create_directories(game.programDir + "Backup");
     fs::create_symlink(game.programDir + "nowhere", Path(0, 1));
     fx::WriteFileBytes(Path(0, 1) + ".Ab12Cd", Bytes(10, 1));
-    const BackupReport saved = BackupEntry(game.programDir, game.resPath, 0);
+    const BackupReport saved = BackupEntry(game.programDir, game.containerPath, 0);
     EXPECT_EQ(saved.Slots[0], BackupOutcome::Saved);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Path(0, 1))));
     EXPECT_FALSE(fs::exists(Path(0, 1) + ".Ab12Cd"));
@@ -230,7 +230,7 @@ TEST_F(BackupTest, ABackupNameThatIsNoReadableFileCountsAsMissing) {
     fs::remove(Path(0, 1));
     fs::create_symlink(game.programDir + "nowhere", Path(0, 1));
     const Bytes before = game.Container();
-    const RestoreReport restore = RestoreEntry(game.programDir, game.resPath, 0);
+    const RestoreReport restore = RestoreEntry(game.programDir, game.containerPath, 0);
     EXPECT_FALSE(restore.Ok());
     EXPECT_EQ(restore.Slots[0], RestoreOutcome::Unreadable);
     EXPECT_EQ(restore.Slots[1], RestoreOutcome::NotTried);

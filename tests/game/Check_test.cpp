@@ -97,7 +97,7 @@ TEST(Check, FindsEachDamageOfTheContainerAndItsTables) {
             << int(report.Findings.empty() ? -1 : int(report.Findings[0].Problem));
         EXPECT_EQ(report.RebuiltSize < 0, c.rebuildRefuses);
         // A rebuild agrees about what it refuses.
-        EXPECT_EQ(!RebuildResFile(game.resPath).Ok(), c.rebuildRefuses);
+        EXPECT_EQ(!RebuildContainer(game.containerPath).Ok(), c.rebuildRefuses);
     }
 }
 
@@ -164,7 +164,7 @@ TEST(Check, ASoundFolderIsCleanAndTheReclaimableBytesAreWhatARebuildGivesBack) {
         EXPECT_TRUE(report.Clean()) << int(report.Findings[0].Problem);
         EXPECT_EQ(report.FileSize, std::int64_t(bytes.size()));
         EXPECT_EQ(report.Reclaimable(), c.reclaimable);
-        const RebuildResult rebuilt = RebuildResFile(game.resPath);
+        const RebuildResult rebuilt = RebuildContainer(game.containerPath);
         ASSERT_TRUE(rebuilt.Ok()) << rebuilt.Reason;
         EXPECT_EQ(rebuilt.Reduction(), report.Reclaimable());
     }

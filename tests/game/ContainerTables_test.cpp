@@ -150,12 +150,14 @@ TEST(SideFileTablesTest, FlagsAndNamesMatchThePerEntryRoutines) {
                 Bytes(enable.begin(), enable.begin() + std::min(c.keepBytes / 100, enable.size())));
         }
         for (bool sideFile : {true, false}) {
-            const FlagTable table(home.Path(), game.Path(), sideFile);
+            const FlagKind kind = sideFile ? FlagKind::BuiltIn : FlagKind::Enabled;
+            const std::string folder = sideFile ? home.Path() : game.Path();
+            const FlagTable table(kind, folder);
             for (int entry :
                  {-1, 0, 1, 2, 7, 8, 150, 159, 160, 161, 1999, 2000, 2047, 65535, 65536, 70001}) {
                 SCOPED_TRACE(std::string(sideFile ? "data.bin" : "enable table") + ", entry " +
                              std::to_string(entry));
-                EXPECT_EQ(table.Bit(entry), ReadFlagBit(home.Path(), game.Path(), entry, sideFile));
+                EXPECT_EQ(table.Flag(entry), ReadFlag(kind, folder, entry));
             }
         }
         const OwnerNameTable names(home.Path());

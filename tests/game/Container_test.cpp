@@ -79,7 +79,7 @@ TEST(LocateSlot, FillsTheRecordFromTheTables) {
     for (int slot = 0; slot < 4; ++slot) {
         for (int entry = 0; entry < 4; ++entry) {
             PortraitSlot record;
-            ASSERT_EQ(LocateSlot(game.resPath, slot, entry, record), 4);
+            ASSERT_EQ(LocateSlot(game.containerPath, slot, entry, record), 4);
             EXPECT_EQ(record.SetOffset, std::int64_t(game.layout.blockOffsets[slot]));
             EXPECT_EQ(record.ImageOffset, std::int64_t(game.layout.imageOffsets[slot][entry]));
             EXPECT_EQ(record.ItemRowOffset, std::int64_t(game.layout.itemRowOffsets[slot][entry]));
@@ -91,7 +91,7 @@ TEST(LocateSlot, FillsTheRecordFromTheTables) {
             EXPECT_EQ(record.ShownHeight, blank ? 1 : fx::kStandardSlots[slot].shownHeight);
         }
         PortraitSlot record;
-        EXPECT_EQ(LocateSlot(game.resPath, slot, 4, record), 0) << "entry equal to the count";
+        EXPECT_EQ(LocateSlot(game.containerPath, slot, 4, record), 0) << "entry equal to the count";
     }
 }
 
@@ -141,7 +141,7 @@ TEST(ReadSlotBitmap, ReadsTheTexturePixelsTopRowFirst) {
     const Bytes file = game.Container();
     for (int slot : {0, 1, 3}) {
         const std::uint64_t at = game.layout.imageOffsets[slot][1];
-        const Bitmap bitmap = ReadSlotBitmap(game.resPath, std::int64_t(at));
+        const Bitmap bitmap = ReadSlotBitmap(game.containerPath, std::int64_t(at));
         const int edge = TextureEdgeOf(TypeOfSlot(slot));
         ASSERT_EQ(bitmap.Width(), edge);
         ASSERT_EQ(bitmap.Height(), edge);
@@ -150,7 +150,7 @@ TEST(ReadSlotBitmap, ReadsTheTexturePixelsTopRowFirst) {
                                file.begin() + std::ptrdiff_t(at + 44)));
     }
     // The blank image (1 × 1) and textures below 16 × 16 give no picture.
-    EXPECT_TRUE(ReadSlotBitmap(game.resPath, std::int64_t(game.layout.imageOffsets[0][2])).Empty());
+    EXPECT_TRUE(ReadSlotBitmap(game.containerPath, std::int64_t(game.layout.imageOffsets[0][2])).Empty());
 }
 
 TEST(ReadSlotBitmap, ADimensionByteThatLiesAboutTheSizeGivesNoPicture) {
@@ -159,9 +159,9 @@ TEST(ReadSlotBitmap, ADimensionByteThatLiesAboutTheSizeGivesNoPicture) {
     Bytes file = game.Container();
     // Claims 32768 × 32768: far more pixels than the file holds.
     file[game.layout.imageOffsets[1][0] + 38] = 0xFF;
-    fx::WriteFileBytes(game.resPath, file);
-    EXPECT_TRUE(ReadSlotBitmap(game.resPath, std::int64_t(game.layout.imageOffsets[1][0])).Empty());
-    EXPECT_TRUE(ReadRawPixels(game.resPath, 32, 32, std::int64_t(file.size()) - 100).Empty());
+    fx::WriteFileBytes(game.containerPath, file);
+    EXPECT_TRUE(ReadSlotBitmap(game.containerPath, std::int64_t(game.layout.imageOffsets[1][0])).Empty());
+    EXPECT_TRUE(ReadRawPixels(game.containerPath, 32, 32, std::int64_t(file.size()) - 100).Empty());
 }
 
 TEST(WriteSlotBitmap, OverAFullTextureWritesInPlace) {
@@ -170,7 +170,7 @@ TEST(WriteSlotBitmap, OverAFullTextureWritesInPlace) {
     // A larger picture is cut at the right and bottom, never scaled.
     Bitmap picture = Solid(40, 50, 10, 20, 30, 40);
     picture.Row(0)[0] = 99;
-    ASSERT_TRUE(WriteSlotBitmap(game.resPath, picture, 1, 0));
+    ASSERT_TRUE(WriteSlotBitmap(game.containerPath, picture, 1, 0));
     const Bytes after = game.Container();
     ASSERT_EQ(after.size(), before.size());
     const std::uint64_t pixels = game.layout.imageOffsets[1][0] + 44;
@@ -180,7 +180,7 @@ TEST(WriteSlotBitmap, OverAFullTextureWritesInPlace) {
     }
     EXPECT_EQ(after[pixels], 99);
     EXPECT_EQ(after[pixels + 4 * 32 * 32 - 1], 40);
-    const Bitmap back = ReadSlotBitmap(game.resPath, std::int64_t(game.layout.imageOffsets[1][0]));
+    const Bitmap back = ReadSlotBitmap(game.containerPath, std::int64_t(game.layout.imageOffsets[1][0]));
     EXPECT_EQ(back.Row(31)[4 * 31 + 2], 30);
 }
 
@@ -189,7 +189,7 @@ TEST(WriteSlotBitmap, IntoABlankImageAppendsANewTexture) {
     const Bytes before = game.Container();
     fx::WriteFileBytes(game.tablePath, fx::EnableTableBytes(4, [](int) { return false; }));
     // A smaller picture is padded with opaque white.
-    ASSERT_TRUE(WriteSlotBitmap(game.resPath, Solid(20, 20, 1, 2, 3, 4), 1, 2));
+    ASSERT_TRUE(WriteSlotBitmap(game.containerPath, Solid(20, 20, 1, 2, 3, 4), 1, 2));
     const Bytes after = game.Container();
     ASSERT_EQ(after.size(), before.size() + 4140);
     const std::uint64_t set = game.layout.blockOffsets[1];
@@ -205,7 +205,7 @@ TEST(WriteSlotBitmap, IntoABlankImageAppendsANewTexture) {
     EXPECT_TRUE(game.EnableBit(2));
     EXPECT_FALSE(game.EnableBit(1));
 
-    const Bitmap back = ReadSlotBitmap(game.resPath, std::int64_t(before.size()));
+    const Bitmap back = ReadSlotBitmap(game.containerPath, std::int64_t(before.size()));
     ASSERT_EQ(back.Width(), 32);
     EXPECT_EQ(back.Row(0)[3], 4);
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -222,7 +222,7 @@ TEST(WriteSlotBitmap, AnImageThatIsNotAFullTextureOfTheSlotGetsANewOne) {
         [](Bytes& b, const fx::ContainerLayout& l) { b[l.imageOffsets[1][1] + 38] = 0x44; });
     for (int entry : {0, 1}) {
         const Bytes before = game.Container();
-        ASSERT_TRUE(WriteSlotBitmap(game.resPath, Solid(32, 32, 5, 6, 7, 8), 1, entry));
+        ASSERT_TRUE(WriteSlotBitmap(game.containerPath, Solid(32, 32, 5, 6, 7, 8), 1, entry));
         const Bytes after = game.Container();
         EXPECT_EQ(after.size(), before.size() + 4140) << entry;
         EXPECT_TRUE(std::equal(before.begin(),
@@ -240,14 +240,14 @@ TEST(WriteSlotBitmap, RefusesAnAppendBeyondWhatThirtyTwoBitsCanStore) {
     GameFolder game(SmallSpec());
     const std::uint64_t setOffset = game.layout.blockOffsets[1];
     // A sparse tail brings the end of the file to 4 GiB past the micro-head set.
-    ASSERT_EQ(::truncate(game.resPath.c_str(), off_t(setOffset + 0x100000000ull)), 0);
-    const auto sizeBefore = std::filesystem::file_size(game.resPath);
+    ASSERT_EQ(::truncate(game.containerPath.c_str(), off_t(setOffset + 0x100000000ull)), 0);
+    const auto sizeBefore = std::filesystem::file_size(game.containerPath);
     const Bytes tableBefore = game.Table();
-    EXPECT_FALSE(WriteSlotBitmap(game.resPath, Solid(32, 32, 1, 1, 1, 1), 1, 2));
-    EXPECT_EQ(std::filesystem::file_size(game.resPath), sizeBefore);
+    EXPECT_FALSE(WriteSlotBitmap(game.containerPath, Solid(32, 32, 1, 1, 1, 1), 1, 2));
+    EXPECT_EQ(std::filesystem::file_size(game.containerPath), sizeBefore);
     EXPECT_EQ(game.Table(), tableBefore);
     PortraitSlot record;
-    ASSERT_EQ(LocateSlot(game.resPath, 1, 2, record), 4);
+    ASSERT_EQ(LocateSlot(game.containerPath, 1, 2, record), 4);
     EXPECT_EQ(record.ImageSize, 48);
 }
 
@@ -256,15 +256,15 @@ TEST(WriteSlotBitmap, AnImageLyingOutsideTheFileIsNotWritten) {
     const Bytes file = game.ChangeContainer([](Bytes& b, const fx::ContainerLayout& l) {
         fx::SetU32(b, std::size_t(l.itemRowOffsets[3][1]), 0xFFFFF000u);
     });
-    EXPECT_FALSE(WriteSlotBitmap(game.resPath, Solid(128, 128, 1, 1, 1, 1), 3, 1));
-    EXPECT_FALSE(BlankSlot(game.resPath, 3, 1));
+    EXPECT_FALSE(WriteSlotBitmap(game.containerPath, Solid(128, 128, 1, 1, 1, 1), 3, 1));
+    EXPECT_FALSE(BlankSlot(game.containerPath, 3, 1));
     EXPECT_EQ(game.Container(), file);
 }
 
 TEST(BlankSlot, MakesTheBlankImageAndSwitchesTheEntryOff) {
     GameFolder game(SmallSpec());
     const Bytes before = game.Container();
-    ASSERT_TRUE(BlankSlot(game.resPath, 0, 1));
+    ASSERT_TRUE(BlankSlot(game.containerPath, 0, 1));
     const Bytes after = game.Container();
     EXPECT_EQ(after.size(), before.size());
     const std::uint64_t image = game.layout.imageOffsets[0][1];
@@ -276,9 +276,9 @@ TEST(BlankSlot, MakesTheBlankImageAndSwitchesTheEntryOff) {
     EXPECT_EQ(after[image + 38], 0);
     EXPECT_EQ(U32At(after, image + 44), 0xFF405154u);
     EXPECT_FALSE(game.EnableBit(1));
-    EXPECT_TRUE(ReadSlotBitmap(game.resPath, std::int64_t(image)).Empty());
+    EXPECT_TRUE(ReadSlotBitmap(game.containerPath, std::int64_t(image)).Empty());
     // The next write appends a new texture.
-    ASSERT_TRUE(WriteSlotBitmap(game.resPath, Solid(64, 64, 1, 2, 3, 4), 0, 1));
+    ASSERT_TRUE(WriteSlotBitmap(game.containerPath, Solid(64, 64, 1, 2, 3, 4), 0, 1));
     EXPECT_EQ(game.Container().size(), before.size() + 16428);
     EXPECT_TRUE(game.EnableBit(1));
 }
@@ -288,7 +288,7 @@ TEST(BlankSlot, RefusesAnImageShorterThanTheBlankImage) {
     spec.sets[0].images[1].bytes = Bytes(20, 0xAB);
     GameFolder game(spec);
     const Bytes before = game.Container();
-    EXPECT_FALSE(BlankSlot(game.resPath, 0, 1));
+    EXPECT_FALSE(BlankSlot(game.containerPath, 0, 1));
     EXPECT_EQ(game.Container(), before);
     EXPECT_TRUE(game.EnableBit(1));
 }
@@ -296,9 +296,9 @@ TEST(BlankSlot, RefusesAnImageShorterThanTheBlankImage) {
 TEST(SwapEntries, ExchangesOnlyTheItemRows) {
     GameFolder game(SmallSpec());
     const Bytes before = game.Container();
-    EXPECT_TRUE(SwapEntries(game.resPath, 1, 1));
+    EXPECT_TRUE(SwapEntries(game.containerPath, 1, 1));
     EXPECT_EQ(game.Container(), before);
-    ASSERT_TRUE(SwapEntries(game.resPath, 0, 2));
+    ASSERT_TRUE(SwapEntries(game.containerPath, 0, 2));
     const Bytes swapped = game.Container();
     for (int slot = 0; slot < 4; ++slot) {
         const auto& items = game.layout.itemRowOffsets[slot];
@@ -308,7 +308,7 @@ TEST(SwapEntries, ExchangesOnlyTheItemRows) {
         const auto& infos = game.layout.infoRowOffsets[slot];
         EXPECT_EQ(U32At(swapped, infos[0] + 4), U32At(before, infos[0] + 4));
     }
-    ASSERT_TRUE(SwapEntries(game.resPath, 2, 0));
+    ASSERT_TRUE(SwapEntries(game.containerPath, 2, 0));
     EXPECT_EQ(game.Container(), before);
 }
 
@@ -318,7 +318,7 @@ TEST(SwapEntries, ChangesNothingWhenAnEntryIsMissingFromOneSet) {
     spec.sets[2].images.resize(2);
     GameFolder game(spec);
     const Bytes before = game.Container();
-    EXPECT_FALSE(SwapEntries(game.resPath, 0, 3));
+    EXPECT_FALSE(SwapEntries(game.containerPath, 0, 3));
     // A half-swapped entry would show one person's head on another's half-body.
     EXPECT_EQ(game.Container(), before);
 }

@@ -37,7 +37,7 @@ void MoveImageTo(GameFolder& game, int slot, int entry, std::uint64_t position) 
     Bytes container = game.Container();
     fx::SetU32(container, game.layout.itemRowOffsets[std::size_t(slot)][std::size_t(entry)],
                std::uint32_t(position - game.layout.blockOffsets[std::size_t(slot)]));
-    fx::WriteFileBytes(game.resPath, container);
+    fx::WriteFileBytes(game.containerPath, container);
 }
 
 std::string BackupName(int entry, int type) {
@@ -74,7 +74,7 @@ TEST(EntryRules, RowColourAtTheTwoGibLimitAndForExtendedEntries) {
             fx::WriteFileBytes(game.programDir + "data.bin",
                                fx::DataBinBytes({}, [&](int e) { return e != 0 || c.builtIn; }));
         if (c.movedSlot >= 0) MoveImageTo(game, c.movedSlot, 0, c.position);
-        EXPECT_EQ(RowColourOf(game.programDir, game.gameDir, game.resPath, 0), c.expected);
+        EXPECT_EQ(RowColourOf(game.programDir, game.containerPath, 0), c.expected);
     }
 }
 
@@ -110,7 +110,7 @@ TEST(EntryRules, ReadEntryImagesGivesBlackSquaresForBlankImages) {
     GameFolder game(ThreeEntries());
     for (int entry : {1, 2}) {
         SCOPED_TRACE(entry);
-        const auto images = ReadEntryImages(game.resPath, entry);
+        const auto images = ReadEntryImages(game.containerPath, entry);
         ASSERT_TRUE(images.has_value());
         for (int slot = 0; slot < 4; ++slot) {
             const Bitmap& picture = (*images)[std::size_t(slot)];
@@ -126,6 +126,6 @@ TEST(EntryRules, ReadEntryImagesGivesBlackSquaresForBlankImages) {
                     << "slot " << slot << " channel " << channel;
         }
     }
-    EXPECT_FALSE(ReadEntryImages(game.resPath, 3).has_value()); // beyond the last entry
+    EXPECT_FALSE(ReadEntryImages(game.containerPath, 3).has_value()); // beyond the last entry
     EXPECT_FALSE(ReadEntryImages(game.gameDir + "missing.bin", 0).has_value());
 }

@@ -63,7 +63,7 @@ struct ExportFixture {
 
     ExportOptions Options(std::vector<ExportRow> rows) const {
         ExportOptions options;
-        options.ResFilePath = game.resPath;
+        options.ContainerPath = game.containerPath;
         options.Rows = std::move(rows);
         options.OutputDir = out.Path();
         options.Jobs = 2;
@@ -259,7 +259,7 @@ TEST(ExportPortraits, FailuresAreCountedWithTheirReasonAndTheRestIsWritten) {
     fs::create_directories(fixture.out / "0001_b_3.BMP");
     // A texture cut short: the file ends inside entry 2's half-body.
     const std::uint64_t halfBodyOfEntry2 = fixture.game.layout.imageOffsets[2][2];
-    fs::resize_file(fixture.game.resPath, halfBodyOfEntry2 + 1000);
+    fs::resize_file(fixture.game.containerPath, halfBodyOfEntry2 + 1000);
 
     ExportOptions options = fixture.Options({{0, "a"}, {1, "b"}, {2, "c"}, {9, "d"}});
     options.Types = 0b0100; // half-body
@@ -270,14 +270,14 @@ TEST(ExportPortraits, FailuresAreCountedWithTheirReasonAndTheRestIsWritten) {
     EXPECT_EQ(result.Written[0].Entry, 0);
     ASSERT_EQ(result.Failed.size(), 1u);
     EXPECT_EQ(result.Failed[0].File.Entry, 1);
-    EXPECT_EQ(result.Failed[0].Failure, ExportFailure::WriteFailed);
+    EXPECT_EQ(result.Failed[0].Failure, ExportFileError::WriteFailed);
     EXPECT_EQ(result.Failed[0].Io.Error, IoError::NotAFile);
     EXPECT_EQ(result.Failed[0].Io.Path, fixture.out / "0001_b_3.BMP");
     ASSERT_EQ(result.Unreadable.size(), 2u);
     EXPECT_EQ(result.Unreadable[0].File.Entry, 2);
-    EXPECT_EQ(result.Unreadable[0].Failure, ExportFailure::Unreadable);
+    EXPECT_EQ(result.Unreadable[0].Failure, ExportFileError::Unreadable);
     EXPECT_EQ(result.Unreadable[1].File.Entry, 9); // beyond the container's three entries
-    EXPECT_EQ(result.Unreadable[1].Failure, ExportFailure::Unlocated);
+    EXPECT_EQ(result.Unreadable[1].Failure, ExportFileError::Unlocated);
     EXPECT_TRUE(fs::is_directory(fixture.out / "0001_b_3.BMP"));
     fs::remove(fixture.out / "0001_b_3.BMP");
     const ExportResult again = ExportPortraits(options);
@@ -295,7 +295,7 @@ TEST(ExportPortraits, AReadOnlyFolderFailsEveryFileAndLeavesNothing) {
     EXPECT_TRUE(result.Written.empty());
     EXPECT_EQ(result.Failed.size(), 8u);
     for (const ExportProblem& problem : result.Failed) {
-        EXPECT_EQ(problem.Failure, ExportFailure::WriteFailed);
+        EXPECT_EQ(problem.Failure, ExportFileError::WriteFailed);
         EXPECT_EQ(problem.Io.Error, IoError::NoPermission);
     }
     EXPECT_TRUE(FilesIn(fixture.out.Path()).empty());
@@ -366,19 +366,19 @@ TEST(ExportPortraits, RefusesToStartWithoutTypesRowsFolderOrContainer) {
     struct Case {
         const char* what;
         std::function<void(ExportOptions&)> change;
-        ExportError expected;
+        ExportRunError expected;
     };
     const Case cases[] = {
-        {"no types", [](ExportOptions& o) { o.Types = 0; }, ExportError::NoTypes},
+        {"no types", [](ExportOptions& o) { o.Types = 0; }, ExportRunError::NoTypes},
         {"only bits beyond the types", [](ExportOptions& o) { o.Types = 16; },
-         ExportError::NoTypes},
-        {"no rows", [](ExportOptions& o) { o.Rows.clear(); }, ExportError::NoRows},
+         ExportRunError::NoTypes},
+        {"no rows", [](ExportOptions& o) { o.Rows.clear(); }, ExportRunError::NoRows},
         {"missing folder", [&](ExportOptions& o) { o.OutputDir = fixture.out / "none"; },
-         ExportError::NoOutputFolder},
-        {"a file as folder", [&](ExportOptions& o) { o.OutputDir = fixture.game.resPath; },
-         ExportError::NoOutputFolder},
-        {"missing container", [&](ExportOptions& o) { o.ResFilePath += ".gone"; },
-         ExportError::CannotOpen},
+         ExportRunError::NoOutputFolder},
+        {"a file as folder", [&](ExportOptions& o) { o.OutputDir = fixture.game.containerPath; },
+         ExportRunError::NoOutputFolder},
+        {"missing container", [&](ExportOptions& o) { o.ContainerPath += ".gone"; },
+         ExportRunError::CannotOpen},
     };
     for (const Case& c : cases) {
         ExportOptions options = fixture.Options({{0, "a"}});

@@ -31,12 +31,12 @@ struct GameFolder {
     TempFolder root;
     std::string gameDir = root.Path() + "game/";
     std::string programDir = root.Path() + "home/";
-    std::string resPath = gameDir + "resfiles_01.bin";
+    std::string containerPath = gameDir + "resfiles_01.bin";
     std::string tablePath = gameDir + "Data/KAODATA.S12";
     fixtures::ContainerLayout layout;
 
     explicit GameFolder(const fixtures::ContainerSpec& spec, bool withTable = true) {
-        fixtures::WriteFileBytes(resPath, fixtures::BuildContainer(spec, &layout));
+        fixtures::WriteFileBytes(containerPath, fixtures::BuildContainer(spec, &layout));
         if (withTable) {
             const int entries = spec.sets.empty() ? 0 : int(spec.sets[0].images.size());
             fixtures::WriteFileBytes(tablePath,
@@ -44,19 +44,19 @@ struct GameFolder {
         }
         std::filesystem::create_directories(programDir);
     }
-    Bytes Container() const { return ReadBytes(resPath); }
+    Bytes Container() const { return ReadBytes(containerPath); }
     Bytes Table() const { return ReadBytes(tablePath); }
     // Changes the container on disk (a damage, abandoned bytes) and returns its new bytes.
     Bytes ChangeContainer(
         const std::function<void(Bytes&, const fixtures::ContainerLayout&)>& change) const {
         Bytes bytes = Container();
         change(bytes, layout);
-        fixtures::WriteFileBytes(resPath, bytes);
+        fixtures::WriteFileBytes(containerPath, bytes);
         return bytes;
     }
     GameFiles Snapshot() const { return {Container(), Table()}; }
     void Restore(const GameFiles& files) const {
-        fixtures::WriteFileBytes(resPath, files.container);
+        fixtures::WriteFileBytes(containerPath, files.container);
         fixtures::WriteFileBytes(tablePath, files.table);
     }
     bool EnableBit(int entry) const {

@@ -82,7 +82,7 @@ const std::vector<Command>& Commands() {
          [](const GameFolder& g) {
              ReplaceRequest request;
              request.ProgramDir = g.programDir;
-             request.ResFilePath = g.resPath;
+             request.ContainerPath = g.containerPath;
              request.Entry = 1;
              request.Pictures = Pictures(9);
              return ReplaceEntryImages(request).Succeeded();
@@ -96,10 +96,10 @@ const std::vector<Command>& Commands() {
          [](const GameFolder& g) { return SetEntryEnabled(g.gameDir, 0, false).Ok(); }},
         {"restore from backups",
          [](const GameFolder& g) {
-             ASSERT_TRUE(BackupEntry(g.programDir, g.resPath, 0).Ok());
+             ASSERT_TRUE(BackupEntry(g.programDir, g.containerPath, 0).Ok());
              ASSERT_TRUE(WriteAll(g, 0, 5).Ok());
          },
-         [](const GameFolder& g) { return RestoreEntry(g.programDir, g.resPath, 0).Ok(); }},
+         [](const GameFolder& g) { return RestoreEntry(g.programDir, g.containerPath, 0).Ok(); }},
         {"import of two files, one into a blank entry",
          [](const GameFolder& g) {
              fs::create_directories(g.root.Path() + "faces");
@@ -114,7 +114,7 @@ const std::vector<Command>& Commands() {
          [](const GameFolder& g) {
              ImportRequest request;
              request.Folder = g.root.Path() + "faces/";
-             request.ResFilePath = g.resPath;
+             request.ContainerPath = g.containerPath;
              request.ProgramDir = g.programDir;
              request.Rows = FindImportFiles(request.Folder, 0);
              request.Jobs = 1;
@@ -153,10 +153,10 @@ TEST(History, UndoGivesBackAndRedoDoesAgainEveryCommandAlsoAcrossARebuild) {
         EXPECT_EQ(StateOf(game), after);
 
         // A rebuild moves every image: the steps find their entries all the same.
-        ASSERT_TRUE(RebuildResFile(game.resPath).Ok());
+        ASSERT_TRUE(RebuildContainer(game.containerPath).Ok());
         ASSERT_TRUE(UndoSteps(game.gameDir).Ok());
         EXPECT_EQ(StateOf(game), before);
-        ASSERT_TRUE(RebuildResFile(game.resPath).Ok());
+        ASSERT_TRUE(RebuildContainer(game.containerPath).Ok());
         ASSERT_TRUE(RedoSteps(game.gameDir).Ok());
         EXPECT_EQ(StateOf(game), after);
         EXPECT_EQ(UndoSteps(game.gameDir, 5).Steps, 1);
@@ -204,7 +204,8 @@ TEST(History, AnEntryChangedOutsideTheHistoryIsNeverWrittenOver) {
          [](const GameFolder& g) { ASSERT_TRUE(BlankEntry(g.gameDir, 0).Ok()); }, 0, 0},
         {"another copy of the game put in place",
          [](const GameFolder& g) {
-             fx::WriteFileBytes(g.resPath, fx::BuildContainer(fx::StandardContainer(3, 3, 5)));
+             fx::WriteFileBytes(g.containerPath,
+                                fx::BuildContainer(fx::StandardContainer(3, 3, 5)));
          },
          0, 0},
     };

@@ -136,7 +136,7 @@ protected:
     ImportResult Import(std::vector<ImportRow> rows, bool backup = false) {
         ImportRequest request;
         request.Folder = faces_;
-        request.ResFilePath = game_.resPath;
+        request.ContainerPath = game_.containerPath;
         request.ProgramDir = game_.programDir;
         request.Rows = std::move(rows);
         request.Backup = backup;
@@ -216,8 +216,9 @@ TEST_F(ImportTest, RefusalsChangeNothing) {
                                         {"1999_4.bmp", 1999, 4}});
     EXPECT_EQ(result.Failed, 4);
     EXPECT_EQ(result.Done, 4);
-    const ImportError expected[] = {ImportError::PictureUnreadable, ImportError::PictureUnreadable,
-                                    ImportError::OutsideContainer, ImportError::OutsideContainer};
+    const ImportRowError expected[] = {
+        ImportRowError::PictureUnreadable, ImportRowError::PictureUnreadable,
+        ImportRowError::OutsideContainer, ImportRowError::OutsideContainer};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(result.Rows[i].Status, ImportStatus::Failed);
@@ -236,14 +237,14 @@ TEST_F(ImportTest, ARowRefusedPartWayLeavesNothingOfItsOwn) {
     // images queued before it add.
     fixtures::SetU32(file, game_.layout.itemRowOffsets[2][kBlankEntry],
                      std::uint32_t(file.size() + (64 << 20)));
-    fixtures::WriteFileBytes(game_.resPath, file);
+    fixtures::WriteFileBytes(game_.containerPath, file);
     WritePicture("0002_3.bmp", 360, 512);
     WritePicture("0001_1.bmp", 64, 64);
     const Bytes table = game_.Table();
 
     const ImportResult result = Import({{"0002_3.bmp", kBlankEntry, 3}, {"0001_1.bmp", 1, 1}});
     EXPECT_EQ(result.Rows[0].Status, ImportStatus::Failed);
-    EXPECT_EQ(result.Rows[0].Error, ImportError::WriteRefused);
+    EXPECT_EQ(result.Rows[0].Error, ImportRowError::WriteRefused);
     EXPECT_EQ(result.Rows[0].Entry, EntryError::Damaged);
     EXPECT_EQ(result.Rows[0].Slot, 2);
     EXPECT_EQ(result.Rows[1].Status, ImportStatus::Imported);
@@ -275,7 +276,7 @@ TEST_F(ImportTest, ADamagedContainerGetsNoWrite) {
         SCOPED_TRACE(damage.what);
         Bytes damaged = original;
         fixtures::SetU32(damaged, damage.at, damage.value);
-        fixtures::WriteFileBytes(game_.resPath, damaged);
+        fixtures::WriteFileBytes(game_.containerPath, damaged);
         const Bytes table = game_.Table();
 
         const ImportResult result =
@@ -295,7 +296,7 @@ TEST_F(ImportTest, UntickedRowsAndGoneFilesAreNotImported) {
     std::vector<int> progress;
     ImportRequest request;
     request.Folder = faces_;
-    request.ResFilePath = game_.resPath;
+    request.ContainerPath = game_.containerPath;
     request.ProgramDir = game_.programDir;
     request.Rows = {{"0000_1.bmp", 0, 1, false}, {"0009_gone_1.bmp", 1, 1}, {"0001_1.bmp", 1, 1}};
     request.Progress = [&](const ImportProgress& step) {
@@ -307,9 +308,9 @@ TEST_F(ImportTest, UntickedRowsAndGoneFilesAreNotImported) {
     EXPECT_EQ(result.Done, 2); // the gone file counts, the unticked row does not
     EXPECT_EQ(result.Imported, 1);
     EXPECT_EQ(result.Rows[0].Status, ImportStatus::NotImported);
-    EXPECT_EQ(result.Rows[0].Error, ImportError::Unticked);
+    EXPECT_EQ(result.Rows[0].Error, ImportRowError::Unticked);
     EXPECT_EQ(result.Rows[1].Status, ImportStatus::NotImported);
-    EXPECT_EQ(result.Rows[1].Error, ImportError::FileMissing);
+    EXPECT_EQ(result.Rows[1].Error, ImportRowError::FileMissing);
     EXPECT_EQ(result.Rows[2].Status, ImportStatus::Imported);
     EXPECT_EQ(progress, (std::vector<int>{12, 22}));
     EXPECT_EQ(ImageNow(0, 0), untouched);
@@ -321,7 +322,7 @@ TEST_F(ImportTest, StoppingLeavesTheRestNotImported) {
         WritePicture("000" + std::to_string(entry) + "_2.bmp", 32, 32);
     ImportRequest request;
     request.Folder = faces_;
-    request.ResFilePath = game_.resPath;
+    request.ContainerPath = game_.containerPath;
     request.ProgramDir = game_.programDir;
     request.Rows = {{"0000_2.bmp", 0, 2}, {"0001_2.bmp", 1, 2}, {"0003_2.bmp", 3, 2}};
     request.Progress = [](const ImportProgress& step) { return step.Done < 1; };
@@ -332,7 +333,7 @@ TEST_F(ImportTest, StoppingLeavesTheRestNotImported) {
     EXPECT_EQ(result.Rows[0].Status, ImportStatus::Imported);
     for (int i : {1, 2}) {
         EXPECT_EQ(result.Rows[i].Status, ImportStatus::NotImported);
-        EXPECT_EQ(result.Rows[i].Error, ImportError::Stopped);
+        EXPECT_EQ(result.Rows[i].Error, ImportRowError::Stopped);
     }
     EXPECT_EQ(ImageNow(1, 3), third);
     EXPECT_FALSE(fs::exists(JournalPath(game_.gameDir)));
@@ -381,7 +382,7 @@ TEST(ImportBackup, SeesTheWritesQueuedBeforeIt) {
             fixtures::WriteFileBytes(faces + name, fixtures::Bgra32BmpBytes(8, 8, PatternPixel));
         ImportRequest request;
         request.Folder = faces;
-        request.ResFilePath = game.resPath;
+        request.ContainerPath = game.containerPath;
         request.ProgramDir = game.programDir;
         request.Rows = {
             {"a_3.bmp", kBlankEntry, 3}, {"b_1.bmp", 0, 1}, {"c_1.bmp", kBlankEntry, 1}};
@@ -425,10 +426,10 @@ TEST_F(ImportTest, BackupThatCannotBeTakenDoesNotFailTheRow) {
 }
 
 TEST_F(ImportTest, TargetStates) {
-    EXPECT_EQ(InspectTarget(game_.resPath, 0, 3), TargetState::Full);
-    EXPECT_EQ(InspectTarget(game_.resPath, kBlankEntry, 1), TargetState::Blank);
-    EXPECT_EQ(InspectTarget(game_.resPath, kEntries, 1), TargetState::Missing);
-    EXPECT_EQ(InspectTarget(game_.resPath, 0, 5), TargetState::Missing);
+    EXPECT_EQ(InspectTarget(game_.containerPath, 0, 3), TargetState::Full);
+    EXPECT_EQ(InspectTarget(game_.containerPath, kBlankEntry, 1), TargetState::Blank);
+    EXPECT_EQ(InspectTarget(game_.containerPath, kEntries, 1), TargetState::Missing);
+    EXPECT_EQ(InspectTarget(game_.containerPath, 0, 5), TargetState::Missing);
     EXPECT_EQ(InspectTarget(game_.root / "none.bin", 0, 1), TargetState::Missing);
 }
 
@@ -446,14 +447,14 @@ TEST_F(ImportTest, ASecondWriterIsTurnedAway) {
 
     ImportRequest request;
     request.Folder = faces_;
-    request.ResFilePath = game_.resPath;
+    request.ContainerPath = game_.containerPath;
     request.ProgramDir = game_.programDir;
     request.Rows = {{"0000_2.bmp", 0, 2}};
     request.LockWait = std::chrono::milliseconds(50);
     const ImportResult result = ImportFiles(request);
     EXPECT_EQ(result.Error, ImportRunError::ChangeFailed);
     EXPECT_EQ(result.Change.Error, ChangeError::Busy);
-    EXPECT_EQ(result.Rows[0].Error, ImportError::Stopped);
+    EXPECT_EQ(result.Rows[0].Error, ImportRowError::Stopped);
     EXPECT_TRUE(game_.Container() == before);
 
     ASSERT_TRUE(release.Send("x"));
@@ -477,7 +478,7 @@ TEST_F(ImportTest, KilledAtAnyMomentEveryImageIsOldOrNew) {
     // The file after a complete run, for the new images.
     ImportRequest request;
     request.Folder = faces_;
-    request.ResFilePath = game_.resPath;
+    request.ContainerPath = game_.containerPath;
     request.ProgramDir = game_.programDir;
     request.Rows = rows;
     request.Jobs = 2;
@@ -494,7 +495,7 @@ TEST_F(ImportTest, KilledAtAnyMomentEveryImageIsOldOrNew) {
     for (int percent : {0, 3, 8, 15, 25, 35, 45, 55, 65, 75, 85, 95, 300}) {
         const long long delayMicros = whole * percent / 100;
         SCOPED_TRACE("killed after " + std::to_string(delayMicros) + " µs");
-        fixtures::WriteFileBytes(game_.resPath, oldFile);
+        fixtures::WriteFileBytes(game_.containerPath, oldFile);
         fixtures::WriteFileBytes(game_.tablePath, oldTable);
         const ChildEnd end = RunKilledAfter(std::chrono::microseconds(delayMicros),
                                             [&] { return ImportFiles(request).Ok() ? 0 : 1; });

@@ -52,7 +52,7 @@ protected:
     }
 
     void WriteOld() const {
-        fx::WriteFileBytes(game_.resPath, oldContainer_);
+        fx::WriteFileBytes(game_.containerPath, oldContainer_);
         fx::WriteFileBytes(game_.tablePath, oldTable_);
     }
     bool IsOld() const { return game_.Container() == oldContainer_ && game_.Table() == oldTable_; }
@@ -171,7 +171,7 @@ TEST_F(JournalTest, AJournalCutShortOrDamagedIsRemovedAndNothingIsUndone) {
         Bytes marked = oldContainer_;
         marked.push_back(0x77);
         std::fill_n(marked.begin() + std::ptrdiff_t(pixels_), 16, 0x55);
-        fx::WriteFileBytes(game_.resPath, marked);
+        fx::WriteFileBytes(game_.containerPath, marked);
         fx::WriteFileBytes(JournalPath(game_.gameDir), c.damage(journal));
         EXPECT_EQ(InspectJournal(game_.gameDir).State, JournalState::Torn);
         EXPECT_EQ(RollBackInterruptedChange(game_.gameDir).Outcome, RecoveryOutcome::TornRemoved);
@@ -184,8 +184,8 @@ TEST_F(JournalTest, AJournalOfAnEarlierContainerFileIsNotApplied) {
     const Bytes journal = JournalOfAnUntouchedChange();
     // The container replaced by another file (a rebuild, a copy from elsewhere).
     Bytes other = newContainer_;
-    fx::WriteFileBytes(game_.resPath + ".other", other);
-    fs::rename(game_.resPath + ".other", game_.resPath);
+    fx::WriteFileBytes(game_.containerPath + ".other", other);
+    fs::rename(game_.containerPath + ".other", game_.containerPath);
     fx::WriteFileBytes(JournalPath(game_.gameDir), journal);
     EXPECT_EQ(InspectJournal(game_.gameDir).State, JournalState::Stale);
     EXPECT_EQ(RollBackInterruptedChange(game_.gameDir).Outcome, RecoveryOutcome::StaleRemoved);
@@ -196,7 +196,7 @@ TEST_F(JournalTest, AJournalOfAnEarlierContainerFileIsNotApplied) {
 TEST_F(JournalTest, AReplacedEnableTableIsLeftAloneWhileTheContainerIsRolledBack) {
     const Bytes journal = JournalOfAnUntouchedChange();
     // The change had reached the container when it stopped; the table was replaced since.
-    fx::WriteFileBytes(game_.resPath, newContainer_);
+    fx::WriteFileBytes(game_.containerPath, newContainer_);
     const Bytes otherTable(20, 0x3C);
     fx::WriteFileBytes(game_.tablePath + ".other", otherTable);
     fs::rename(game_.tablePath + ".other", game_.tablePath);

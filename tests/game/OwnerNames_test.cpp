@@ -2,7 +2,7 @@
 
 #include "GameFolder.h"
 #include "common/ProgramSettings.h"
-#include "game/UniConv.h"
+#include "game/TextEncoding.h"
 #include "support/ContainerWriter.h"
 #include "support/SettingsCheck.h"
 
@@ -31,20 +31,20 @@ fx::Bytes Encoded(const std::string& utf8, int codePage) {
 
 } // namespace
 
-TEST(ReadFlagBit, ReadsBuiltInAndEnableFlags) {
+TEST(Flags, ReadBuiltInAndEnableFlags) {
     ProgramFolder program({}, [](int e) { return e == 0 || e == 1999; });
     TempFolder game;
     fx::WriteFileBytes(game.Path() + "DATA/kaodata.s12",
                        fx::EnableTableBytes(16, [](int e) { return e == 9; }));
-    EXPECT_EQ(ReadFlagBit(program.dir, game.Path(), 0, true), 1);
-    EXPECT_EQ(ReadFlagBit(program.dir, game.Path(), 1, true), 0);
-    EXPECT_EQ(ReadFlagBit(program.dir, game.Path(), 1999, true), 1);
-    EXPECT_EQ(ReadFlagBit(program.dir, game.Path(), 9, false), 1);
-    EXPECT_EQ(ReadFlagBit(program.dir, game.Path(), 8, false), 0);
-    // A byte beyond the end of the file reads as 0; a missing file as −1.
-    EXPECT_EQ(ReadFlagBit(program.dir, game.Path(), 500, false), 0);
-    EXPECT_EQ(ReadFlagBit(program.dir + "nowhere/", game.Path(), 0, true), -1);
-    EXPECT_EQ(ReadFlagBit(program.dir, game.Path() + "nowhere/", 9, false), -1);
+    EXPECT_EQ(ReadBuiltInFlag(program.dir, 0), true);
+    EXPECT_EQ(ReadBuiltInFlag(program.dir, 1), false);
+    EXPECT_EQ(ReadBuiltInFlag(program.dir, 1999), true);
+    EXPECT_EQ(ReadEnableFlag(game.Path(), 9), true);
+    EXPECT_EQ(ReadEnableFlag(game.Path(), 8), false);
+    // A byte beyond the end of the file reads as 0; a missing file as nothing.
+    EXPECT_EQ(ReadEnableFlag(game.Path(), 500), false);
+    EXPECT_EQ(ReadBuiltInFlag(program.dir + "nowhere/", 0), std::nullopt);
+    EXPECT_EQ(ReadEnableFlag(game.Path() + "nowhere/", 9), std::nullopt);
 }
 
 TEST(OwnerNames, ReadAndWriteTheEightBytePlaces) {
@@ -114,7 +114,7 @@ TEST(OfficerNames, MissingFileUnknownLanguageAndSettingsFolder) {
     fx::WriteFileBytes(documents.Path() + "Mine/EDIT/MAKEDATA.S12",
                        fx::EditDataBytes({{{'A'}, {'B'}, 40}}));
     const std::string ini = documents.Path() + "visagist.Ini";
-    ASSERT_TRUE(Stored(WriteSetting(ini, settings::MyDocPos, "Mine\\")));
+    ASSERT_TRUE(Stored(WriteSetting(ini, settings::UserDataFolder, "Mine\\")));
     const auto names = ReadOfficerNames(documents.Path(), ini, 2052, 1033);
     ASSERT_EQ(names.size(), 1u) << "MyDocPos with a Windows separator, file names in any case";
     EXPECT_EQ(names[0].Name, "AB");
@@ -130,7 +130,7 @@ TEST(OfficerNames, ConvertedToTheScriptOfTheSystemLocale) {
     EXPECT_EQ(ReadOfficerNames(documents.Path(), "", 1028, 1028)[0].Name, "馬騰");
 }
 
-TEST(UniConv, CodePagesAndScripts) {
+TEST(TextEncoding, CodePagesAndScripts) {
     EXPECT_EQ(DecodeCodePage(std::string("\xB2\xDC\xB2\xD9\0junk", 9), 936), "曹操");
     EXPECT_EQ(DecodeCodePage("\xB2", 936), "") << "an incomplete character";
     EXPECT_EQ(DecodeCodePage("abc", 1252), "") << "unknown code page";

@@ -5,7 +5,7 @@
 #include "game/EntryChanges.h"
 #include "game/Journal.h"
 #include "game/OwnerNames.h"
-#include "game/UniConv.h"
+#include "game/TextEncoding.h"
 #include "game/WriteLock.h"
 #include "support/ContainerWriter.h"
 #include "support/PeWriter.h"
@@ -86,7 +86,7 @@ TEST(LoadPortraitList, ListsNamesAndSwitchesBlankEntriesOff) {
     EXPECT_EQ(list.GameLanguage, 2052);
     EXPECT_EQ(list.GameExeName, "San12.exe");
     EXPECT_EQ(list.EntryCount, 1203);
-    EXPECT_EQ(list.ResFileSize, std::int64_t(fixture.game.layout.fileSize));
+    EXPECT_EQ(list.ContainerSize, std::int64_t(fixture.game.layout.fileSize));
     ASSERT_EQ(Entries(list), (std::vector<int>{0, 1, 3, 1200, 1201}));
     EXPECT_EQ(list.EntryRow[3], 2);
     EXPECT_EQ(list.EntryRow[2], NotListed);
@@ -174,7 +174,7 @@ TEST(LoadPortraitList, ConvertsStoredNamesForATraditionalLocale) {
 
 TEST(LoadPortraitList, UnusableGameFiles) {
     LoadFixture fixture;
-    ASSERT_TRUE(Stored(WriteSetting(fixture.iniPath, settings::GameFile, "Other.exe")));
+    ASSERT_TRUE(Stored(WriteSetting(fixture.iniPath, settings::GameExecutable, "Other.exe")));
     fixture.game.ChangeContainer([](Bytes& b, auto&) { b[0] = 'X'; });
     const PortraitList list = LoadPortraitList(fixture.Options());
     EXPECT_EQ(list.GameExeName, "Other.exe");

@@ -43,7 +43,7 @@ TEST(LocateGameFolder, ProgramFolderThenStoredPathThenPicker) {
     EXPECT_EQ(choice.Folder, game);
     EXPECT_EQ(picker.calls, 1);
     EXPECT_EQ(picker.title, "请选择游戏所在目录:");
-    EXPECT_EQ(ReadSetting(ini, settings::GamePath), game);
+    EXPECT_EQ(ReadSetting(ini, settings::GameFolder), game);
 
     EXPECT_EQ(LocateGameFolder(program, ini, picker.Function()).Folder, game) << "the stored path";
     EXPECT_EQ(picker.calls, 1);
@@ -57,13 +57,13 @@ TEST(LocateGameFolder, ProgramFolderThenStoredPathThenPicker) {
 TEST(LocateGameFolder, AStoredSeparatorCountsAsEmptyAndCancelGivesNothing) {
     TempFolder program;
     const std::string ini = program.Path() + "visagist.Ini";
-    ASSERT_TRUE(Stored(WriteSetting(ini, settings::GamePath, "\\")));
+    ASSERT_TRUE(Stored(WriteSetting(ini, settings::GameFolder, "\\")));
     Picker picker; // answers "": the user cancels
     const GameFolderChoice choice = LocateGameFolder(program.Path(), ini, picker.Function());
     EXPECT_EQ(choice.Folder, "");
     EXPECT_TRUE(choice.Stored);
     EXPECT_EQ(picker.calls, 1);
-    EXPECT_EQ(ReadSetting(ini, settings::GamePath), "\\") << "nothing stored on cancel";
+    EXPECT_EQ(ReadSetting(ini, settings::GameFolder), "\\") << "nothing stored on cancel";
 }
 
 // A picked folder that cannot be stored is not used: the next start would ask again.
@@ -80,11 +80,11 @@ TEST(LocateGameFolder, APickedFolderThatCannotBeStoredIsNotUsed) {
     EXPECT_NE(DescribeSettingsFailure(choice.Stored).find(ini), std::string::npos);
 }
 
-TEST(HoldsResourceFile, WantsARegularFile) {
+TEST(HoldsContainer, WantsARegularFile) {
     TempFolder folder;
     std::filesystem::create_directories(folder.Path() + "resfiles_01.bin");
-    EXPECT_FALSE(HoldsResourceFile(folder.Path()));
-    EXPECT_FALSE(HoldsResourceFile(""));
+    EXPECT_FALSE(HoldsContainer(folder.Path()));
+    EXPECT_FALSE(HoldsContainer(""));
 }
 
 TEST(Documents, OverrideWinePrefixAndNothing) {
@@ -102,11 +102,10 @@ TEST(Documents, OverrideWinePrefixAndNothing) {
     EXPECT_EQ(GetDocumentsFolder(game, root.Path() + "missing"), "");
 }
 
-TEST(ExtractSideFile, WritesTheTemplate) {
+TEST(WriteDataBinTemplate, WritesTheTemplate) {
     TempFolder program;
     const std::string path = DataBinPath(program.Path());
-    EXPECT_FALSE(ExtractSideFile("Other", "MyFile", path));
-    ASSERT_TRUE(ExtractSideFile("MyData", "MyFile", path));
+    ASSERT_TRUE(WriteDataBinTemplate(path));
     const Bytes bytes = ReadBytes(path);
     ASSERT_EQ(bytes.size(), 16250u);
     EXPECT_TRUE(std::all_of(bytes.begin(), bytes.begin() + 16000, [](auto b) { return b == 0; }));

@@ -21,7 +21,7 @@ namespace {
 using Step = std::function<bool(const GameFolder&)>;
 
 bool Rebuild(const GameFolder& game) {
-    return RebuildResFile(game.resPath).Ok();
+    return RebuildContainer(game.containerPath).Ok();
 }
 bool Blank(const GameFolder& game) {
     return BlankEntry(game.gameDir, 3).Ok();

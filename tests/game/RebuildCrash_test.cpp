@@ -55,7 +55,7 @@ protected:
         const Bytes now = ReadBytes(path_);
         if (mayBeNew && now == newFile_) return WriteOld();
         ASSERT_TRUE(now == oldFile_) << "the container is neither the old nor the new file";
-        const RebuildResult result = RebuildResFile(path_);
+        const RebuildResult result = RebuildContainer(path_);
         ASSERT_TRUE(result.Ok()) << result.Reason;
         EXPECT_EQ(ReadBytes(path_), newFile_);
         EXPECT_FALSE(LeftoverTempFile());
@@ -83,7 +83,7 @@ TEST_F(RebuildCrashTest, KilledDuringTheCopy) {
         WriteOld();
         const ChildEnd end = RunInChild([&] {
             KillAtCall(killAt);
-            (void)RebuildResFile(path_, [](const RebuildProgress&) {
+            (void)RebuildContainer(path_, [](const RebuildProgress&) {
                 CountCallTowardsKill();
                 return true;
             });
@@ -102,7 +102,7 @@ TEST_F(RebuildCrashTest, KilledAtAnyMoment) {
         SCOPED_TRACE("killed after " + std::to_string(delayMicros) + " µs");
         WriteOld();
         const ChildEnd end = RunKilledAfter(std::chrono::microseconds(delayMicros),
-                                            [&] { return RebuildResFile(path_).Ok() ? 0 : 1; });
+                                            [&] { return RebuildContainer(path_).Ok() ? 0 : 1; });
         ASSERT_TRUE(end.exited || end.Killed());
         if (end.exited) {
             ASSERT_EQ(end.code, 0);
@@ -119,7 +119,7 @@ TEST_F(RebuildCrashTest, DiskFullEndsInAClearFailure) {
         Pipe reports;
         ChildProcess child([&] {
             LimitFileSize(limit); // writes past the limit then fail with EFBIG
-            const RebuildResult result = RebuildResFile(path_);
+            const RebuildResult result = RebuildContainer(path_);
             return reports.Send(std::to_string(int(result.Error)) + " " + result.Reason) ? 0 : 2;
         });
         ASSERT_TRUE(child.Started());

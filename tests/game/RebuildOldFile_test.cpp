@@ -51,7 +51,7 @@ protected:
 
 TEST_F(RebuildOldFileTest, OldFileKeptUntilReleasedThenGone) {
     const ino_t oldInode = Inode(path_);
-    RebuildResult result = RebuildResFile(path_);
+    RebuildResult result = RebuildContainer(path_);
     ASSERT_TRUE(result.Ok()) << result.Reason;
     EXPECT_EQ(ReadBytes(path_), newFile_);
     EXPECT_EQ(Inode(oldLink_), oldInode);
@@ -66,7 +66,7 @@ TEST_F(RebuildOldFileTest, OldFileKeptUntilReleasedThenGone) {
 
 TEST_F(RebuildOldFileTest, LastCopyGoingAwayReleases) {
     {
-        const RebuildResult result = RebuildResFile(path_);
+        const RebuildResult result = RebuildContainer(path_);
         ASSERT_TRUE(result.Ok()) << result.Reason;
         const RebuildResult copy = result;
         EXPECT_TRUE(fs::exists(oldLink_));
@@ -78,7 +78,7 @@ TEST_F(RebuildOldFileTest, LastCopyGoingAwayReleases) {
 // A release that comes late, after another rebuild put its own old file (this rebuild's new
 // file) or a second name of the container under the link's name, leaves that name alone.
 TEST_F(RebuildOldFileTest, LateReleaseLeavesAnotherFileUnderTheLinkName) {
-    RebuildResult first = RebuildResFile(path_);
+    RebuildResult first = RebuildContainer(path_);
     ASSERT_TRUE(first.Ok()) << first.Reason;
     ASSERT_EQ(::unlink(oldLink_.c_str()), 0);
     ASSERT_EQ(::link(path_.c_str(), oldLink_.c_str()), 0);
@@ -92,7 +92,7 @@ TEST_F(RebuildOldFileTest, LateReleaseLeavesAnotherFileUnderTheLinkName) {
 // file, the link is left over, and the next rebuild removes it and leaves no file of its own.
 TEST_F(RebuildOldFileTest, KilledBeforeReleaseNextRebuildCleansUp) {
     const ChildEnd end = RunInChild([&] {
-        RebuildResult result = RebuildResFile(path_);
+        RebuildResult result = RebuildContainer(path_);
         if (result.Ok()) ::raise(SIGKILL);
         return 3;
     });
@@ -101,7 +101,7 @@ TEST_F(RebuildOldFileTest, KilledBeforeReleaseNextRebuildCleansUp) {
     EXPECT_EQ(ReadBytes(oldLink_), oldFile_);
 
     fixtures::WriteFileBytes(path_, oldFile_);
-    RebuildResult next = RebuildResFile(path_);
+    RebuildResult next = RebuildContainer(path_);
     ASSERT_TRUE(next.Ok()) << next.Reason;
     next.OldFile.Release();
     EXPECT_EQ(ReadBytes(path_), newFile_);
@@ -115,7 +115,7 @@ TEST_F(RebuildOldFileTest, KilledBeforeReleaseNextRebuildCleansUp) {
 // next rebuild drops the name, and the container is whole.
 TEST_F(RebuildOldFileTest, StaleLinkToTheContainerItselfIsDropped) {
     ASSERT_EQ(::link(path_.c_str(), oldLink_.c_str()), 0);
-    RebuildResult result = RebuildResFile(path_);
+    RebuildResult result = RebuildContainer(path_);
     ASSERT_TRUE(result.Ok()) << result.Reason;
     EXPECT_EQ(ReadBytes(path_), newFile_);
     result.OldFile.Release();

@@ -140,7 +140,7 @@ TEST_F(RebuildTest, LooseContainerIsRewrittenInEntryOrder) {
     MarkUninterpreted(expected);
     Write(old);
 
-    const RebuildResult result = RebuildResFile(path_);
+    const RebuildResult result = RebuildContainer(path_);
     ASSERT_TRUE(result.Ok()) << result.Reason;
     EXPECT_EQ(ReadBytes(path_), expected);
     EXPECT_EQ(result.OldSize, std::int64_t(old.size()));
@@ -157,7 +157,7 @@ TEST_F(RebuildTest, TightContainerGrowsByPaddingAndTrailers) {
     const Bytes old = LooseContainer(spec, {false, false});
     Write(old);
 
-    const RebuildResult result = RebuildResFile(path_);
+    const RebuildResult result = RebuildContainer(path_);
     ASSERT_TRUE(result.Ok()) << result.Reason;
     EXPECT_EQ(ReadBytes(path_), fixtures::BuildContainer(spec));
     const int fullImages = 8, sets = 5;
@@ -168,7 +168,7 @@ TEST_F(RebuildTest, GameLayoutIsKeptByteForByte) {
     const Bytes file = fixtures::BuildContainer(SmallSpec());
     Write(file);
     for (int round = 0; round < 2; ++round) {
-        const RebuildResult result = RebuildResFile(path_);
+        const RebuildResult result = RebuildContainer(path_);
         ASSERT_TRUE(result.Ok()) << result.Reason;
         EXPECT_EQ(result.Reduction(), 0);
         EXPECT_EQ(ReadBytes(path_), file);
@@ -207,7 +207,7 @@ TEST_F(RebuildTest, ContainerRoutinesReadTheSamePictures) {
     const std::vector<Seen> before = readAll();
     const auto oldSize = fs::file_size(path_);
 
-    const RebuildResult result = RebuildResFile(path_);
+    const RebuildResult result = RebuildContainer(path_);
     ASSERT_TRUE(result.Ok()) << result.Reason;
     EXPECT_LT(fs::file_size(path_), oldSize);
     const std::vector<Seen> after = readAll();
@@ -277,7 +277,7 @@ TEST_F(RebuildTest, DamagedContainerIsRefusedBeforeAnythingIsWritten) {
         c.damage(file, layout);
         Write(file);
         int calls = 0;
-        const RebuildResult result = RebuildResFile(path_, [&](const RebuildProgress&) {
+        const RebuildResult result = RebuildContainer(path_, [&](const RebuildProgress&) {
             ++calls;
             return true;
         });
@@ -312,7 +312,7 @@ TEST_F(RebuildTest, CopyThatWouldPassFourGigabytesIsRefused) {
     SetU32(file, 20, std::uint32_t(file.size() - set));
     Write(file);
 
-    const RebuildResult result = RebuildResFile(path_);
+    const RebuildResult result = RebuildContainer(path_);
     EXPECT_EQ(result.Error, RebuildError::Damaged);
     EXPECT_NE(result.Reason.find("32 bits"), std::string::npos) << result.Reason;
     EXPECT_EQ(ReadBytes(path_), file);
@@ -320,7 +320,7 @@ TEST_F(RebuildTest, CopyThatWouldPassFourGigabytesIsRefused) {
 }
 
 TEST_F(RebuildTest, MissingFileIsReported) {
-    const RebuildResult result = RebuildResFile(path_);
+    const RebuildResult result = RebuildContainer(path_);
     EXPECT_EQ(result.Error, RebuildError::CannotOpen);
     EXPECT_NE(result.Reason.find(path_), std::string::npos);
     EXPECT_EQ(result.Io.Error, IoError::NotFound) << "the system's reason, for the window's text";
@@ -335,7 +335,7 @@ TEST_F(RebuildTest, ProgressCountsEveryImageAndEveryOtherBlock) {
 
     std::vector<std::pair<int, std::int64_t>> steps;
     std::int64_t lastBytes = 0;
-    const RebuildResult result = RebuildResFile(path_, [&](const RebuildProgress& step) {
+    const RebuildResult result = RebuildContainer(path_, [&](const RebuildProgress& step) {
         steps.emplace_back(step.ImageSet ? step.Block : -step.Block, step.Entry);
         EXPECT_GE(step.BytesWritten, lastBytes);
         EXPECT_LE(step.BytesWritten, newSize);
@@ -356,18 +356,18 @@ TEST_F(RebuildTest, StoppingFromTheProgressKeepsTheOldFile) {
     Write(old);
     int calls = 0;
     const RebuildResult result =
-        RebuildResFile(path_, [&](const RebuildProgress&) { return ++calls < 5; });
+        RebuildContainer(path_, [&](const RebuildProgress&) { return ++calls < 5; });
     EXPECT_EQ(result.Error, RebuildError::Cancelled);
     EXPECT_EQ(calls, 5);
     EXPECT_EQ(ReadBytes(path_), old);
     EXPECT_FALSE(TempFileExists());
 
     // A callback that throws leaves the same state behind, its exception passed on.
-    EXPECT_THROW(RebuildResFile(path_,
-                                [](const RebuildProgress& step) -> bool {
-                                    if (step.Block == 3) throw std::runtime_error("window gone");
-                                    return true;
-                                }),
+    EXPECT_THROW(RebuildContainer(path_,
+                                  [](const RebuildProgress& step) -> bool {
+                                      if (step.Block == 3) throw std::runtime_error("window gone");
+                                      return true;
+                                  }),
                  std::runtime_error);
     EXPECT_EQ(ReadBytes(path_), old);
     EXPECT_FALSE(TempFileExists());
@@ -382,7 +382,7 @@ TEST_F(RebuildTest, LeftOverTemporaryFile) {
 
     Write(old);
     fixtures::WriteFileBytes(path_ + ".New", Bytes(100000, 0x5A));
-    RebuildResult result = RebuildResFile(path_);
+    RebuildResult result = RebuildContainer(path_);
     ASSERT_TRUE(result.Ok()) << result.Reason;
     EXPECT_EQ(ReadBytes(path_), expected);
     EXPECT_FALSE(TempFileExists());
@@ -391,20 +391,20 @@ TEST_F(RebuildTest, LeftOverTemporaryFile) {
     const Bytes victim = {'k', 'e', 'e', 'p'};
     fixtures::WriteFileBytes(dir_ + "victim", victim);
     fs::create_symlink(dir_ + "victim", path_ + ".New");
-    result = RebuildResFile(path_);
+    result = RebuildContainer(path_);
     ASSERT_TRUE(result.Ok()) << result.Reason;
     EXPECT_EQ(ReadBytes(dir_ + "victim"), victim);
     EXPECT_EQ(ReadBytes(path_), expected);
 
     Write(old);
     fixtures::WriteFileBytes(path_ + ".New.Ab12Cd", Bytes(100, 0x5A));
-    result = RebuildResFile(path_);
+    result = RebuildContainer(path_);
     ASSERT_TRUE(result.Ok()) << result.Reason;
     EXPECT_FALSE(TempFileExists());
 
     Write(old);
     fs::create_directories(path_ + ".New/inside");
-    result = RebuildResFile(path_);
+    result = RebuildContainer(path_);
     ASSERT_TRUE(result.Ok()) << result.Reason;
     EXPECT_EQ(ReadBytes(path_), expected);
     EXPECT_TRUE(fs::is_directory(path_ + ".New/inside"));
@@ -420,7 +420,7 @@ TEST_F(RebuildTest, PermissionsAndLinksAreKept) {
     ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
     fs::create_symlink(real, path_);
 
-    const RebuildResult result = RebuildResFile(path_);
+    const RebuildResult result = RebuildContainer(path_);
     ASSERT_TRUE(result.Ok()) << result.Reason;
     EXPECT_TRUE(fs::is_symlink(path_));
     EXPECT_EQ(ReadBytes(real), fixtures::BuildContainer(spec));

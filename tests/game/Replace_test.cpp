@@ -73,11 +73,11 @@ TEST(MaskFilePath, BuiltInSettingAndProgramFolder) {
     const std::string ini = home.Path() + "visagist.Ini";
     EXPECT_EQ(MaskFilePath(ini, home.Path(), true), "");
     EXPECT_EQ(MaskFilePath(ini, home.Path(), false), home.Path() + "mask.bmp");
-    ASSERT_TRUE(Stored(WriteSetting(ini, settings::MaskBitmap, "soft.png")));
+    ASSERT_TRUE(Stored(WriteSetting(ini, settings::MaskFile, "soft.png")));
     EXPECT_EQ(MaskFilePath(ini, home.Path(), false), home.Path() + "soft.png");
-    ASSERT_TRUE(Stored(WriteSetting(ini, settings::MaskBitmap, "C:\\masks\\soft.png")));
+    ASSERT_TRUE(Stored(WriteSetting(ini, settings::MaskFile, "C:\\masks\\soft.png")));
     EXPECT_EQ(MaskFilePath(ini, home.Path(), false), "C:/masks/soft.png");
-    ASSERT_TRUE(Stored(WriteSetting(ini, settings::MaskBitmap, "/srv/masks/soft.png")));
+    ASSERT_TRUE(Stored(WriteSetting(ini, settings::MaskFile, "/srv/masks/soft.png")));
     EXPECT_EQ(MaskFilePath(ini, home.Path(), false), "/srv/masks/soft.png");
 }
 
@@ -113,24 +113,24 @@ TEST(ReplaceEntryImages, WritesAllFourAfterTheBackup) {
     int questions = 0;
     ReplaceRequest request;
     request.ProgramDir = game.programDir;
-    request.ResFilePath = game.resPath;
+    request.ContainerPath = game.containerPath;
     request.UseMask = true;
     request.ConfirmMask = [&] { return ++questions, false; };
     for (int slot = 0; slot < 4; ++slot)
         request.Pictures[slot] = Filled(360, 512, 9, 40 + slot);
 
     request.Entry = 0;
-    const auto sizeBefore = std::filesystem::file_size(game.resPath);
+    const auto sizeBefore = std::filesystem::file_size(game.containerPath);
     const ReplaceOutcome full = ReplaceEntryImages(request);
     EXPECT_TRUE(full.Succeeded());
     EXPECT_EQ(questions, 1);
-    EXPECT_EQ(std::filesystem::file_size(game.resPath), sizeBefore) << "written in place";
+    EXPECT_EQ(std::filesystem::file_size(game.containerPath), sizeBefore) << "written in place";
     for (int type = 1; type <= 4; ++type)
         EXPECT_TRUE(std::filesystem::exists(game.programDir + "Backup/0000_" +
                                             std::to_string(type) + ".Bak"));
     PortraitSlot half;
-    ASSERT_NE(LocateSlot(game.resPath, 2, 0, half), 0);
-    const Bitmap written = ReadSlotBitmap(game.resPath, half.ImageOffset);
+    ASSERT_NE(LocateSlot(game.containerPath, 2, 0, half), 0);
+    const Bitmap written = ReadSlotBitmap(game.containerPath, half.ImageOffset);
     EXPECT_EQ(Pixel(written, 0, 0)[3], 9) << "answered No: the half-body is not masked";
     EXPECT_EQ(Pixel(written, 0, 0)[0], 42);
 
@@ -138,7 +138,7 @@ TEST(ReplaceEntryImages, WritesAllFourAfterTheBackup) {
     fx::WriteFileBytes(game.tablePath, fx::EnableTableBytes(3, [](int) { return false; }));
     const ReplaceOutcome blank = ReplaceEntryImages(request);
     EXPECT_TRUE(blank.Succeeded());
-    EXPECT_EQ(std::filesystem::file_size(game.resPath),
+    EXPECT_EQ(std::filesystem::file_size(game.containerPath),
               sizeBefore + 16428 + 4140 + 1048620 + 65580);
     EXPECT_TRUE(game.EnableBit(2));
     EXPECT_FALSE(std::filesystem::exists(game.programDir + "Backup/0002_1.Bak"));
@@ -150,7 +150,7 @@ TEST(ReplaceEntryImages, ReportsTheSlotsThatCouldNotBeWritten) {
     GameFolder game(spec);
     ReplaceRequest request;
     request.ProgramDir = game.programDir;
-    request.ResFilePath = game.resPath;
+    request.ContainerPath = game.containerPath;
     request.Entry = 1;
     EXPECT_EQ(ReplaceEntryImages(request).FailedSlots, std::vector<int>{2});
 }

@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         original_ = game_.Container();
         // The entry's images saved, then replaced: the state a restore starts from.
-        ASSERT_TRUE(BackupEntry(game_.programDir, game_.resPath, kEntry).Ok());
+        ASSERT_TRUE(BackupEntry(game_.programDir, game_.containerPath, kEntry).Ok());
         for (int slot = 0; slot < SlotCount; ++slot)
             backups_[slot] = Backup(slot);
         const Bitmap p[SlotCount] = {Solid(64, 1), Solid(32, 2), Solid(512, 3), Solid(128, 4)};
@@ -56,7 +56,7 @@ protected:
         return true;
     }
     void ResetToReplaced() const {
-        fx::WriteFileBytes(game_.resPath, replaced_);
+        fx::WriteFileBytes(game_.containerPath, replaced_);
         for (int slot = 0; slot < SlotCount; ++slot)
             fx::WriteFileBytes(BackupPath(slot), backups_[slot]);
     }
@@ -74,8 +74,8 @@ TEST_F(RestoreCrashTest, KilledAtAnyCallTheImagesAreAllOldOrAllRestored) {
         SCOPED_TRACE("killed at file-changing call " + std::to_string(call));
         ASSERT_LT(call, 200) << "the restore never finished";
         ResetToReplaced();
-        const bool finished =
-            RunKilledAt(call, [&] { (void)RestoreEntry(game_.programDir, game_.resPath, kEntry); });
+        const bool finished = RunKilledAt(
+            call, [&] { (void)RestoreEntry(game_.programDir, game_.containerPath, kEntry); });
         ASSERT_TRUE(GameChange::Open(game_.gameDir).Ok());
         const Bytes now = game_.Container();
         ASSERT_TRUE(now == replaced_ || now == original_) << "a half-done restore";
@@ -91,7 +91,7 @@ TEST_F(RestoreCrashTest, KilledAtAnyCallTheImagesAreAllOldOrAllRestored) {
         if (now == original_) {
             killedAfterARestore = true;
             // What a kill left behind, a later restore finishes: same images, no backups.
-            (void)RestoreEntry(game_.programDir, game_.resPath, kEntry);
+            (void)RestoreEntry(game_.programDir, game_.containerPath, kEntry);
             EXPECT_EQ(game_.Container(), original_);
             EXPECT_TRUE(fs::is_empty(game_.programDir + "Backup"));
         }
@@ -102,7 +102,7 @@ TEST_F(RestoreCrashTest, KilledAtAnyCallTheImagesAreAllOldOrAllRestored) {
 TEST_F(RestoreCrashTest, AReplacementKilledAtAnyCallIsWhollyDoneOrNotAtAll) {
     ReplaceRequest request;
     request.ProgramDir = game_.programDir;
-    request.ResFilePath = game_.resPath;
+    request.ContainerPath = game_.containerPath;
     request.Entry = 0;
     request.Pictures = {Solid(64, 9), Solid(32, 9), Solid(512, 9), Solid(128, 9)};
     const Bytes before = game_.Container();
@@ -112,7 +112,7 @@ TEST_F(RestoreCrashTest, AReplacementKilledAtAnyCallIsWhollyDoneOrNotAtAll) {
     for (int call = 1;; ++call) {
         SCOPED_TRACE("killed at file-changing call " + std::to_string(call));
         ASSERT_LT(call, 200) << "the replacement never finished";
-        fx::WriteFileBytes(game_.resPath, before);
+        fx::WriteFileBytes(game_.containerPath, before);
         const bool finished = RunKilledAt(call, [&] { (void)ReplaceEntryImages(request); });
         ASSERT_TRUE(GameChange::Open(game_.gameDir).Ok());
         const Bytes now = game_.Container();

@@ -27,15 +27,15 @@ protected:
     }
 
     // Reads through the file and through memory; both must agree.
-    bool Read(const Bytes& exe, TFileVersionInfo& info) {
-        TFileVersionInfo fromMemory;
+    bool Read(const Bytes& exe, VersionInfo& info) {
+        VersionInfo fromMemory;
         const bool memoryOk = ReadVersionInfoFromBytes(exe.data(), exe.size(), fromMemory);
         const bool fileOk = ReadVersionInfo(Write(exe), info);
         EXPECT_EQ(memoryOk, fileOk);
         if (memoryOk && fileOk) {
             EXPECT_EQ(fromMemory.FixedInfo, info.FixedInfo);
             EXPECT_EQ(fromMemory.CompanyName, info.CompanyName);
-            EXPECT_EQ(fromMemory.LocaleLNG, info.LocaleLNG);
+            EXPECT_EQ(fromMemory.Language, info.Language);
         }
         return fileOk;
     }
@@ -171,12 +171,12 @@ TEST_F(VersionInfoTest, ReadsRecordsOfWellFormedExecutables) {
     for (const GoodCase& c : cases) {
         SCOPED_TRACE(c.name);
         const VersionRecordSpec spec = c.record();
-        TFileVersionInfo info;
+        VersionInfo info;
         ASSERT_EQ(Read(PeExecutableBytes(VersionResourceBytes(spec), c.pe64), info), c.readable);
         if (!c.readable) continue;
         EXPECT_EQ(info.FixedInfo, spec.fixedInfo);
-        EXPECT_EQ(info.LocaleLNG, c.language);
-        EXPECT_EQ(info.LocaleCodePage, c.codePage);
+        EXPECT_EQ(info.Language, c.language);
+        EXPECT_EQ(info.CodePage, c.codePage);
         EXPECT_EQ(info.CompanyName, c.company);
         EXPECT_EQ(info.FileDescription, c.description);
         EXPECT_EQ(info.ProductName, c.description);
@@ -194,7 +194,7 @@ TEST_F(VersionInfoTest, ReadsRecordsOfWellFormedExecutables) {
 
 TEST_F(VersionInfoTest, ReadsEveryStringOfAFullRecord) {
     for (bool pe64 : {false, true}) {
-        TFileVersionInfo info;
+        VersionInfo info;
         ASSERT_TRUE(Read(PeExecutableBytes(VersionResourceBytes(FullRecord()), pe64), info));
         EXPECT_EQ(info.CompanyName, "KOEI TECMO GAMES CO., LTD.");
         EXPECT_EQ(info.FileDescription, "三国志12");
@@ -219,9 +219,9 @@ TEST_F(VersionInfoTest, FindsTheRecordAmongOtherResources) {
     image.resources.push_back({24, 1, 0x0409, manifest});       // a manifest
     image.resources.push_back({16, 7, 0x0411, VersionResourceBytes(GameVersionRecord(1041))});
     image.resources.push_back({16, 9, 0x0409, Bytes(8, 0)}); // a second, broken record
-    TFileVersionInfo info;
+    VersionInfo info;
     ASSERT_TRUE(Read(PeExecutableBytes(image), info));
-    EXPECT_EQ(info.LocaleLNG, 1041);
+    EXPECT_EQ(info.Language, 1041);
 }
 
 TEST_F(VersionInfoTest, ToleratesStringLengthsCountedInBytesOrTooLong) {
@@ -230,7 +230,7 @@ TEST_F(VersionInfoTest, ToleratesStringLengthsCountedInBytesOrTooLong) {
         SCOPED_TRACE(declared);
         Bytes exe = PeExecutableBytes(VersionResourceBytes(GameVersionRecord(2052)));
         SetU16(exe, BlockOf(exe, "CompanyName") + 2, declared);
-        TFileVersionInfo info;
+        VersionInfo info;
         ASSERT_TRUE(Read(exe, info));
         EXPECT_EQ(info.CompanyName, "KOEI TECMO GAMES CO., LTD.");
         EXPECT_EQ(info.FileDescription, "三国志12");
@@ -238,28 +238,28 @@ TEST_F(VersionInfoTest, ToleratesStringLengthsCountedInBytesOrTooLong) {
 }
 
 TEST_F(VersionInfoTest, FailureLeavesTheRecordUntouched) {
-    TFileVersionInfo info;
+    VersionInfo info;
     info.CompanyName = "before";
-    info.LocaleLNG = 7;
+    info.Language = 7;
     auto spec = GameVersionRecord(2052);
     spec.stringTables[0].values.erase(spec.stringTables[0].values.begin());
     EXPECT_FALSE(ReadVersionInfo(Write(PeExecutableBytes(VersionResourceBytes(spec))), info));
     EXPECT_FALSE(ReadVersionInfo((dir_ / "missing.exe").string(), info));
     EXPECT_FALSE(ReadVersionInfo(dir_.string(), info));
     EXPECT_EQ(info.CompanyName, "before");
-    EXPECT_EQ(info.LocaleLNG, 7);
+    EXPECT_EQ(info.Language, 7);
 }
 
 TEST_F(VersionInfoTest, FindsTheExecutableWithoutRegardToLetterCase) {
     const Bytes exe = PeExecutableBytes(VersionResourceBytes(GameVersionRecord(2052)));
     Write(exe, "SAN12.EXE");
-    TFileVersionInfo info;
+    VersionInfo info;
     EXPECT_TRUE(ReadVersionInfo((dir_ / "San12.exe").string(), info));
     EXPECT_EQ(GetFileSize64((dir_ / "san12.exe").string()), std::int64_t(exe.size()));
 }
 
 TEST_F(VersionInfoTest, ExecutableWithoutResourcesOrNotAnExecutableIsUnreadable) {
-    TFileVersionInfo info;
+    VersionInfo info;
     EXPECT_FALSE(Read(PeExecutableBytes(Bytes{}), info));
     EXPECT_FALSE(Read(Bytes{}, info));
     EXPECT_FALSE(Read(Bytes{'M', 'Z'}, info));
@@ -272,8 +272,8 @@ TEST_F(VersionInfoTest, RefusesHugeFilesWithoutReadingThem) {
     const Bytes exe = PeExecutableBytes(VersionResourceBytes(GameVersionRecord(2052)));
     const std::string path = Write(exe);
     // Sparse growth: the file is big on paper only.
-    fs::resize_file(path, kMaxExecutableBytes + 1);
-    TFileVersionInfo info;
+    fs::resize_file(path, MaxExecutableBytes + 1);
+    VersionInfo info;
     EXPECT_FALSE(ReadVersionInfo(path, info));
     fs::resize_file(path, 5ll << 30);
     EXPECT_EQ(GetFileSize64(path), 5ll << 30);
@@ -293,7 +293,7 @@ TEST_F(VersionInfoTest, TruncatedExecutablesAreUnreadableUntilTheRecordIsWhole) 
         ASSERT_NE(at, exe.end());
         const std::size_t recordEnd = std::size_t(at - exe.begin()) + record.size();
         for (std::size_t length = 0; length <= exe.size(); ++length) {
-            TFileVersionInfo info;
+            VersionInfo info;
             EXPECT_EQ(ReadVersionInfoFromBytes(exe.data(), length, info), length >= recordEnd)
                 << "pe64 " << pe64 << " length " << length;
         }
@@ -404,7 +404,7 @@ TEST_F(VersionInfoTest, DamagedExecutablesAreRefusedCleanly) {
             Bytes exe = PeExecutableBytes(record, pe64);
             ASSERT_EQ(GetU32(exe, kLanguageTable + 20), kDataEntry - kRoot) << "layout changed";
             damage.apply(exe);
-            TFileVersionInfo info;
+            VersionInfo info;
             EXPECT_EQ(Read(exe, info), damage.stillReadable);
         }
     }

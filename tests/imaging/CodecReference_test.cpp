@@ -307,7 +307,7 @@ TYPED_TEST(CodecReference, PictureBombsAreRefusedWithTheStatedSize) {
         testing::WriteBytes(path, c.File);
         PictureOptions options;
         options.MaxPixels = c.MaxPixels;
-        EXPECT_EQ(LoadImageFile(path, true, options).Error, c.Expected);
+        EXPECT_EQ(LoadImageFile(path, ReadFormat::Bgra32, options).Error, c.Expected);
     }
 }
 

@@ -32,8 +32,8 @@ Bytes Tga24(int width, int height) {
 }
 
 // The picture a file gives, or an empty one.
-Bitmap Load(const std::string& path, bool want32, const PictureOptions& options = {}) {
-    return LoadImageFile(path, want32, options).Picture;
+Bitmap Load(const std::string& path, ReadFormat format, const PictureOptions& options = {}) {
+    return LoadImageFile(path, format, options).Picture;
 }
 
 // The smallest 24-bit BMP: one pixel (blue 1, green 2, red 3).
@@ -121,8 +121,8 @@ TEST(LoadImageFile, FilesThatGiveNoPictureSayWhy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        for (bool want32 : {true, false}) {
-            const PictureResult read = LoadImageFile(c.path, want32);
+        for (ReadFormat format : {ReadFormat::Bgra32, ReadFormat::AsStored}) {
+            const PictureResult read = LoadImageFile(c.path, format);
             EXPECT_EQ(read.Error, c.reason);
             EXPECT_TRUE(read.Picture.Empty());
         }
@@ -139,21 +139,21 @@ TEST(LoadImageFile, ThePixelBudgetComesFromTheOptions) {
     const std::string path = Put(folder, "wide.tga", Tga24(40, 30));
     PictureOptions options;
     options.MaxPixels = 40 * 30 - 1;
-    const PictureResult refused = LoadImageFile(path, true, options);
+    const PictureResult refused = LoadImageFile(path, ReadFormat::Bgra32, options);
     EXPECT_EQ(refused.Error, PictureError::TooLarge);
     EXPECT_EQ(refused.Width, 40u);
     EXPECT_EQ(refused.Height, 30u);
     options.MaxPixels = 40 * 30;
-    EXPECT_TRUE(LoadImageFile(path, true, options).Ok());
+    EXPECT_TRUE(LoadImageFile(path, ReadFormat::Bgra32, options).Ok());
 }
 
 TEST(LoadImageFile, Want32AndTheFormatsOfEachKind) {
     TempFolder folder;
     const std::string bmp = Put(folder, "one.bmp", Bmp24OnePixel());
-    const Bitmap narrow = Load(bmp, false);
+    const Bitmap narrow = Load(bmp, ReadFormat::AsStored);
     ASSERT_EQ(narrow.Format(), PixelFormat::Bgr24);
     EXPECT_EQ(Bytes(narrow.Row(0), narrow.Row(0) + 3), (Bytes{1, 2, 3}));
-    const Bitmap wide = Load(bmp, true);
+    const Bitmap wide = Load(bmp, ReadFormat::Bgra32);
     EXPECT_TRUE(AlphaIs(wide, 255));
     EXPECT_EQ(Bytes(wide.Row(0), wide.Row(0) + 3), (Bytes{1, 2, 3}));
 
@@ -163,13 +163,13 @@ TEST(LoadImageFile, Want32AndTheFormatsOfEachKind) {
     ASSERT_TRUE(SaveJpegFile(rgb, folder / "rgb.jpg", false, 90));
     for (const char* name : {"rgb.png", "rgb.jpg"}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(AlphaIs(Load(folder / name, false), 255));
+        EXPECT_TRUE(AlphaIs(Load(folder / name, ReadFormat::AsStored), 255));
     }
-    EXPECT_TRUE(AlphaIs(Load(Put(folder, "rgb.tga", Tga24(3, 2)), false), 255));
+    EXPECT_TRUE(AlphaIs(Load(Put(folder, "rgb.tga", Tga24(3, 2)), ReadFormat::AsStored), 255));
 
     // A PNG under another extension is still read as PNG.
     std::filesystem::copy_file(folder / "rgb.png", folder / "disguised.bmp");
-    EXPECT_EQ(Load(folder / "disguised.bmp", false).Width(), 4);
+    EXPECT_EQ(Load(folder / "disguised.bmp", ReadFormat::AsStored).Width(), 4);
 }
 
 TEST(AlphaSideFilePath, NamesTheSideFileBesideThePictureAndNeverThePictureItself) {
@@ -210,8 +210,8 @@ TEST(LoadImageFile, JpegAlphaComesFromTheSideFileTheOptionsName) {
     PictureOptions mask;
     mask.AlphaExtension = ".Mask.jpg";
 
-    EXPECT_TRUE(AlphaIs(Load(folder / "face.jpg", true), 255)); // no face.Alpha.jpg
-    EXPECT_TRUE(AlphaIs(Load(folder / "face.jpg", true, mask), 0));
+    EXPECT_TRUE(AlphaIs(Load(folder / "face.jpg", ReadFormat::Bgra32), 255)); // no face.Alpha.jpg
+    EXPECT_TRUE(AlphaIs(Load(folder / "face.jpg", ReadFormat::Bgra32, mask), 0));
 }
 
 TEST(LoadImageFile, TgaPreviewCutsHalfBodyTexturesAndWritesAPreviewOnlyWhenAsked) {
@@ -221,10 +221,10 @@ TEST(LoadImageFile, TgaPreviewCutsHalfBodyTexturesAndWritesAPreviewOnlyWhenAsked
     PictureOptions on;
     on.TgaPreview = true;
 
-    EXPECT_EQ(Load(texture, true).Width(), 512);
+    EXPECT_EQ(Load(texture, ReadFormat::Bgra32).Width(), 512);
     EXPECT_FALSE(std::filesystem::exists(preview));
 
-    const Bitmap cut = Load(texture, true, on);
+    const Bitmap cut = Load(texture, ReadFormat::Bgra32, on);
     EXPECT_EQ(cut.Width(), 360);
     EXPECT_EQ(cut.Height(), 512);
     EXPECT_TRUE(AlphaIs(cut, 255));
@@ -247,7 +247,7 @@ TEST(LoadImageFile, TgaPreviewCutsHalfBodyTexturesAndWritesAPreviewOnlyWhenAsked
 
     // Other heights are returned whole and leave no preview.
     const std::string head = Put(folder, "0001_x_4.tga", Tga24(128, 128));
-    EXPECT_EQ(Load(head, true, on).Width(), 128);
+    EXPECT_EQ(Load(head, ReadFormat::Bgra32, on).Width(), 128);
     EXPECT_FALSE(std::filesystem::exists(folder / "0001_x_4.TGA.JPG"));
 }
 
@@ -279,7 +279,7 @@ TEST(SaveImageFile, TheExtensionChoosesTheWriter) {
     EXPECT_EQ(testing::ReadBytes(folder / "b.PNG")[25], 6); // true colour with alpha
     // Lossless kinds give the picture back.
     for (const char* name : {"a.bmp", "b.PNG", "d.tga"})
-        EXPECT_EQ(Load(folder / name, true), picture);
+        EXPECT_EQ(Load(folder / name, ReadFormat::Bgra32), picture);
 
     for (const char* name : {"e.gif", "f.jpeg", "noextension", "g.d/h"}) {
         SCOPED_TRACE(name);

@@ -2,7 +2,7 @@
 // and the rounded-rectangle fill behind them. Expected grey levels are worked out by hand from
 // the rule: rectangle i (0..39) has grey round(i·255/39), inset a(i) = i/2 rounded half to
 // even, bottom edge 512 − i; a pixel shows the last rectangle that covers it.
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The area-averaging resampler (StretchSmooth, CropScale): exact values against a plain
 // reference, and the properties the maker relies on.
 #include "PixelHelpers.h"
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "maker/Compose.h"
 
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 #include "maker/MakerHelpers.h"
 
 #include <gtest/gtest.h>

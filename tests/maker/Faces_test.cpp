@@ -3,7 +3,7 @@
 #include "maker/PortraitMaker.h"
 
 #include "imaging/ImageFiles.h"
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 #include "maker/MakerHelpers.h"
 #include "support/RealPhotos.h"
 
@@ -16,7 +16,7 @@ using testing::RealPhoto;
 using testing::ShareInside;
 
 Bitmap ReadPhoto(const RealPhoto& photo) {
-    PictureResult read = LoadImageFile(photo.path, true);
+    PictureResult read = LoadImageFile(photo.path, ReadFormat::Bgra32);
     if (!read.Ok())
         ADD_FAILURE() << photo.path << " is missing: install Debian's " << photo.package;
     return std::move(read.Picture);

@@ -1,6 +1,6 @@
 #include "maker/PortraitMaker.h"
 
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 #include "maker/Compose.h"
 #include "maker/MakerHelpers.h"
 #include "support/TestFiles.h"

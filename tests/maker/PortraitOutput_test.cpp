@@ -1,7 +1,7 @@
 #include "maker/PortraitOutput.h"
 
 #include "imaging/ImageFiles.h"
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 #include "maker/MakerHelpers.h"
 #include "maker/PortraitMaker.h"
 #include "support/TestFiles.h"
@@ -170,7 +170,7 @@ TEST_F(SavingPortraits, AllTypesWritesFourFilesOfTheirSizes) {
                  {"hero_2.PNG", images.microHead},
                  {"hero_1.PNG", images.smallHead}};
     for (const auto& f : files) {
-        const PictureResult read = LoadImageFile(Path(f.name), true);
+        const PictureResult read = LoadImageFile(Path(f.name), ReadFormat::Bgra32);
         ASSERT_TRUE(read.Ok()) << f.name;
         EXPECT_TRUE(read.Picture == f.image) << f.name;
     }
@@ -212,7 +212,7 @@ TEST_F(SavingPortraits, HalfBodyTakesTheFilterExtension) {
     EXPECT_TRUE(Exists(Path("hero.JPG")));
     EXPECT_TRUE(Exists(AlphaSideFilePath(Path("hero.JPG"))));
     EXPECT_FALSE(Exists(Path("hero.png")));
-    const PictureResult read = LoadImageFile(Path("hero.JPG"), true);
+    const PictureResult read = LoadImageFile(Path("hero.JPG"), ReadFormat::Bgra32);
     ASSERT_TRUE(read.Ok());
     EXPECT_EQ(read.Picture.Width(), 360);
     EXPECT_EQ(read.Picture.Height(), 512);

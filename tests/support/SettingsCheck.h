@@ -1,5 +1,5 @@
 // A settings write checked by a GoogleTest assertion, so that a failure shows its reason:
-//   ASSERT_TRUE(Stored(WriteSetting(ini, settings::GamePath, folder)));
+//   ASSERT_TRUE(Stored(WriteSetting(ini, settings::GameFolder, folder)));
 #pragma once
 
 #include "common/Settings.h"

@@ -2,9 +2,9 @@
 #include "UiTest.h"
 
 #include "support/ContainerWriter.h"
-#include "ui/OpenFolder.h"
+#include "ui/FolderPicker.h"
 #include "ui/QtDialogService.h"
-#include "ui/QueryText.h"
+#include "ui/QueryTextDialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,8 +19,8 @@ class DialogsTest : public QObject {
     Q_OBJECT
 private slots:
     void inputBoxTakesAtMost255Characters() {
-        TQueryTextDialog dialog(nullptr, QStringLiteral("更改姓名"),
-                                QStringLiteral("请输入图像所有者姓名："), QString(300, 'x'));
+        QueryTextDialog dialog(nullptr, QStringLiteral("更改姓名"),
+                               QStringLiteral("请输入图像所有者姓名："), QString(300, 'x'));
         QCOMPARE(dialog.Text().size(), 255);
         QVERIFY2(dialog.Edit()->hasSelectedText(), "the value starts selected");
         dialog.Edit()->clear();
@@ -30,16 +30,16 @@ private slots:
     }
 
     void inputBoxAcceptsAnEmptyValueWithEnter() {
-        TQueryTextDialog dialog(nullptr, QStringLiteral("查找"), QStringLiteral("?"),
-                                QStringLiteral("曹操"));
+        QueryTextDialog dialog(nullptr, QStringLiteral("查找"), QStringLiteral("?"),
+                               QStringLiteral("曹操"));
         dialog.show();
         dialog.Edit()->clear();
         QTest::keyClick(dialog.Edit(), Qt::Key_Return);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.Text(), QString());
 
-        TQueryTextDialog cancelled(nullptr, QStringLiteral("查找"), QStringLiteral("?"),
-                                   QStringLiteral("曹操"));
+        QueryTextDialog cancelled(nullptr, QStringLiteral("查找"), QStringLiteral("?"),
+                                  QStringLiteral("曹操"));
         cancelled.show();
         QTest::keyClick(cancelled.Edit(), Qt::Key_Escape);
         QCOMPARE(cancelled.result(), int(QDialog::Rejected));
@@ -64,8 +64,8 @@ private slots:
     }
 
     void inputBoxIsLaidOutFromItsFont() {
-        TQueryTextDialog dialog(nullptr, QStringLiteral("交换图像"),
-                                QStringLiteral("请输入要交换到的图像编号："), QString());
+        QueryTextDialog dialog(nullptr, QStringLiteral("交换图像"),
+                               QStringLiteral("请输入要交换到的图像编号："), QString());
         const QSize unit = AverageCharSize(QFontMetrics(dialog.font()));
         QCOMPARE(dialog.width(), DialogUnits(180, unit.width(), 4));
         QCOMPARE(dialog.OkButton()->x(), DialogUnits(38, unit.width(), 4));
@@ -99,8 +99,8 @@ private slots:
         QCOMPARE(GameFolderAccepts(folder), okEnabled);
         QCOMPARE(GameFolderAccepts(folder + "/"), okEnabled);
 
-        TFolderPicker picker(nullptr, QStringLiteral("请选择游戏所在目录:"), folder,
-                             GameFolderAccepts);
+        FolderPicker picker(nullptr, QStringLiteral("请选择游戏所在目录:"), folder,
+                            GameFolderAccepts);
         QCOMPARE(picker.OkEnabled(), okEnabled);
         QCOMPARE(picker.SelectedFolder(), folder);
         picker.SelectFolder(root.path());
@@ -112,8 +112,8 @@ private slots:
 
     void generalFolderPickerNeedsAnExistingFolder() {
         QTemporaryDir root;
-        TFolderPicker picker(nullptr, QStringLiteral("请选择一个文件夹"), QString(),
-                             ExistingFolderAccepts);
+        FolderPicker picker(nullptr, QStringLiteral("请选择一个文件夹"), QString(),
+                            ExistingFolderAccepts);
         QVERIFY2(!picker.OkEnabled(), "nothing selected at first");
         picker.SelectFolder(root.path());
         QVERIFY(picker.OkEnabled());

@@ -22,7 +22,7 @@ namespace {
 
 // The item rows of an entry in the four sets.
 std::array<Bytes, 4> ItemRows(const UiGame& game, int entry) {
-    const Bytes file = ReadBytes(game.resPath);
+    const Bytes file = ReadBytes(game.containerPath);
     std::array<Bytes, 4> rows;
     for (int slot = 0; slot < 4; ++slot) {
         const auto at =
@@ -45,7 +45,7 @@ private slots:
     void deleteBlanksTheEntry() {
         LoadedWindow loaded;
         MainWindow& window = *loaded;
-        const Bytes before = ReadBytes(loaded.fixture.game.resPath);
+        const Bytes before = ReadBytes(loaded.fixture.game.containerPath);
         Act(window, "deleteAction")->trigger(); // answered No
         const auto& question = loaded.dialogs.Messages.at(0);
         QCOMPARE(question.Text,
@@ -53,7 +53,7 @@ private slots:
         QCOMPARE(question.Caption, QStringLiteral("提示"));
         QCOMPARE(question.Icon, MsgIcon::Warning);
         QCOMPARE(question.DefaultButton, MsgResult::No);
-        QCOMPARE(ReadBytes(loaded.fixture.game.resPath), before);
+        QCOMPARE(ReadBytes(loaded.fixture.game.containerPath), before);
 
         loaded.dialogs.Answers.push_back(MsgResult::Yes);
         Act(window, "deleteAction")->trigger();
@@ -72,7 +72,7 @@ private slots:
         LoadedWindow loaded;
         MainWindow& window = *loaded;
         const UiGame& game = loaded.fixture.game;
-        const Bytes before = ReadBytes(game.resPath);
+        const Bytes before = ReadBytes(game.containerPath);
         const int icon = RowIcon(window, 0);
         std::filesystem::create_directories(JournalPath(game.gameDir));
         loaded.dialogs.Answers.push_back(MsgResult::Yes);
@@ -80,7 +80,7 @@ private slots:
 
         QCOMPARE(int(loaded.dialogs.Messages.size()), 2);
         QCOMPARE(loaded.dialogs.Messages[1].Caption, QStringLiteral("错误"));
-        QCOMPARE(ReadBytes(game.resPath), before);
+        QCOMPARE(ReadBytes(game.containerPath), before);
         QVERIFY(game.EnableBit(0));
         QCOMPARE(RowIcon(window, 0), icon);
     }
@@ -104,7 +104,7 @@ private slots:
         QFETCH(QString, message);
         LoadedWindow loaded;
         MainWindow& window = *loaded;
-        const Bytes before = ReadBytes(loaded.fixture.game.resPath);
+        const Bytes before = ReadBytes(loaded.fixture.game.containerPath);
         loaded.dialogs.Texts.push_back(answer.isValid() ? std::optional(answer.toString())
                                                         : std::nullopt);
         Act(window, "swapToAction")->trigger();
@@ -118,7 +118,7 @@ private slots:
             QCOMPARE(loaded.dialogs.Messages[0].Text, message);
             QCOMPARE(loaded.dialogs.Messages[0].Buttons, MsgButtons::Ok);
         }
-        QCOMPARE(ReadBytes(loaded.fixture.game.resPath), before);
+        QCOMPARE(ReadBytes(loaded.fixture.game.containerPath), before);
         QCOMPARE(window.selectedRow(), 0);
     }
 
@@ -141,10 +141,10 @@ private slots:
         QCOMPARE(RowName(window, 2), QStringLiteral("AB")); // names stay with their numbers
 
         // With its own number: the file stays and so does the selection.
-        const Bytes before = ReadBytes(loaded.fixture.game.resPath);
+        const Bytes before = ReadBytes(loaded.fixture.game.containerPath);
         loaded.dialogs.Texts.push_back(QStringLiteral("3"));
         Act(window, "swapToAction")->trigger();
-        QCOMPARE(ReadBytes(loaded.fixture.game.resPath), before);
+        QCOMPARE(ReadBytes(loaded.fixture.game.containerPath), before);
         QCOMPARE(window.selectedRow(), 2);
     }
 
@@ -198,9 +198,9 @@ private slots:
         QCOMPARE(window.selectedRow(), 4);
         QVERIFY(window.game().WorkingImage(PortraitType::HalfBody) == ExpectedTexture(2, 0));
 
-        const Bytes before = ReadBytes(loaded.fixture.game.resPath);
+        const Bytes before = ReadBytes(loaded.fixture.game.containerPath);
         window.rowDropped(RowPoint(window, 4) + QPoint(0, 200)); // on empty space
-        QCOMPARE(ReadBytes(loaded.fixture.game.resPath), before);
+        QCOMPARE(ReadBytes(loaded.fixture.game.containerPath), before);
         QCOMPARE(window.selectedRow(), 4);
         QVERIFY(loaded.dialogs.Messages.empty());
     }
@@ -278,9 +278,9 @@ private slots:
         window.selectRow(4); // entry 1201
         ReplaceAll(loaded, PatternPicture(512, 512, 9, 255));
         QVERIFY2(!std::filesystem::exists(BackupPath(game.homeDir, 1201, 1)), "no backup taken");
-        const Bytes after = ReadBytes(game.resPath);
+        const Bytes after = ReadBytes(game.containerPath);
         Act(window, "restoreAction")->trigger();
-        QCOMPARE(ReadBytes(game.resPath), after);
+        QCOMPARE(ReadBytes(game.containerPath), after);
     }
 
     // Writes that fail are listed in one message; nothing is claimed to have worked.
@@ -288,8 +288,8 @@ private slots:
         LoadedWindow loaded;
         MainWindow& window = *loaded;
         const UiGame& game = loaded.fixture.game;
-        const std::string moved = game.resPath + ".away";
-        std::filesystem::rename(game.resPath, moved);
+        const std::string moved = game.containerPath + ".away";
+        std::filesystem::rename(game.containerPath, moved);
         ReplaceAll(loaded, PatternPicture(64, 64, 1, 255));
         QCOMPARE(int(loaded.dialogs.Messages.size()), 1);
         QCOMPARE(loaded.dialogs.Messages[0].Caption, QStringLiteral("错误"));
@@ -303,7 +303,7 @@ private slots:
         QCOMPARE(loaded.dialogs.Messages[2].Caption, QStringLiteral("错误"));
         QVERIFY2(!loaded.dialogs.Messages[2].Text.isEmpty(), "the refusal says why");
         QVERIFY2(RowIcon(window, 0) != 0, "the row keeps its icon");
-        std::filesystem::rename(moved, game.resPath);
+        std::filesystem::rename(moved, game.containerPath);
     }
 
     // Without its backup a game portrait is not overwritten.
@@ -313,9 +313,9 @@ private slots:
         const UiGame& game = loaded.fixture.game;
         std::filesystem::remove_all(game.homeDir + "Backup");
         fx::WriteFileBytes(game.homeDir + "Backup", Bytes{1}); // a file where the folder was
-        const Bytes before = ReadBytes(game.resPath);
+        const Bytes before = ReadBytes(game.containerPath);
         ReplaceAll(loaded, PatternPicture(64, 64, 1, 255));
-        QCOMPARE(ReadBytes(game.resPath), before);
+        QCOMPARE(ReadBytes(game.containerPath), before);
         QCOMPARE(int(loaded.dialogs.Messages.size()), 1);
         QVERIFY(loaded.dialogs.Messages[0].Text.contains(QStringLiteral("替换已取消")));
         QVERIFY2(window.game().ImagePending && Act(window, "replaceAction")->isEnabled(),

@@ -41,7 +41,7 @@ inline std::array<int, 4> ImagePixel(const QImage& image, int x, int y) {
 // The entry's texture in a slot as the file holds it now: its item row gives the position
 // relative to the set, the rows of pixels follow the 44-byte header.
 inline Bitmap TextureOnDisk(const UiGame& game, int slot, int entry) {
-    const Bytes file = ReadBytes(game.resPath);
+    const Bytes file = ReadBytes(game.containerPath);
     const std::size_t itemRow = game.layout.itemRowOffsets[std::size_t(slot)][std::size_t(entry)];
     const std::size_t position =
         game.layout.blockOffsets[std::size_t(slot)] + fx::GetU32(file, itemRow);
@@ -54,7 +54,7 @@ inline Bitmap TextureOnDisk(const UiGame& game, int slot, int entry) {
 }
 
 inline std::uint32_t ItemSizeOnDisk(const UiGame& game, int slot, int entry) {
-    return fx::GetU32(ReadBytes(game.resPath),
+    return fx::GetU32(ReadBytes(game.containerPath),
                       game.layout.itemRowOffsets[std::size_t(slot)][std::size_t(entry)] + 4);
 }
 

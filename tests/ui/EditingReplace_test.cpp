@@ -78,7 +78,7 @@ private slots:
         const int entry = window.game().Row(row).Entry;
         game.SetEnableTable([](int e) { return e != 1; });
         window.selectRow(row);
-        const std::int64_t sizeBefore = FileSize(game.resPath);
+        const std::int64_t sizeBefore = FileSize(game.containerPath);
 
         const std::array<QImage, 4> pictures{
             PatternPicture(100, 100, 1, std::uint8_t(alpha)), // small head: cut to 48 × 60
@@ -110,14 +110,14 @@ private slots:
                      TextureOnDisk(game, 2, entry),
                  "the preview shows the file");
         QCOMPARE(window.fileHint(), QStringLiteral("文件：%1 ( %2 字节 )")
-                                        .arg(QString::fromStdString(game.resPath))
-                                        .arg(FileSize(game.resPath)));
+                                        .arg(QString::fromStdString(game.containerPath))
+                                        .arg(FileSize(game.containerPath)));
 
         const QImage icon = ListIcon(window, RowIcon(window, row));
         if (row == 0) {
             // One of the game's own: backed up once; written in place; the icon is the micro
             // head as shown, its frame included.
-            QCOMPARE(FileSize(game.resPath), sizeBefore);
+            QCOMPARE(FileSize(game.containerPath), sizeBefore);
             for (int type = 1; type <= 4; ++type)
                 QVERIFY(std::filesystem::exists(BackupPath(game.homeDir, entry, type)));
             QVERIFY(icon == ToOpaqueImage(window.displayImage(PortraitType::MicroHead)->picture()));
@@ -126,7 +126,7 @@ private slots:
             // Extended and blank: no backup, three new textures appended, the entry switched on,
             // a new icon from the stored micro head.
             QVERIFY(!std::filesystem::exists(BackupPath(game.homeDir, entry, 1)));
-            QCOMPARE(FileSize(game.resPath),
+            QCOMPARE(FileSize(game.containerPath),
                      sizeBefore + 3 * 44 + 4 * (32 * 32 + 512 * 512 + 128 * 128));
             QVERIFY(game.EnableBit(entry));
             QCOMPARE(RowIcon(window, row), window.game().IconCount() - 1);
@@ -161,8 +161,9 @@ private slots:
         QFETCH(bool, asks);
         LoadedWindow loaded;
         MainWindow& window = *loaded;
-        const std::string& resPath = loaded.fixture.game.resPath;
-        std::filesystem::resize_file(resPath, std::uintmax_t(size)); // sparse: nothing refers to it
+        const std::string& containerPath = loaded.fixture.game.containerPath;
+        std::filesystem::resize_file(containerPath,
+                                     std::uintmax_t(size)); // sparse: nothing refers to it
         window.selectRow(row);
         loaded.Place(window.displayImage(PortraitType::SmallHead),
                      SavePicture(loaded.faces, "head.png", PatternPicture(48, 60, 1, 255)));
@@ -177,7 +178,7 @@ private slots:
             QCOMPARE(question.Caption, QStringLiteral("警告"));
             QCOMPARE(question.Icon, MsgIcon::Warning);
             QCOMPARE(question.DefaultButton, MsgResult::No);
-            QCOMPARE(FileSize(resPath), size);
+            QCOMPARE(FileSize(containerPath), size);
             QVERIFY2(window.game().ImagePending && Act(window, "replaceAction")->isEnabled(),
                      "the picture stays");
         } else {
@@ -208,7 +209,7 @@ private slots:
                     grey.setPixel(x, y, qRgb(level, level, level));
             }
             SavePicture(loaded.fixture.game.homeDir, mask.toStdString(), grey);
-            QVERIFY(WriteSetting(window.game().IniPath, settings::MaskBitmap, mask.toStdString()));
+            QVERIFY(WriteSetting(window.game().IniPath, settings::MaskFile, mask.toStdString()));
             Act(window, "defaultMaskAction")->setChecked(false);
         }
         Act(window, "applyMaskAction")->setChecked(true);
@@ -308,7 +309,7 @@ private slots:
         const std::string lockPath = loaded.fixture.game.gameDir + "visagist.lock";
         std::filesystem::remove(lockPath); // left by the load
         std::filesystem::create_directories(lockPath);
-        const Bytes before = ReadBytes(loaded.fixture.game.resPath);
+        const Bytes before = ReadBytes(loaded.fixture.game.containerPath);
         ReplaceAll(loaded, PatternPicture(360, 512, 3, 255));
         QCOMPARE(loaded.dialogs.Messages.size(), std::size_t(1));
         const QString text = loaded.dialogs.Messages[0].Text;
@@ -316,7 +317,7 @@ private slots:
                                  QString::fromStdString(lockPath) + QStringLiteral("（")),
                  qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("Backup")), qPrintable(text));
-        QCOMPARE(ReadBytes(loaded.fixture.game.resPath), before);
+        QCOMPARE(ReadBytes(loaded.fixture.game.containerPath), before);
     }
 
     void cancelledOrUnreadableFileChangesNothing() {
@@ -373,7 +374,7 @@ private slots:
     void tgaPreviewOnlyForPlacedPictures() {
         LoadedWindow loaded;
         MainWindow& window = *loaded;
-        QVERIFY(WriteSetting(window.game().IniPath, settings::TGAView, 1));
+        QVERIFY(WriteSetting(window.game().IniPath, settings::TgaPreview, 1));
         const std::string picture = loaded.faces + "face_3.tga";
         fx::WriteFileBytes(picture, fx::Tga24Bytes(512, 512));
         loaded.Place(window.displayImage(PortraitType::HalfBody), picture);
@@ -382,7 +383,7 @@ private slots:
 
         const std::string mask = window.game().ProgramDir + "mask.tga";
         fx::WriteFileBytes(mask, fx::Tga24Bytes(512, 512));
-        QVERIFY(WriteSetting(window.game().IniPath, settings::MaskBitmap, mask));
+        QVERIFY(WriteSetting(window.game().IniPath, settings::MaskFile, mask));
         Act(window, "defaultMaskAction")->setChecked(false);
         bool shown = false;
         QTimer::singleShot(0, &window, [&] {
@@ -478,7 +479,7 @@ private slots:
         QImage grey(10, 10, QImage::Format_RGB32);
         grey.fill(qRgb(128, 128, 128));
         SavePicture(window.game().ProgramDir, "mask.png", grey);
-        QVERIFY(WriteSetting(window.game().IniPath, settings::MaskBitmap, "mask.png"));
+        QVERIFY(WriteSetting(window.game().IniPath, settings::MaskFile, "mask.png"));
         Act(window, "defaultMaskAction")->setChecked(false);
         QString caption;
         Bitmap shown;

@@ -64,7 +64,7 @@ private slots:
             << ExportFailureText(problem) << "/out/0001_1.png（没有访问权限）";
 
         ImportRowResult row;
-        row.Error = ImportError::PictureUnreadable;
+        row.Error = ImportRowError::PictureUnreadable;
         row.Picture = PictureError::Truncated;
         QTest::newRow("import row") << ImportRowFailureText(row, ImportRow{"0005_1.png", 5, 1})
                                     << "0005_1.png：图像文件不完整";

@@ -68,9 +68,9 @@ private slots:
         LoadedWindow loaded;
         const std::string& ini = loaded->game().IniPath;
         const std::string folder = MadeFolder(loaded, "out");
-        QVERIFY(WriteSetting(ini, settings::OutputType, 5));
-        QVERIFY(WriteSetting(ini, settings::DefOutputFmt, 2));
-        QVERIFY(WriteSetting(ini, settings::OutputDir, folder));
+        QVERIFY(WriteSetting(ini, settings::ExportTypes, 5));
+        QVERIFY(WriteSetting(ini, settings::ExportFormat, 2));
+        QVERIFY(WriteSetting(ini, settings::ExportFolder, folder));
 
         ExportDialog dialog(loaded->game(), loaded.dialogs, loaded.window.get());
         QVERIFY(dialog.typeBox(Small)->isChecked());
@@ -106,7 +106,7 @@ private slots:
     void aStoredKindOutsideTheTableCountsAsBmp() {
         for (int stored : {-1, 4, 7, 3}) {
             LoadedWindow loaded;
-            QVERIFY(WriteSetting(loaded->game().IniPath, settings::DefOutputFmt, stored));
+            QVERIFY(WriteSetting(loaded->game().IniPath, settings::ExportFormat, stored));
             ExportDialog dialog(loaded->game(), loaded.dialogs);
             QCOMPARE(dialog.kindChoice()->currentIndex(), stored == 3 ? 3 : 0);
         }
@@ -192,7 +192,7 @@ private slots:
         LoadedWindow loaded;
         const std::string& ini = loaded->game().IniPath;
         const std::string out = MadeFolder(loaded, "out");
-        const Bytes resBefore = ReadBytes(loaded.fixture.game.resPath);
+        const Bytes resBefore = ReadBytes(loaded.fixture.game.containerPath);
         struct Case {
             std::string folder;
             std::initializer_list<PortraitType> types;
@@ -206,8 +206,8 @@ private slots:
             {out, {Small, Micro}, false, "没有选择导出的项目。", 3},
         };
         for (const Case& c : cases) {
-            QVERIFY(WriteSetting(ini, settings::OutputDir, c.folder));
-            QVERIFY(WriteSetting(ini, settings::OutputType, 15));
+            QVERIFY(WriteSetting(ini, settings::ExportFolder, c.folder));
+            QVERIFY(WriteSetting(ini, settings::ExportTypes, 15));
             loaded.dialogs.Messages.clear();
             ExportDialog dialog(loaded->game(), loaded.dialogs);
             CheckOnly(dialog, c.types);
@@ -218,18 +218,18 @@ private slots:
             QCOMPARE(message.Text, c.message);
             QCOMPARE(message.Caption, QStringLiteral("错误"));
             QCOMPARE(message.Icon, MsgIcon::Error);
-            QCOMPARE(ReadSetting(ini, settings::OutputType), c.storedTypes);
+            QCOMPARE(ReadSetting(ini, settings::ExportTypes), c.storedTypes);
             QVERIFY(FilesIn(out).empty());
             QVERIFY(dialog.progressBar()->isHidden());
         }
-        QCOMPARE(ReadBytes(loaded.fixture.game.resPath), resBefore);
+        QCOMPARE(ReadBytes(loaded.fixture.game.containerPath), resBefore);
     }
 
     void exportsTheCheckedEntriesAndStoresTheChoices() {
         LoadedWindow loaded;
         const std::string& ini = loaded->game().IniPath;
         const std::string out = MadeFolder(loaded, "out");
-        QVERIFY(WriteSetting(ini, settings::OutputDir, out));
+        QVERIFY(WriteSetting(ini, settings::ExportFolder, out));
         ExportDialog dialog(loaded->game(), loaded.dialogs);
         CheckOnly(dialog, {Medium});
         dialog.kindChoice()->setCurrentIndex(1);
@@ -251,11 +251,11 @@ private slots:
         QVERIFY(dialog.startButton()->isEnabled());
         QVERIFY(dialog.closeButton()->isEnabled());
         QVERIFY(dialog.progressBar()->isHidden());
-        QCOMPARE(ReadSetting(ini, settings::OutputType), 8);
-        QCOMPARE(ReadSetting(ini, settings::DefOutputFmt), 1);
+        QCOMPARE(ReadSetting(ini, settings::ExportTypes), 8);
+        QCOMPARE(ReadSetting(ini, settings::ExportFormat), 1);
         // Only entry 0 has a medium head; the others' are blank.
         QCOMPARE(FilesIn(out), (std::set<std::string>{"0000_曹操_4.PNG"}));
-        const Bitmap medium = LoadImageFile(out + "0000_曹操_4.PNG", true).Picture;
+        const Bitmap medium = LoadImageFile(out + "0000_曹操_4.PNG", ReadFormat::Bgra32).Picture;
         QCOMPARE(medium.Width(), 90);
         QCOMPARE(medium.Height(), 128);
         QCOMPARE(PixelAt(medium, 89, 127), PixelAt(ExpectedTexture(3, 0), 89, 127));
@@ -276,14 +276,14 @@ private slots:
     void theNamesOptionChangesOnlyTheHalfBodysColours() {
         LoadedWindow loaded;
         const std::string out = MadeFolder(loaded, "out");
-        QVERIFY(WriteSetting(loaded->game().IniPath, settings::OutputDir, out));
+        QVERIFY(WriteSetting(loaded->game().IniPath, settings::ExportFolder, out));
         ExportDialog dialog(loaded->game(), loaded.dialogs);
         CheckOnly(dialog, {Half});
         dialog.namesBox()->setChecked(true);
         dialog.entryList()->item(0)->setCheckState(Qt::Checked);
         QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
 
-        const Bitmap named = LoadImageFile(out + "0000_曹操_3.BMP", true).Picture;
+        const Bitmap named = LoadImageFile(out + "0000_曹操_3.BMP", ReadFormat::Bgra32).Picture;
         QCOMPARE(named.Width(), 360);
         const Bitmap stored = ExpectedTexture(2, 0);
         int colourChanges = 0;
@@ -300,7 +300,7 @@ private slots:
         LoadedWindow loaded;
         const std::string out = MadeFolder(loaded, "out");
         fs::create_directories(out + "0000_曹操_1.TGA"); // a folder in the way
-        QVERIFY(WriteSetting(loaded->game().IniPath, settings::OutputDir, out));
+        QVERIFY(WriteSetting(loaded->game().IniPath, settings::ExportFolder, out));
         ExportDialog dialog(loaded->game(), loaded.dialogs);
         CheckOnly(dialog, {Small, Micro});
         dialog.kindChoice()->setCurrentIndex(3);
@@ -323,7 +323,7 @@ private slots:
         for (const bool byClosing : {false, true}) {
             LoadedWindow loaded;
             const std::string out = MadeFolder(loaded, byClosing ? "closed" : "stopped");
-            QVERIFY(WriteSetting(loaded->game().IniPath, settings::OutputDir, out));
+            QVERIFY(WriteSetting(loaded->game().IniPath, settings::ExportFolder, out));
             ExportDialog dialog(loaded->game(), loaded.dialogs);
             dialog.show();
             CheckOnly(dialog, {Small});
@@ -362,7 +362,7 @@ private slots:
     void theFolderFieldShowsTheStartOfThePath() {
         LoadedWindow loaded;
         const std::string out = MadeFolder(loaded, std::string(60, 'x'));
-        QVERIFY(WriteSetting(loaded->game().IniPath, settings::OutputDir, out));
+        QVERIFY(WriteSetting(loaded->game().IniPath, settings::ExportFolder, out));
         ExportDialog dialog(loaded->game(), loaded.dialogs);
         QCOMPARE(dialog.folderField()->cursorPosition(), 0);
         QCOMPARE(dialog.folderField()->toolTip(), QString::fromStdString(out));
@@ -403,7 +403,7 @@ private slots:
         QCOMPARE(loaded.dialogs.FolderPickers.size(), std::size_t(1));
         QCOMPARE(loaded.dialogs.FolderPickers[0].Title, QStringLiteral("请选择一个文件夹"));
         QCOMPARE(loaded.dialogs.FolderPickers[0].InitialFolder, folders.at(0));
-        QCOMPARE(ReadSetting(loaded->game().IniPath, settings::OutputDir), chosen);
+        QCOMPARE(ReadSetting(loaded->game().IniPath, settings::ExportFolder), chosen);
         QCOMPARE(loaded.dialogs.Messages.size(), std::size_t(1));
         QCOMPARE(loaded.dialogs.Messages[0].Text, QStringLiteral("没有选择导出的项目。"));
     }
@@ -424,7 +424,8 @@ private slots:
         QCOMPARE(loaded.dialogs.Messages[0].Icon, MsgIcon::None);
         for (int slot = 0; slot < 4; ++slot) {
             const Bitmap written =
-                LoadImageFile(faces + "0000_曹操_" + std::to_string(slot + 1) + ".PNG", true)
+                LoadImageFile(faces + "0000_曹操_" + std::to_string(slot + 1) + ".PNG",
+                              ReadFormat::Bgra32)
                     .Picture;
             QVERIFY(written == ExpectedTexture(slot, 0));
         }

@@ -24,7 +24,7 @@ struct Files {
     bool operator==(const Files&) const = default;
 };
 Files Snapshot(const UiGame& game) {
-    return {ReadBytes(game.resPath), ReadBytes(game.tablePath)};
+    return {ReadBytes(game.containerPath), ReadBytes(game.tablePath)};
 }
 
 // Blanks entry 0 in a child killed at the first file-changing call that leaves a journal
@@ -32,7 +32,7 @@ Files Snapshot(const UiGame& game) {
 bool LeaveAKilledBlank(const UiGame& game) {
     const Files before = Snapshot(game);
     for (int call = 1; call <= 64; ++call) {
-        fx::WriteFileBytes(game.resPath, before.container);
+        fx::WriteFileBytes(game.containerPath, before.container);
         fx::WriteFileBytes(game.tablePath, before.table);
         std::filesystem::remove(JournalPath(game.gameDir));
         const ChildEnd end = RunInChild([&] {
@@ -42,7 +42,7 @@ bool LeaveAKilledBlank(const UiGame& game) {
         });
         if (end.signal == 0) return false; // the blank finished before the chosen call
         if (InspectJournal(game.gameDir).State == JournalState::Pending &&
-            ReadBytes(game.resPath) != before.container)
+            ReadBytes(game.containerPath) != before.container)
             return true;
     }
     return false;
@@ -118,9 +118,9 @@ private slots:
         const UiGame& game = loaded.fixture.game;
         if (damage == 1) {
             // The last image of the last set loses its end.
-            Bytes file = ReadBytes(game.resPath);
+            Bytes file = ReadBytes(game.containerPath);
             file.resize(file.size() - 5000);
-            fx::WriteFileBytes(game.resPath, file);
+            fx::WriteFileBytes(game.containerPath, file);
         } else if (damage == 2) {
             fx::WriteFileBytes(game.tablePath, Bytes(10, 0xFF));
         }
@@ -142,7 +142,7 @@ private slots:
         const auto& details = loaded.dialogs.Messages[0];
         QCOMPARE(details.Caption, QStringLiteral("警告"));
         QVERIFY2(details.Text.contains(detail), qPrintable(details.Text));
-        QVERIFY2(details.Text.contains(QString::fromStdString(game.resPath)),
+        QVERIFY2(details.Text.contains(QString::fromStdString(game.containerPath)),
                  qPrintable(details.Text));
     }
 };

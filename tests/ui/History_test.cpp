@@ -25,7 +25,7 @@ struct State {
 };
 
 State StateOf(const UiGame& game) {
-    return {fx::ReadContainerImages(ReadBytes(game.resPath)), ReadBytes(game.tablePath)};
+    return {fx::ReadContainerImages(ReadBytes(game.containerPath)), ReadBytes(game.tablePath)};
 }
 
 void Press(MainWindow& window, QKeyCombination keys) {

@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(s.loaded.dialogs.Messages.back().Text, QStringLiteral("请至少选择一项。"));
         QVERIFY(!s.dialog->needsReload());
 
-        const Bytes before = ReadBytes(s.loaded.fixture.game.resPath);
+        const Bytes before = ReadBytes(s.loaded.fixture.game.containerPath);
         for (int row : {1, 3})
             s.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
         std::filesystem::remove(s.loaded.faces + "0000_2.bmp"); // gone, but not ticked
@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(s.list()->topLevelItem(1)->toolTip(3), QString());
         QVERIFY(s.dialog->needsReload());
         // Entry 1 had no micro head: a new one was appended with the entry's other images.
-        QVERIFY(ReadBytes(s.loaded.fixture.game.resPath).size() > before.size());
+        QVERIFY(ReadBytes(s.loaded.fixture.game.containerPath).size() > before.size());
 
         // A new search clears the mark.
         s.dialog->searchButton()->click();

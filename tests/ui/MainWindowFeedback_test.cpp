@@ -174,8 +174,8 @@ private slots:
 
         dialogs.Answers.push_back(MsgResult::Yes);
         Act(*window, "rebuildAction")->trigger();
-        const QString newSize =
-            QStringLiteral("( %1 字节 )").arg(std::filesystem::file_size(fixture.game.resPath));
+        const QString newSize = QStringLiteral("( %1 字节 )")
+                                    .arg(std::filesystem::file_size(fixture.game.containerPath));
         QVERIFY(!dialogs.hintsDuringMessages.isEmpty());
         QVERIFY2(dialogs.hintsDuringMessages.back().contains(newSize),
                  qPrintable(dialogs.hintsDuringMessages.back()));

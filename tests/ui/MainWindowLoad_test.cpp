@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(window->game().GameLanguage, 2052);
         QCOMPARE(window->game().GameExeName, std::string("San12.exe"));
         const QString hint = QStringLiteral("文件：%1 ( %2 字节 )")
-                                 .arg(QString::fromStdString(fixture.game.resPath))
+                                 .arg(QString::fromStdString(fixture.game.containerPath))
                                  .arg(fixture.game.layout.fileSize);
         QCOMPARE(window->fileHint(), hint);
         QCOMPARE(window->statusText(0), hint);
@@ -201,9 +201,9 @@ private slots:
         StandardUiGame fixture;
         UiGame& game = fixture.game;
         if (storedGamePath == "none")
-            QVERIFY(WriteSetting(game.iniPath, settings::GamePath, game.documentsDir));
+            QVERIFY(WriteSetting(game.iniPath, settings::GameFolder, game.documentsDir));
         else if (storedGamePath != "game")
-            QVERIFY(WriteSetting(game.iniPath, settings::GamePath, storedGamePath.toStdString()));
+            QVERIFY(WriteSetting(game.iniPath, settings::GameFolder, storedGamePath.toStdString()));
         if (containerBesideProgram)
             fx::WriteFileBytes(game.homeDir + "RESFILES_01.BIN",
                                fx::BuildContainer(fx::StandardContainer(3)));
@@ -296,8 +296,8 @@ private slots:
     void startCreatesTheProgramsFiles() {
         StandardUiGame fixture;
         std::filesystem::remove(fixture.game.homeDir + "data.bin");
-        QVERIFY(WriteSetting(fixture.game.iniPath, settings::ShowWord, false));
-        QVERIFY(WriteSetting(fixture.game.iniPath, settings::UseMask, true));
+        QVERIFY(WriteSetting(fixture.game.iniPath, settings::ShowOwnerName, false));
+        QVERIFY(WriteSetting(fixture.game.iniPath, settings::MaskHalfBody, true));
         ScriptedDialogs dialogs;
         auto window = fixture.game.Window(dialogs);
         QCOMPARE(ReadBytes(fixture.game.homeDir + "data.bin"),

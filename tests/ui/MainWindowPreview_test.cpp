@@ -3,7 +3,7 @@
 #include "UiFixture.h"
 #include "UiTest.h"
 
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 #include "text/NameOverlay.h"
 #include "ui/PortraitListModel.h"
 #include "ui/PortraitView.h"
@@ -153,9 +153,9 @@ private slots:
     void unreadableContainerKeepsThePreview() {
         LoadedWindow loaded;
         MainWindow& window = *loaded.window;
-        Bytes container = ReadBytes(loaded.fixture.game.resPath);
+        Bytes container = ReadBytes(loaded.fixture.game.containerPath);
         container[0] = 'X';
-        fx::WriteFileBytes(loaded.fixture.game.resPath, container);
+        fx::WriteFileBytes(loaded.fixture.game.containerPath, container);
         window.selectRow(1);
         QCOMPARE(window.statusText(2), QStringLiteral("扩展图像 (已开启)"));
         QVERIFY(window.game().WorkingImage(PortraitType::HalfBody) == ExpectedTexture(2, 0));
@@ -238,10 +238,10 @@ private slots:
         LoadedWindow loaded;
         MainWindow& window = *loaded.window;
         if (fontColor1 >= 0)
-            QVERIFY(WriteSetting(window.game().IniPath, settings::FontColor1,
-                                 std::int32_t(fontColor1)));
+            QVERIFY(
+                WriteSetting(window.game().IniPath, settings::NameColor, std::int32_t(fontColor1)));
         if (fontColor2 >= 0)
-            QVERIFY(WriteSetting(window.game().IniPath, settings::FontColor2,
+            QVERIFY(WriteSetting(window.game().IniPath, settings::NameOutlineColor,
                                  std::int32_t(fontColor2)));
         window.selectRow(1); // a black half-body
         loaded.dialogs.Texts.push_back(QStringLiteral("曹操孟德"));
@@ -279,12 +279,12 @@ private slots:
         LoadedWindow loaded;
         MainWindow& window = *loaded.window;
         // Entry 3's medium head and entry 1201's half-body moved beyond 2 GiB by their item rows.
-        Bytes container = ReadBytes(loaded.fixture.game.resPath);
+        Bytes container = ReadBytes(loaded.fixture.game.containerPath);
         const auto& layout = loaded.fixture.game.layout;
         for (auto [slot, entry] : {std::pair{3, 3}, {2, 1201}})
             fx::SetU32(container, layout.itemRowOffsets[std::size_t(slot)][std::size_t(entry)],
                        std::uint32_t((1ull << 31) - layout.blockOffsets[std::size_t(slot)]));
-        fx::WriteFileBytes(loaded.fixture.game.resPath, container);
+        fx::WriteFileBytes(loaded.fixture.game.containerPath, container);
 
         const QColor normal, blue(0, 0, 255), red(255, 0, 0);
         const QColor expected[] = {normal, blue, red, normal, red}; // 0, 1, 3, 1200, 1201
@@ -353,7 +353,7 @@ private slots:
         MainWindow& window = *loaded.window;
         Act(window, "showNameAction")->setChecked(false);
         Act(window, "applyMaskAction")->setChecked(true);
-        QVERIFY(WriteSetting(window.game().IniPath, settings::DefaultMask, false));
+        QVERIFY(WriteSetting(window.game().IniPath, settings::BuiltInMask, false));
         OpenMenu(MenuOf(window, "optionsMenu"));
         QVERIFY(!Act(window, "nameFontAction")->isEnabled() &&
                 !Act(window, "nameColourAction")->isEnabled());

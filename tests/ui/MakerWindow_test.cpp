@@ -7,8 +7,8 @@
 
 #include "imaging/ImageFiles.h"
 #include "text/QtBitmap.h"
+#include "ui/MakerCanvas.h"
 #include "ui/MakerWindow.h"
-#include "ui/MakerWindowCanvas.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -88,7 +88,7 @@ private slots:
         QVERIFY(setup.maker.isVisible());
         QVERIFY(setup.maker.model().FromGame());
         QCOMPARE(QString::fromStdString(setup.maker.model().SourceName()),
-                 QString::fromStdString(setup.loaded.fixture.game.resPath) + " [ 0 ]");
+                 QString::fromStdString(setup.loaded.fixture.game.containerPath) + " [ 0 ]");
         QVERIFY(setup.maker.model().KeptCopy() == halfBody);
         QCOMPARE(setup.maker.statusText(1), QStringLiteral("512 X 512"));
 
@@ -271,7 +271,7 @@ private slots:
     void savedJpegTakesTheSettingsSideFileName() {
         MakerSetup setup;
         OpenInMaker(setup, PatternPicture(400, 600, 1, 255));
-        QVERIFY(WriteSetting(setup.loaded->game().IniPath, settings::JpgAlphaExtName, ".Mask.jpg"));
+        QVERIFY(WriteSetting(setup.loaded->game().IniPath, settings::JpegAlphaSuffix, ".Mask.jpg"));
         const std::string folder = setup.loaded.faces;
         setup.loaded.dialogs.SaveFiles.push_back({QString::fromStdString(folder + "half.png"), 3});
         MakerAct(setup.maker, "saveHalfBodyAction")->trigger();
@@ -377,15 +377,15 @@ private slots:
     void sizeStaysOverRestarts() {
         LoadedWindow loaded;
         const std::string ini = loaded->game().IniPath;
-        QVERIFY(WriteSetting(ini, settings::FrmWidth, 700));
-        QVERIFY(WriteSetting(ini, settings::FrmHeight, 500));
+        QVERIFY(WriteSetting(ini, settings::MakerWidth, 700));
+        QVERIFY(WriteSetting(ini, settings::MakerHeight, 500));
         for (int run = 0; run < 10; ++run) {
             MakerWindow maker(loaded->game(), loaded.dialogs);
             maker.show();
             QVERIFY(QTest::qWaitForWindowExposed(&maker));
             maker.close();
-            QCOMPARE(ReadSetting(ini, settings::FrmWidth), 700);
-            QCOMPARE(ReadSetting(ini, settings::FrmHeight), 500);
+            QCOMPARE(ReadSetting(ini, settings::MakerWidth), 700);
+            QCOMPARE(ReadSetting(ini, settings::MakerHeight), 500);
         }
     }
 

@@ -29,9 +29,9 @@ struct RebuildGame {
     Bytes tidy = fx::BuildContainer(spec);
 
     RebuildGame() {
-        Bytes file = ReadBytes(game.resPath);
+        Bytes file = ReadBytes(game.containerPath);
         file.resize(file.size() + 1000, 0xEE);
-        fx::WriteFileBytes(game.resPath, file);
+        fx::WriteFileBytes(game.containerPath, file);
     }
 };
 
@@ -75,7 +75,7 @@ private slots:
         dialogs.Window = window.get();
         Act(*window, "loadAction")->trigger();
         window->selectRow(1);
-        const qint64 oldSize = qint64(std::filesystem::file_size(fixture.game.resPath));
+        const qint64 oldSize = qint64(std::filesystem::file_size(fixture.game.containerPath));
 
         QStringList progress;
         bool lockedMeanwhile = true, closedMeanwhile = false;
@@ -102,8 +102,8 @@ private slots:
         QVERIFY2(lockedMeanwhile, "menus and list disabled while the copy runs");
         QVERIFY2(!closedMeanwhile, "the window stays open during the copy");
 
-        QCOMPARE(ReadBytes(fixture.game.resPath), fixture.tidy);
-        QVERIFY(!std::filesystem::exists(fixture.game.resPath + ".New"));
+        QCOMPARE(ReadBytes(fixture.game.containerPath), fixture.tidy);
+        QVERIFY(!std::filesystem::exists(fixture.game.containerPath + ".New"));
         const qint64 newSize = qint64(fixture.tidy.size());
         QCOMPARE(int(dialogs.Messages.size()), 2);
         QCOMPARE(dialogs.Messages[1].Text,
@@ -117,7 +117,7 @@ private slots:
         // Reloaded: the list from the top, the hint with the new size, the menus back.
         QCOMPARE(window->selectedRow(), 0);
         QCOMPARE(window->fileHint(), QStringLiteral("文件：%1 ( %2 字节 )")
-                                         .arg(QString::fromStdString(fixture.game.resPath))
+                                         .arg(QString::fromStdString(fixture.game.containerPath))
                                          .arg(newSize));
         QVERIFY(MenuOf(*window, "fileMenu")->menuAction()->isEnabled() &&
                 MenuOf(*window, "editMenu")->menuAction()->isEnabled());
@@ -130,7 +130,7 @@ private slots:
     void oldBlocksGivenUpAfterTheSizeMessage() {
         RebuildGame fixture;
         LinkAtMessageDialogs dialogs;
-        dialogs.Link = fixture.game.resPath + ".Old";
+        dialogs.Link = fixture.game.containerPath + ".Old";
         auto window = fixture.game.Window(dialogs);
         Act(*window, "loadAction")->trigger();
         dialogs.Answers.push_back(MsgResult::Yes);
@@ -138,7 +138,7 @@ private slots:
 
         QVERIFY2(dialogs.LinkAtMessage, "the old file is still held when the sizes are shown");
         QTRY_VERIFY(!std::filesystem::exists(dialogs.Link));
-        QCOMPARE(ReadBytes(fixture.game.resPath), fixture.tidy);
+        QCOMPARE(ReadBytes(fixture.game.containerPath), fixture.tidy);
         QCOMPARE(window->selectedRow(), 0);
     }
 
@@ -147,10 +147,10 @@ private slots:
         ScriptedDialogs dialogs;
         auto window = fixture.game.Window(dialogs);
         Act(*window, "loadAction")->trigger();
-        const Bytes before = ReadBytes(fixture.game.resPath);
+        const Bytes before = ReadBytes(fixture.game.containerPath);
         Act(*window, "rebuildAction")->trigger();
         QCOMPARE(int(dialogs.Messages.size()), 1);
-        QCOMPARE(ReadBytes(fixture.game.resPath), before);
+        QCOMPARE(ReadBytes(fixture.game.containerPath), before);
     }
 
     // An image row pointing past the end: refused before anything is written.
@@ -160,14 +160,14 @@ private slots:
         auto window = fixture.game.Window(dialogs);
         dialogs.Window = window.get();
         Act(*window, "loadAction")->trigger();
-        Bytes file = ReadBytes(fixture.game.resPath);
+        Bytes file = ReadBytes(fixture.game.containerPath);
         fx::SetU32(file, std::size_t(fixture.game.layout.itemRowOffsets[2][5]), 0x7FFFFFF0);
-        fx::WriteFileBytes(fixture.game.resPath, file);
+        fx::WriteFileBytes(fixture.game.containerPath, file);
 
         dialogs.Answers.push_back(MsgResult::Yes);
         Act(*window, "rebuildAction")->trigger();
-        QCOMPARE(ReadBytes(fixture.game.resPath), file);
-        QVERIFY(!std::filesystem::exists(fixture.game.resPath + ".New"));
+        QCOMPARE(ReadBytes(fixture.game.containerPath), file);
+        QVERIFY(!std::filesystem::exists(fixture.game.containerPath + ".New"));
         QCOMPARE(int(dialogs.Messages.size()), 2);
         QCOMPARE(dialogs.Messages[1].Caption, QStringLiteral("错误"));
         QVERIFY(dialogs.Messages[1].Text.startsWith(QStringLiteral("处理失败")));

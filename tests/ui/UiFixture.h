@@ -70,18 +70,18 @@ public:
         gameDir = root + "game/";
         homeDir = root + "home/";
         documentsDir = root + "documents/";
-        resPath = gameDir + "resfiles_01.bin";
+        containerPath = gameDir + "resfiles_01.bin";
         tablePath = gameDir + "Data/KAODATA.S12";
         iniPath = homeDir + "visagist.Ini";
         entries = spec.sets.empty() ? 0 : int(spec.sets[0].images.size());
-        fx::WriteFileBytes(resPath, fx::BuildContainer(spec, &layout));
+        fx::WriteFileBytes(containerPath, fx::BuildContainer(spec, &layout));
         if (withTable)
             fx::WriteFileBytes(tablePath, fx::EnableTableBytes(entries, [](int) { return true; }));
         fx::WriteFileBytes(gameDir + "San12.exe", fx::PeExecutableBytes(fx::VersionResourceBytes(
                                                       fx::GameVersionRecord(2052))));
         fx::WriteFileBytes(documentsDir + "Edit/makedata.s12", fx::EditDataBytes({}));
         std::filesystem::create_directories(homeDir);
-        QVERIFY(WriteSetting(iniPath, settings::GamePath, gameDir));
+        QVERIFY(WriteSetting(iniPath, settings::GameFolder, gameDir));
     }
 
     // The main window on the program folder, as the program starts it.
@@ -98,7 +98,7 @@ public:
         fx::WriteFileBytes(tablePath, fx::EnableTableBytes(entries, on));
     }
 
-    std::string gameDir, homeDir, documentsDir, resPath, tablePath, iniPath;
+    std::string gameDir, homeDir, documentsDir, containerPath, tablePath, iniPath;
     int entries = 0;
     fx::ContainerLayout layout;
 

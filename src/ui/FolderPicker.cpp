@@ -1,4 +1,4 @@
-#include "ui/OpenFolder.h"
+#include "ui/FolderPicker.h"
 
 #include "common/FileUtil.h"
 #include "game/ProgramPaths.h"
@@ -25,7 +25,7 @@ QString WithoutTrailingSeparator(QString folder) {
 
 QString RunPicker(QWidget* owner, const QString& title, const QString& initialFolder,
                   FolderTest test) {
-    TFolderPicker picker(owner, title, initialFolder, std::move(test));
+    FolderPicker picker(owner, title, initialFolder, std::move(test));
     if (picker.exec() != QDialog::Accepted) return {};
     return picker.SelectedFolder();
 }
@@ -33,15 +33,15 @@ QString RunPicker(QWidget* owner, const QString& title, const QString& initialFo
 } // namespace
 
 bool GameFolderAccepts(const QString& folder) {
-    return HoldsResourceFile(ToNativeSeparators(folder.toStdString()));
+    return HoldsContainer(ToNativeSeparators(folder.toStdString()));
 }
 
 bool ExistingFolderAccepts(const QString& folder) {
     return !folder.isEmpty() && DirectoryExists(ToNativeSeparators(folder.toStdString()));
 }
 
-TFolderPicker::TFolderPicker(QWidget* owner, const QString& title, const QString& initialFolder,
-                             FolderTest test)
+FolderPicker::FolderPicker(QWidget* owner, const QString& title, const QString& initialFolder,
+                           FolderTest test)
     : QDialog(owner), test_(std::move(test)) {
     setWindowTitle(QStringLiteral("浏览文件夹"));
     auto* layout = new QVBoxLayout(this);
@@ -73,7 +73,7 @@ TFolderPicker::TFolderPicker(QWidget* owner, const QString& title, const QString
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { SelectionChanged(); });
-    connect(path_, &QLineEdit::textEdited, this, &TFolderPicker::PathEdited);
+    connect(path_, &QLineEdit::textEdited, this, &FolderPicker::PathEdited);
     resize(420, 460);
 
     UpdateOk({});
@@ -87,7 +87,7 @@ TFolderPicker::TFolderPicker(QWidget* owner, const QString& title, const QString
     }
 }
 
-void TFolderPicker::SelectFolder(const QString& folder) {
+void FolderPicker::SelectFolder(const QString& folder) {
     const QString path = WithoutTrailingSeparator(QDir::cleanPath(folder));
     const QModelIndex index = model_->index(path);
     if (index.isValid()) {
@@ -98,7 +98,7 @@ void TFolderPicker::SelectFolder(const QString& folder) {
     UpdateOk(path);
 }
 
-void TFolderPicker::SelectionChanged() {
+void FolderPicker::SelectionChanged() {
     const QModelIndex index = tree_->currentIndex();
     if (!index.isValid()) return;
     const QString path = model_->filePath(index);
@@ -106,7 +106,7 @@ void TFolderPicker::SelectionChanged() {
     UpdateOk(path);
 }
 
-void TFolderPicker::PathEdited(const QString& text) {
+void FolderPicker::PathEdited(const QString& text) {
     const QString path = WithoutTrailingSeparator(text);
     const QModelIndex index = model_->index(path);
     if (index.isValid() && ExistingFolderAccepts(path)) {
@@ -117,15 +117,15 @@ void TFolderPicker::PathEdited(const QString& text) {
     UpdateOk(path);
 }
 
-void TFolderPicker::UpdateOk(const QString& folder) {
+void FolderPicker::UpdateOk(const QString& folder) {
     ok_->setEnabled(!folder.isEmpty() && test_ && test_(folder));
 }
 
-QString TFolderPicker::SelectedFolder() const {
+QString FolderPicker::SelectedFolder() const {
     return WithoutTrailingSeparator(path_->text());
 }
 
-bool TFolderPicker::OkEnabled() const {
+bool FolderPicker::OkEnabled() const {
     return ok_->isEnabled();
 }
 

@@ -21,11 +21,11 @@ QSize AverageCharSize(const QFontMetrics& metrics);
 // a × X / b rounded to the nearest integer (halves away from zero).
 int DialogUnits(int a, int unit, int b);
 
-class TQueryTextDialog : public QDialog {
+class QueryTextDialog : public QDialog {
     Q_OBJECT
 public:
-    TQueryTextDialog(QWidget* owner, const QString& caption, const QString& prompt,
-                     const QString& value);
+    QueryTextDialog(QWidget* owner, const QString& caption, const QString& prompt,
+                    const QString& value);
     QString Text() const;
     QLineEdit* Edit() const { return edit_; }
     QPushButton* OkButton() const { return ok_; }

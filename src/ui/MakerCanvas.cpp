@@ -1,4 +1,4 @@
-#include "ui/MakerWindowCanvas.h"
+#include "ui/MakerCanvas.h"
 
 #include "text/QtBitmap.h"
 

@@ -1,6 +1,6 @@
 // Pixel operations: the blend arithmetic, layers, grey pictures and fills.
 #include "PixelHelpers.h"
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 
 #include <gtest/gtest.h>
 

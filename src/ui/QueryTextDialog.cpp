@@ -1,4 +1,4 @@
-#include "ui/QueryText.h"
+#include "ui/QueryTextDialog.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -20,8 +20,8 @@ int DialogUnits(int a, int unit, int b) {
     return int(product >= 0 ? (2 * product + b) / (2LL * b) : -((-2 * product + b) / (2LL * b)));
 }
 
-TQueryTextDialog::TQueryTextDialog(QWidget* owner, const QString& caption, const QString& prompt,
-                                   const QString& value)
+QueryTextDialog::QueryTextDialog(QWidget* owner, const QString& caption, const QString& prompt,
+                                 const QString& value)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle(caption);
     const QSize unit = AverageCharSize(QFontMetrics(font()));
@@ -58,12 +58,12 @@ TQueryTextDialog::TQueryTextDialog(QWidget* owner, const QString& caption, const
     edit_->setFocus();
 }
 
-QString TQueryTextDialog::Text() const {
+QString QueryTextDialog::Text() const {
     return edit_->text();
 }
 
 bool QueryText(QWidget* owner, const QString& caption, const QString& prompt, QString& value) {
-    TQueryTextDialog dialog(owner, caption, prompt, value);
+    QueryTextDialog dialog(owner, caption, prompt, value);
     if (dialog.exec() != QDialog::Accepted) return false;
     value = dialog.Text();
     return true;

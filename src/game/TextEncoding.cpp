@@ -1,4 +1,4 @@
-#include "game/UniConv.h"
+#include "game/TextEncoding.h"
 
 #include <cerrno>
 #include <cstdlib>

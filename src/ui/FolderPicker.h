@@ -21,11 +21,11 @@ using FolderTest = std::function<bool(const QString& folder)>;
 bool GameFolderAccepts(const QString& folder);
 bool ExistingFolderAccepts(const QString& folder);
 
-class TFolderPicker : public QDialog {
+class FolderPicker : public QDialog {
     Q_OBJECT
 public:
-    TFolderPicker(QWidget* owner, const QString& title, const QString& initialFolder,
-                  FolderTest test);
+    FolderPicker(QWidget* owner, const QString& title, const QString& initialFolder,
+                 FolderTest test);
 
     // Selects the folder in the tree (and in the path field) as a click would.
     void SelectFolder(const QString& folder);

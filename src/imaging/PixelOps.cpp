@@ -1,4 +1,4 @@
-#include "imaging/ImgFun.h"
+#include "imaging/PixelOps.h"
 
 #include "imaging/Resample.h"
 
@@ -8,7 +8,7 @@ namespace visagist {
 
 namespace {
 
-constexpr std::uint8_t kWhitePixel[4] = {255, 255, 255, 255};
+constexpr std::uint8_t WhitePixel[4] = {255, 255, 255, 255};
 
 bool ValidSize(int width, int height) {
     return width > 0 && height > 0 && width <= Bitmap::MaxEdge && height <= Bitmap::MaxEdge;
@@ -64,9 +64,9 @@ Bitmap CompositeLayers(const Bitmap& background, const Bitmap& foreground, const
         std::uint8_t* out = result.Row(y);
         for (int x = 0; x < width; ++x, out += 4) {
             const std::uint8_t* back =
-                x < backEnd ? backRow + std::size_t(x) * backBpp : kWhitePixel;
+                x < backEnd ? backRow + std::size_t(x) * backBpp : WhitePixel;
             const std::uint8_t* fore =
-                x < foreEnd ? foreRow + std::size_t(x) * foreBpp : kWhitePixel;
+                x < foreEnd ? foreRow + std::size_t(x) * foreBpp : WhitePixel;
             const std::uint8_t m = x < maskEnd ? maskRow[std::size_t(x) * maskBpp] : 0;
             out[0] = BlendChannel(back[0], fore[0], m);
             out[1] = BlendChannel(back[1], fore[1], m);

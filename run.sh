@@ -9,8 +9,8 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 
 BUILD_DIR=build/release
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVISAGIST_TESTS=OFF >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target visagist visagist-cli visagist-sample-game
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)"
 
 DEMO="$PWD/demo"
 HOME_DIR="$DEMO/home"

@@ -6,9 +6,7 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 ./scripts/check-format.sh
 
-BUILD_DIR=${VISAGIST_TEST_BUILD_DIR:-build/test}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVISAGIST_SANITIZE=ON \
-      -DVISAGIST_TESTS=ON -DVISAGIST_WERROR=ON
-cmake --build "$BUILD_DIR" -j "$(nproc)"
-export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"
+# The configurations are the presets of CMakePresets.json.
+cmake --preset test
+cmake --build --preset test -j "$(nproc)"
+ctest --preset test -j "$(nproc)" "$@"

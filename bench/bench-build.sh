@@ -6,9 +6,7 @@ bench_build() {
     local build=$1
     shift
     mkdir -p "$build"
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVISAGIST_TESTS=OFF \
-          -DVISAGIST_UI=ON -DVISAGIST_SANITIZE=OFF -DVISAGIST_BENCH=ON \
-          >"$build/bench-configure.log" 2>&1 ||
+    cmake --preset bench -B "$build" >"$build/bench-configure.log" 2>&1 ||
         { cat "$build/bench-configure.log" >&2; return 1; }
     cmake --build "$build" --target "$@" >"$build/bench-build.log" 2>&1 ||
         { cat "$build/bench-build.log" >&2; return 1; }

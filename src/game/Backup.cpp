@@ -88,8 +88,9 @@ BackupOutcome SaveBackupOnce(const std::string& path, const std::function<Bitmap
     return BackupOutcome::WriteFailed;
 }
 
-BackupOutcome BackupImage(const std::string& programDir, const std::string& containerPath, int entry,
-                          int slot, const std::string& folder, const std::string& extension) {
+BackupOutcome BackupImage(const std::string& programDir, const std::string& containerPath,
+                          int entry, int slot, const std::string& folder,
+                          const std::string& extension) {
     const std::string path = BackupFilePath(programDir, entry, slot + 1, folder, extension);
     if (UsableBackup(path)) return BackupOutcome::AlreadySaved;
     PortraitSlot located;
@@ -153,7 +154,8 @@ bool RestoreReport::AnyBackup() const {
                        [](RestoreOutcome outcome) { return outcome != RestoreOutcome::NoBackup; });
 }
 
-RestoreReport RestoreEntry(const std::string& programDir, const std::string& containerPath, int entry) {
+RestoreReport RestoreEntry(const std::string& programDir, const std::string& containerPath,
+                           int entry) {
     RestoreReport report;
     report.Slots.fill(RestoreOutcome::NoBackup);
     if (entry < 0) return report;

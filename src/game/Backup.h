@@ -72,6 +72,7 @@ struct RestoreReport {
 
 // Writes every backup of the entry back into the container (a blank image gets a new texture
 // appended and the entry switched on) and removes each backup once its image is safely written.
-RestoreReport RestoreEntry(const std::string& programDir, const std::string& containerPath, int entry);
+RestoreReport RestoreEntry(const std::string& programDir, const std::string& containerPath,
+                           int entry);
 
 } // namespace visagist

@@ -116,7 +116,8 @@ private:
         if (row.Entry >= entryCounts_[slot])
             return Outcome(ImportStatus::Failed, ImportRowError::OutsideContainer);
         if (!picture.Ok()) {
-            ImportRowResult failed = Outcome(ImportStatus::Failed, ImportRowError::PictureUnreadable);
+            ImportRowResult failed =
+                Outcome(ImportStatus::Failed, ImportRowError::PictureUnreadable);
             failed.Picture = picture.Error;
             failed.Detail = picture.Reason;
             failed.Width = picture.Width;
@@ -179,9 +180,7 @@ private:
 
     // Only an entry whose built-in flag is 1 is backed up: an extended entry, or one whose flag
     // is unknown (no data.bin), is not.
-    bool BuiltIn(int entry) const {
-        return ReadBuiltInFlag(request_.ProgramDir, entry) == true;
-    }
+    bool BuiltIn(int entry) const { return ReadBuiltInFlag(request_.ProgramDir, entry) == true; }
 
     static ImportRowResult Refused(EntryError error, int slot) {
         ImportRowResult row = Outcome(ImportStatus::Failed, ImportRowError::WriteRefused);
@@ -297,8 +296,8 @@ ImportResult ImportFiles(const ImportRequest& request) {
             const ImportRow& row = request.Rows[ticked[item]];
             Decoded decoded;
             try {
-                decoded.Picture =
-                    LoadImageFile(request.Folder + row.FileName, ReadFormat::Bgra32, request.Pictures);
+                decoded.Picture = LoadImageFile(request.Folder + row.FileName, ReadFormat::Bgra32,
+                                                request.Pictures);
                 if (decoded.Picture.Ok() && ValidTarget(row.Entry, row.Type)) {
                     Bitmap& picture = decoded.Picture.Picture;
                     const int edge = TextureEdgeOf(PortraitType(row.Type));

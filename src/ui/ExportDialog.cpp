@@ -81,8 +81,8 @@ ExportDialog::ExportDialog(const LoadedGame& game, DialogService& dialogs, QWidg
     createControls();
 
     const std::string defaultFolder = game_.ProgramDir + "Faces/";
-    showFolder(
-        Text(ToNativeSeparators(ReadSetting(game_.IniPath, settings::ExportFolder, defaultFolder))));
+    showFolder(Text(
+        ToNativeSeparators(ReadSetting(game_.IniPath, settings::ExportFolder, defaultFolder))));
     const std::int32_t types = ReadSetting(game_.IniPath, settings::ExportTypes);
     for (PortraitType type : PortraitTypes)
         typeBox(type)->setChecked(types & ExportTypeBit(int(type)));

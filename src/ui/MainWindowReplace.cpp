@@ -56,8 +56,9 @@ bool MainWindow::placePictureFiles(const std::array<std::string, 4>& files) {
 
 void MainWindow::openPictureFor(PortraitView* view) {
     if (game_.RowCount() == 0 || !view) return;
-    const QString chosen = dialogs_.OpenFile(this, QStringLiteral("打开"), BuildImageFilter(FilterUse::Open),
-                                             QString::fromStdString(game_.ProgramDir + "Faces"));
+    const QString chosen =
+        dialogs_.OpenFile(this, QStringLiteral("打开"), BuildImageFilter(FilterUse::Open),
+                          QString::fromStdString(game_.ProgramDir + "Faces"));
     if (chosen.isEmpty()) return;
     placePictureFiles(SiblingPictureFiles(chosen.toStdString(), int(view->type())));
 }
@@ -148,8 +149,9 @@ void MainWindow::storeDefaultMask() {
 }
 
 void MainWindow::chooseMask() {
-    const QString chosen = dialogs_.OpenFile(this, QStringLiteral("打开"), BuildImageFilter(FilterUse::Open),
-                                             QString::fromStdString(game_.ProgramDir));
+    const QString chosen =
+        dialogs_.OpenFile(this, QStringLiteral("打开"), BuildImageFilter(FilterUse::Open),
+                          QString::fromStdString(game_.ProgramDir));
     if (chosen.isEmpty()) return;
     if (const SettingsResult stored =
             WriteSetting(game_.IniPath, settings::MaskFile, chosen.toStdString());

@@ -48,8 +48,8 @@ bool ClipboardHoldsPicture() {
 // ---- Loading ----
 
 void MakerWindow::openPicture() {
-    const QString path =
-        dialogs_.OpenFile(this, QStringLiteral("打开图像"), BuildImageFilter(FilterUse::Open), QString());
+    const QString path = dialogs_.OpenFile(this, QStringLiteral("打开图像"),
+                                           BuildImageFilter(FilterUse::Open), QString());
     if (!path.isEmpty()) loadPictureFile(path);
     activateWindow();
     canvas_->setFocus();
@@ -63,8 +63,8 @@ void MakerWindow::openPictureFile(const QString& path) {
 
 bool MakerWindow::loadPictureFile(const QString& path) {
     // A new picture is shown from its top-left corner, the frames over it there.
-    const PictureResult read =
-        maker_.OpenFile(path.toStdString(), {0, 0}, ReadPictureOptions(game_.IniPath, TgaPreviewWriting::AsSet));
+    const PictureResult read = maker_.OpenFile(
+        path.toStdString(), {0, 0}, ReadPictureOptions(game_.IniPath, TgaPreviewWriting::AsSet));
     if (!read.Ok()) {
         reportUnreadable(path, read);
         return false;
@@ -225,8 +225,8 @@ void MakerWindow::placeOnFace(std::optional<int> index) {
 
 void MakerWindow::importIntoLayer() {
     if (!maker_.ImportAvailable()) return;
-    const QString path =
-        dialogs_.OpenFile(this, QStringLiteral("导入图像"), BuildImageFilter(FilterUse::Open), QString());
+    const QString path = dialogs_.OpenFile(this, QStringLiteral("导入图像"),
+                                           BuildImageFilter(FilterUse::Open), QString());
     if (path.isEmpty()) return;
     const PictureResult read = maker_.ImportFile(
         path.toStdString(),
@@ -258,8 +258,8 @@ void MakerWindow::generateAndReturn() {
 }
 
 QString MakerWindow::chooseSaveTarget(const QString& title, QString& extension) {
-    const std::string folder =
-        maker::SaveDialogFolder(ReadSetting(game_.IniPath, settings::ExportFolder), game_.ProgramDir);
+    const std::string folder = maker::SaveDialogFolder(
+        ReadSetting(game_.IniPath, settings::ExportFolder), game_.ProgramDir);
     const std::optional<maker::EntryLabel> row =
         maker_.FromGame() && selectedRow_ ? selectedRow_() : std::nullopt;
     const std::string name = maker::ProposedSaveName(maker_.FromGame(), row, maker_.FromGameEntry(),

@@ -13,7 +13,8 @@ namespace visagist {
 Bitmap MaskPreviewPicture(const std::string& maskPath, const std::string& iniPath) {
     const VisibleSize halfBody = VisibleSizeOf(PortraitType::HalfBody);
     Bitmap picture = MakeSolidImage(halfBody.Width, halfBody.Height, MakeRgb(255, 255, 255));
-    ApplyMask(picture, maskPath, ReadPictureOptions(iniPath, TgaPreviewWriting::Never)); // a mask writes no preview
+    ApplyMask(picture, maskPath,
+              ReadPictureOptions(iniPath, TgaPreviewWriting::Never)); // a mask writes no preview
     return picture;
 }
 

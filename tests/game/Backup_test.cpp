@@ -125,7 +125,8 @@ TEST_F(BackupTest, FirstBackupIsKeptOverLaterReplacements) {
 
     // A backup whose name differs in letter case counts as well.
     fs::rename(Path(0, 4), game.programDir + "Backup/0000_4.bak");
-    EXPECT_EQ(BackupEntry(game.programDir, game.containerPath, 0).Slots[3], BackupOutcome::AlreadySaved);
+    EXPECT_EQ(BackupEntry(game.programDir, game.containerPath, 0).Slots[3],
+              BackupOutcome::AlreadySaved);
     EXPECT_FALSE(fs::exists(Path(0, 4)));
 }
 
@@ -152,8 +153,8 @@ TEST_F(BackupTest, EntryOutsideTheContainerSavesNothing) {
 TEST_F(BackupTest, RestoreWritesBackTheOldPicturesAndRemovesTheBackups) {
     ASSERT_TRUE(BackupEntry(game.programDir, game.containerPath, 1).Ok());
     for (int slot = 0; slot < SlotCount; ++slot)
-        ASSERT_TRUE(
-            WriteSlotBitmap(game.containerPath, Pattern(TextureEdgeOf(TypeOfSlot(slot)), 3), slot, 1));
+        ASSERT_TRUE(WriteSlotBitmap(game.containerPath, Pattern(TextureEdgeOf(TypeOfSlot(slot)), 3),
+                                    slot, 1));
 
     const RestoreReport report = RestoreEntry(game.programDir, game.containerPath, 1);
     EXPECT_TRUE(report.Ok());

@@ -150,7 +150,8 @@ TEST(ReadSlotBitmap, ReadsTheTexturePixelsTopRowFirst) {
                                file.begin() + std::ptrdiff_t(at + 44)));
     }
     // The blank image (1 × 1) and textures below 16 × 16 give no picture.
-    EXPECT_TRUE(ReadSlotBitmap(game.containerPath, std::int64_t(game.layout.imageOffsets[0][2])).Empty());
+    EXPECT_TRUE(
+        ReadSlotBitmap(game.containerPath, std::int64_t(game.layout.imageOffsets[0][2])).Empty());
 }
 
 TEST(ReadSlotBitmap, ADimensionByteThatLiesAboutTheSizeGivesNoPicture) {
@@ -160,7 +161,8 @@ TEST(ReadSlotBitmap, ADimensionByteThatLiesAboutTheSizeGivesNoPicture) {
     // Claims 32768 × 32768: far more pixels than the file holds.
     file[game.layout.imageOffsets[1][0] + 38] = 0xFF;
     fx::WriteFileBytes(game.containerPath, file);
-    EXPECT_TRUE(ReadSlotBitmap(game.containerPath, std::int64_t(game.layout.imageOffsets[1][0])).Empty());
+    EXPECT_TRUE(
+        ReadSlotBitmap(game.containerPath, std::int64_t(game.layout.imageOffsets[1][0])).Empty());
     EXPECT_TRUE(ReadRawPixels(game.containerPath, 32, 32, std::int64_t(file.size()) - 100).Empty());
 }
 
@@ -180,7 +182,8 @@ TEST(WriteSlotBitmap, OverAFullTextureWritesInPlace) {
     }
     EXPECT_EQ(after[pixels], 99);
     EXPECT_EQ(after[pixels + 4 * 32 * 32 - 1], 40);
-    const Bitmap back = ReadSlotBitmap(game.containerPath, std::int64_t(game.layout.imageOffsets[1][0]));
+    const Bitmap back =
+        ReadSlotBitmap(game.containerPath, std::int64_t(game.layout.imageOffsets[1][0]));
     EXPECT_EQ(back.Row(31)[4 * 31 + 2], 30);
 }
 

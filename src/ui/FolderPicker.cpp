@@ -32,12 +32,26 @@ QString RunPicker(QWidget* owner, const QString& title, const QString& initialFo
 
 } // namespace
 
+QString WhyNotExistingFolder(const QString& folder) {
+    if (folder.isEmpty()) return QStringLiteral("请选择一个文件夹。");
+    if (!DirectoryExists(ToNativeSeparators(folder.toStdString())))
+        return QStringLiteral("文件夹不存在。");
+    return {};
+}
+
+QString WhyNotGameFolder(const QString& folder) {
+    if (QString why = WhyNotExistingFolder(folder); !why.isEmpty()) return why;
+    if (!HoldsContainer(ToNativeSeparators(folder.toStdString())))
+        return QStringLiteral("此文件夹中没有 resfiles_01.bin，不是游戏所在目录。");
+    return {};
+}
+
 bool GameFolderAccepts(const QString& folder) {
-    return HoldsContainer(ToNativeSeparators(folder.toStdString()));
+    return WhyNotGameFolder(folder).isEmpty();
 }
 
 bool ExistingFolderAccepts(const QString& folder) {
-    return !folder.isEmpty() && DirectoryExists(ToNativeSeparators(folder.toStdString()));
+    return WhyNotExistingFolder(folder).isEmpty();
 }
 
 FolderPicker::FolderPicker(QWidget* owner, const QString& title, const QString& initialFolder,
@@ -63,6 +77,10 @@ FolderPicker::FolderPicker(QWidget* owner, const QString& title, const QString& 
 
     path_ = new QLineEdit(this);
     layout->addWidget(path_);
+    reason_ = new QLabel(this);
+    reason_->setObjectName(QStringLiteral("reasonLabel"));
+    reason_->setWordWrap(true);
+    layout->addWidget(reason_);
 
     auto* buttons = new QDialogButtonBox(this);
     ok_ = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
@@ -76,15 +94,12 @@ FolderPicker::FolderPicker(QWidget* owner, const QString& title, const QString& 
     connect(path_, &QLineEdit::textEdited, this, &FolderPicker::PathEdited);
     resize(420, 460);
 
-    UpdateOk({});
-    if (!initialFolder.isEmpty()) {
-        SelectFolder(initialFolder);
-    } else {
-        // Nothing selected, but the tree opens where the user's files are.
-        const QModelIndex home = model_->index(QDir::homePath());
-        tree_->expand(home);
-        tree_->scrollTo(home);
-    }
+    // The stored folder if it is still there, else where the user's files are; its row is
+    // selected, so that the picker always shows where it is.
+    const bool stored = ExistingFolderAccepts(WithoutTrailingSeparator(initialFolder));
+    const QString start = stored ? initialFolder : QDir::homePath();
+    SelectFolder(start);
+    tree_->expand(model_->index(WithoutTrailingSeparator(QDir::cleanPath(start))));
 }
 
 void FolderPicker::SelectFolder(const QString& folder) {
@@ -118,7 +133,13 @@ void FolderPicker::PathEdited(const QString& text) {
 }
 
 void FolderPicker::UpdateOk(const QString& folder) {
-    ok_->setEnabled(!folder.isEmpty() && test_ && test_(folder));
+    const QString why = test_ ? test_(folder) : QStringLiteral("请选择一个文件夹。");
+    ok_->setEnabled(why.isEmpty());
+    reason_->setText(why);
+}
+
+QString FolderPicker::Reason() const {
+    return reason_->text();
 }
 
 QString FolderPicker::SelectedFolder() const {
@@ -130,11 +151,11 @@ bool FolderPicker::OkEnabled() const {
 }
 
 QString BrowseForGameFolder(QWidget* owner, const QString& title, const QString& initialFolder) {
-    return RunPicker(owner, title, initialFolder, GameFolderAccepts);
+    return RunPicker(owner, title, initialFolder, WhyNotGameFolder);
 }
 
 QString BrowseForFolder(QWidget* owner, const QString& title, const QString& initialFolder) {
-    return RunPicker(owner, title, initialFolder, ExistingFolderAccepts);
+    return RunPicker(owner, title, initialFolder, WhyNotExistingFolder);
 }
 
 } // namespace visagist

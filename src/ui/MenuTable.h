@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QString>
 
 #include <cstddef>
@@ -43,12 +44,34 @@ template <class Window> struct MenuRow {
     int data = 0;           // what the slot reads from the action
 };
 
+// A menu shows the hint of the enabled item under the pointer only; this shows a disabled
+// item's own hint too, so the user learns what it does and why it may be off.
+class DisabledItemHints : public QObject {
+public:
+    using QObject::QObject; // parent: the window whose status bar shows the hints
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseMove) {
+            auto* menu = static_cast<QMenu*>(watched);
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            if (QAction* item = menu->actionAt(at); item && !item->isEnabled()) {
+                // The menu's own handling first: over a disabled item it clears the hint.
+                static_cast<QObject*>(menu)->event(event);
+                // To the window itself: a status tip does not travel out of a popup.
+                item->showStatusText(parent());
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
 // Builds the rows in order. Menus and actions belong to the window, so that the hints reach its
 // status bar wherever a menu is shown. radios: the group of the radio rows (may be null when
 // there are none); menuMade: called with each new menu.
 template <class Window, std::size_t N>
 void BuildMenus(Window& window, QMenuBar* bar, const MenuRow<Window> (&rows)[N],
                 QActionGroup* radios = nullptr, const std::function<void(QMenu*)>& menuMade = {}) {
+    auto* hints = new DisabledItemHints(&window);
     for (const MenuRow<Window>& row : rows) {
         QMenu* parent = row.parent ? window.*row.parent : nullptr;
         const QString caption = QString::fromUtf8(row.caption);
@@ -61,6 +84,7 @@ void BuildMenus(Window& window, QMenuBar* bar, const MenuRow<Window> (&rows)[N],
             else
                 bar->addMenu(menu);
             window.*row.menu = menu;
+            menu->installEventFilter(hints);
             if (row.slot) QObject::connect(menu, &QMenu::aboutToShow, &window, row.slot);
             if (menuMade) menuMade(menu);
             item = menu->menuAction();

@@ -28,7 +28,7 @@ QVariant PortraitListModel::data(const QModelIndex& index, int role) const {
         return {};
     case Qt::DecorationRole:
         if (index.column() == 0 && row.IconIndex >= 0 && row.IconIndex < game_.IconCount())
-            return iconPixmap(row.IconIndex);
+            return rowIcon(row.IconIndex);
         return {};
     case Qt::ForegroundRole:
         if (index.column() > 0 && textColor) {
@@ -55,7 +55,7 @@ Qt::ItemFlags PortraitListModel::flags(const QModelIndex& index) const {
 
 void PortraitListModel::reload() {
     beginResetModel();
-    pixmaps_.clear();
+    icons_.clear();
     endResetModel();
 }
 
@@ -64,17 +64,21 @@ void PortraitListModel::rowChanged(int row) {
 }
 
 void PortraitListModel::iconChanged(int iconIndex) {
-    if (std::size_t(iconIndex) < pixmaps_.size()) pixmaps_[std::size_t(iconIndex)] = QPixmap();
+    if (std::size_t(iconIndex) < icons_.size()) icons_[std::size_t(iconIndex)] = QIcon();
     for (int row = 0; row < game_.RowCount(); ++row)
         if (game_.Row(row).IconIndex == iconIndex) rowChanged(row);
 }
 
-const QPixmap& PortraitListModel::iconPixmap(int index) const {
-    if (pixmaps_.size() < std::size_t(game_.IconCount()))
-        pixmaps_.resize(std::size_t(game_.IconCount()));
-    QPixmap& pixmap = pixmaps_[std::size_t(index)];
-    if (pixmap.isNull()) pixmap = QPixmap::fromImage(ToOpaqueImage(game_.Icon(index)));
-    return pixmap;
+const QIcon& PortraitListModel::rowIcon(int index) const {
+    if (icons_.size() < std::size_t(game_.IconCount()))
+        icons_.resize(std::size_t(game_.IconCount()));
+    QIcon& icon = icons_[std::size_t(index)];
+    if (icon.isNull()) {
+        const QPixmap picture = QPixmap::fromImage(ToOpaqueImage(game_.Icon(index)));
+        icon.addPixmap(picture, QIcon::Normal);
+        icon.addPixmap(picture, QIcon::Selected);
+    }
+    return icon;
 }
 
 } // namespace visagist

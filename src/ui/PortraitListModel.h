@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QIcon>
 #include <QPixmap>
 
 #include <functional>
@@ -35,10 +36,11 @@ public:
     std::function<QColor(int row)> textColor;
 
 private:
-    const QPixmap& iconPixmap(int index) const;
+    // The row icon, the same picture when the row is selected (not tinted by the selection).
+    const QIcon& rowIcon(int index) const;
 
     const LoadedGame& game_;
-    mutable std::vector<QPixmap> pixmaps_; // by icon index, made when first shown
+    mutable std::vector<QIcon> icons_; // by icon index, made when first shown
 };
 
 } // namespace visagist

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 using namespace visagist;
 
@@ -100,11 +101,14 @@ private slots:
         QCOMPARE(GameFolderAccepts(folder + "/"), okEnabled);
 
         FolderPicker picker(nullptr, QStringLiteral("请选择游戏所在目录:"), folder,
-                            GameFolderAccepts);
+                            WhyNotGameFolder);
         QCOMPARE(picker.OkEnabled(), okEnabled);
+        // A disabled OK says why.
+        QCOMPARE(picker.Reason().isEmpty(), okEnabled);
         QCOMPARE(picker.SelectedFolder(), folder);
         picker.SelectFolder(root.path());
         QVERIFY(!picker.OkEnabled());
+        QVERIFY(picker.Reason().contains(QStringLiteral("resfiles_01.bin")));
         picker.SelectFolder(folder + "/");
         QCOMPARE(picker.OkEnabled(), okEnabled);
         QCOMPARE(picker.SelectedFolder(), folder);
@@ -112,13 +116,27 @@ private slots:
 
     void generalFolderPickerNeedsAnExistingFolder() {
         QTemporaryDir root;
-        FolderPicker picker(nullptr, QStringLiteral("请选择一个文件夹"), QString(),
-                            ExistingFolderAccepts);
-        QVERIFY2(!picker.OkEnabled(), "nothing selected at first");
-        picker.SelectFolder(root.path());
+        FolderPicker picker(nullptr, QStringLiteral("请选择一个文件夹"), root.path(),
+                            WhyNotExistingFolder);
         QVERIFY(picker.OkEnabled());
+        QCOMPARE(picker.SelectedFolder(), root.path());
         picker.SelectFolder(root.path() + "/missing");
         QVERIFY(!picker.OkEnabled());
+        QCOMPARE(picker.Reason(), QStringLiteral("文件夹不存在。"));
+    }
+
+    // Without a stored folder, or with one that is gone, the picker opens on the home folder
+    // with its row selected.
+    void folderPickerStartsAtHomeWhenNothingIsStored() {
+        QTemporaryDir root;
+        for (const QString& stored : {QString(), root.path() + "/gone"}) {
+            FolderPicker picker(nullptr, QStringLiteral("请选择一个文件夹"), stored,
+                                WhyNotExistingFolder);
+            QCOMPARE(picker.SelectedFolder(), QDir::homePath());
+            QVERIFY(picker.OkEnabled());
+            const auto* tree = picker.findChild<QTreeView*>();
+            QVERIFY(tree && tree->currentIndex().isValid());
+        }
     }
 
     void fileDialogFilters() {

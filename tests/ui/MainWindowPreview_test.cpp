@@ -3,6 +3,8 @@
 #include "UiFixture.h"
 #include "UiTest.h"
 
+#include <QTreeView>
+
 #include "imaging/PixelOps.h"
 #include "text/NameOverlay.h"
 #include "ui/PortraitListModel.h"
@@ -73,6 +75,19 @@ private slots:
                  QStringLiteral("半身像（类型编号：3）  双击直接导入"));
         QCOMPARE(window.displayImage(PortraitType::SmallHead)->statusTip(),
                  QStringLiteral("小头像（类型编号：1）  双击直接导入"));
+    }
+
+    // The selected row's icon is its micro head as it is, not tinted by the selection.
+    void theSelectedRowsIconIsNotTinted() {
+        LoadedWindow loaded;
+        loaded->selectRow(0);
+        const QModelIndex first = loaded->listView()->model()->index(0, 0);
+        const QIcon icon = first.data(Qt::DecorationRole).value<QIcon>();
+        QVERIFY(!icon.isNull());
+        const QImage normal = icon.pixmap(QSize(32, 32), QIcon::Normal).toImage();
+        QCOMPARE(icon.pixmap(QSize(32, 32), QIcon::Selected).toImage(), normal);
+        QCOMPARE(normal.convertToFormat(QImage::Format_RGB32),
+                 ToOpaqueImage(loaded->game().Icon(loaded->game().Row(0).IconIndex)));
     }
 
     void statusPanelShowsKindAndState_data() {

@@ -3,7 +3,10 @@
 #include "UiFixture.h"
 #include "UiTest.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <filesystem>
@@ -68,6 +71,25 @@ private slots:
             }
             QCOMPARE(window.dialogs.Unscripted, 0);
         }
+    }
+
+    // A disabled item shows its own hint while the pointer is on it.
+    void aDisabledItemShowsItsHint() {
+        LoadedWindow window;
+        QAction* replace = Act(*window, "replaceAction");
+        QVERIFY(!replace->isEnabled());
+        QVERIFY(!replace->statusTip().isEmpty());
+        QMenu* menu = nullptr;
+        for (QObject* shownIn : replace->associatedObjects())
+            if (auto* found = qobject_cast<QMenu*>(shownIn)) menu = found;
+        QVERIFY(menu);
+        menu->popup(QPoint(0, 0));
+        const QPoint at = menu->actionGeometry(replace).center();
+        QMouseEvent move(QEvent::MouseMove, at, menu->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(menu, &move);
+        QCOMPARE(window->statusText(0), replace->statusTip());
+        menu->hide();
     }
 
     // A hint that names the container names it as the game folder holds it.

@@ -41,6 +41,8 @@ void UseChangeHistory(const std::string& programDir, const std::string& iniPath)
 void UseChangeHistory(const std::string& programDir, int steps, std::int64_t bytes);
 void StopChangeHistory();
 bool ChangeHistoryOn();
+// The most a step may take (bytes, as stored), 0 while the history is off.
+std::int64_t ChangeHistoryBytes();
 
 // The folder of one game folder's history: programDir + "History/" + a name made from the game
 // folder's real path.

@@ -390,6 +390,11 @@ bool ChangeHistoryOn() {
     return history::CurrentPlace(current);
 }
 
+std::int64_t ChangeHistoryBytes() {
+    history::Place current;
+    return history::CurrentPlace(current) ? current.Bytes : 0;
+}
+
 std::string HistoryFolderPath(const std::string& programDir, const std::string& gameDir) {
     std::string real = history::RealFolder(gameDir);
     if (real.empty()) real = gameDir;

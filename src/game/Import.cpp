@@ -14,6 +14,8 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <set>
+#include <utility>
 
 namespace visagist {
 
@@ -251,6 +253,22 @@ TargetState InspectTarget(const std::string& containerPath, int entry, int type)
     if (!ValidTarget(entry, type) || LocateSlot(containerPath, type - 1, entry, located) == 0)
         return TargetState::Missing;
     return IsBlank(located) ? TargetState::Blank : TargetState::Full;
+}
+
+std::int64_t ImportUndoBytesAtMost(const ImportRequest& request) {
+    const FileHandle file(ResolveCaseInsensitive(request.ContainerPath), ModeRead);
+    if (!file.IsOpen()) return 0;
+    std::set<std::pair<int, int>> counted;
+    std::int64_t bytes = 0;
+    for (const ImportRow& row : request.Rows) {
+        PortraitSlot located;
+        if (!row.Ticked || !ValidTarget(row.Entry, row.Type) ||
+            !counted.emplace(row.Entry, row.Type).second ||
+            LocateSlot(file, row.Type - 1, row.Entry, located) == 0)
+            continue;
+        bytes += located.ImageSize;
+    }
+    return bytes;
 }
 
 ImportResult ImportFiles(const ImportRequest& request) {

@@ -132,4 +132,9 @@ struct [[nodiscard]] ImportResult {
 
 ImportResult ImportFiles(const ImportRequest& request);
 
+// The most the undo step of importing the request's ticked rows can take: the stored bytes of
+// the images they would replace, before the history compresses them (an entry replaced twice
+// is counted once).
+std::int64_t ImportUndoBytesAtMost(const ImportRequest& request);
+
 } // namespace visagist

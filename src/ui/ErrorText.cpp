@@ -299,6 +299,29 @@ QString HistoryFailureText(const HistoryResult& result, bool undo) {
     return step;
 }
 
+QString UnkeptStepText(HistoryOutcome outcome) {
+    switch (outcome) {
+    case HistoryOutcome::Off:
+    case HistoryOutcome::Recorded:
+        return {};
+    case HistoryOutcome::TooLarge:
+        return QStringLiteral(
+            "这次修改太大，超过了修改记录的上限（HistoryMegabytes），已完成但不能撤销。");
+    case HistoryOutcome::StoreFailed:
+        return QStringLiteral("无法写入修改记录，这次修改已完成但不能撤销。");
+    }
+    return {};
+}
+
+QString LargeImportQuestion(std::int64_t stepBytesAtMost, std::int64_t historyBytes) {
+    const auto mebibytes = [](std::int64_t bytes) { return (bytes + (1 << 20) - 1) >> 20; };
+    return QStringLiteral(
+               "这次导入要替换的原图像最多约 %1 MiB，可能超过修改记录的上限 %2 MiB"
+               "（HistoryMegabytes）。超过时导入照常完成，但不能撤销。\n\n是否继续导入？")
+        .arg(mebibytes(stepBytesAtMost))
+        .arg(mebibytes(historyBytes));
+}
+
 QString ExportFailureText(const ExportResult& result, const std::string& containerPath) {
     switch (result.Error) {
     case ExportRunError::None:

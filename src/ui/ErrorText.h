@@ -62,6 +62,10 @@ QString EnableSwitchFailureText(const ChangeResult& change);
 QString HistoryStepText(const StepSummary& step);
 // Why an undo (or a redo) was refused, naming the entries that changed since.
 QString HistoryFailureText(const HistoryResult& result, bool undo);
+// A change done without an undo step, and why ("" when its step was kept or the history is off).
+QString UnkeptStepText(HistoryOutcome outcome);
+// The question before an import whose undo step may be larger than the history keeps (bytes).
+QString LargeImportQuestion(std::int64_t stepBytesAtMost, std::int64_t historyBytes);
 
 // Why an export did not start (ExportResult::Error), and why one file of it was not written.
 QString ExportFailureText(const ExportResult& result, const std::string& containerPath);

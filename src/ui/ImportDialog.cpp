@@ -3,6 +3,7 @@
 #include "common/FileUtil.h"
 #include "common/ProgramSettings.h"
 #include "game/Container.h"
+#include "game/History.h"
 #include "game/PictureSettings.h"
 #include "imaging/ImageFiles.h"
 #include "text/NameOverlay.h"
@@ -361,6 +362,13 @@ void ImportDialog::startImport() {
         dialogs_.Inform(this, QStringLiteral("请至少选择一项。"));
         return;
     }
+    request.ContainerPath = game_.ContainerPath;
+    // A step larger than the history keeps is done without an undo: the user decides first.
+    if (const std::int64_t historyBytes = ChangeHistoryBytes(); historyBytes > 0) {
+        const std::int64_t atMost = ImportUndoBytesAtMost(request);
+        if (atMost > historyBytes && !dialogs_.Ask(this, LargeImportQuestion(atMost, historyBytes)))
+            return;
+    }
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < fileList_->topLevelItemCount(); ++i) {
@@ -370,7 +378,6 @@ void ImportDialog::startImport() {
             item->setToolTip(column, QString());
     }
     request.Folder = Utf8(searchedFolder_);
-    request.ContainerPath = game_.ContainerPath;
     request.ProgramDir = game_.ProgramDir;
     request.Backup = backupBox_->isChecked();
     // Read as a TGA is read everywhere else: TGAView = 1 cuts a half-body TGA and previews it.
@@ -422,6 +429,8 @@ QString ImportDialog::summaryText(const ImportRequest& request, double seconds) 
     if (!unsaved.isEmpty()) text += QStringLiteral("\n\n") + unsaved.join(QLatin1Char('\n'));
     if (lastResult_.Error != ImportRunError::None)
         text += QStringLiteral("\n\n") + ImportFailureText(lastResult_, game_.ContainerPath);
+    if (const QString unkept = UnkeptStepText(lastResult_.History); !unkept.isEmpty())
+        text += QStringLiteral("\n\n") + unkept;
     return text;
 }
 

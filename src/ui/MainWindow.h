@@ -12,6 +12,7 @@
 //   MainWindowRebuild.cpp   the rebuild of the resource file
 #pragma once
 
+#include "game/HistoryOutcome.h"
 #include "game/LoadedGame.h"
 #include "ui/DialogService.h"
 
@@ -141,6 +142,8 @@ private:
     // of "撤销" and "重做" name the steps they would take.
     void moveThroughHistory(bool undo, int steps);
     void updateHistoryActions();
+    // Says in the status bar when a change was done without an undo step.
+    void tellUnkeptStep(HistoryOutcome outcome);
     // Reads the program's folder and the stored options; creates Faces/ and Backup/.
     void prepareProgramFolder();
     void enableLoadedMenus();

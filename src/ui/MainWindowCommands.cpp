@@ -34,6 +34,7 @@ void MainWindow::switchOnOff() {
     if (!result.Ok()) dialogs_.ShowError(this, EntryFailureText(result, entry));
     // The status shows the switch as the file now holds it.
     showRow(row);
+    tellUnkeptStep(result.History);
 }
 
 void MainWindow::renameOwner() {

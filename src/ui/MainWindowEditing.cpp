@@ -48,6 +48,7 @@ void MainWindow::restoreImages() {
     if (ReadBuiltInFlag(game_.ProgramDir, entry) != true) return;
     const RestoreReport report = RestoreEntry(game_.ProgramDir, game_.ContainerPath, entry);
     showRow(row);
+    tellUnkeptStep(report.History);
 
     // When the user kept a pending picture, the preview does not show the entry: the icon is
     // taken from the container instead.
@@ -86,6 +87,7 @@ void MainWindow::deleteImages() {
         listModel_->rowChanged(row);
     }
     showRow(row);
+    tellUnkeptStep(result.History);
     if (!result.Ok()) dialogs_.ShowError(this, EntryFailureText(result, entry));
 }
 
@@ -135,6 +137,7 @@ bool MainWindow::swapRowEntries(int row, int otherRow) {
     game_.SetIconIndex(otherRow, icon);
     listModel_->rowChanged(row);
     listModel_->rowChanged(otherRow);
+    tellUnkeptStep(result.History);
     return true;
 }
 

@@ -51,6 +51,10 @@ void MainWindow::moveThroughHistory(bool undo, int steps) {
     if (historyDialog_) historyDialog_->refresh();
 }
 
+void MainWindow::tellUnkeptStep(HistoryOutcome outcome) {
+    if (const QString text = UnkeptStepText(outcome); !text.isEmpty()) holdStatusOutcome(text);
+}
+
 void MainWindow::updateHistoryActions() {
     if (!undoAction_ || !redoAction_ || !historyAction_) return;
     historyAction_->setEnabled(!game_.GameDir.empty());

@@ -125,6 +125,7 @@ void MainWindow::replaceImages() {
     // The preview shows the entry as written now; a blank row gets an icon of its own.
     setRowIcon(row, !rowIsBlank(row) ? displayImage(PortraitType::MicroHead)->picture()
                                      : game_.WorkingImage(PortraitType::MicroHead));
+    tellUnkeptStep(outcome.History);
     if (!outcome.Succeeded())
         dialogs_.ShowError(this, QStringLiteral("以下图像未能写入资源文件 %1：\n%2")
                                      .arg(QString::fromStdString(game_.ContainerPath),

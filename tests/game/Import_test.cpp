@@ -173,6 +173,20 @@ TEST_F(ImportTest, OverwritesAFullImageInPlaceCutOrPadded) {
     }
 }
 
+// The most an import's undo step can take: the stored images its ticked rows would replace, an
+// image named twice counted once, an entry the container does not have counted not at all.
+TEST_F(ImportTest, UndoStepBoundCountsEachReplacedImageOnce) {
+    ImportRequest request;
+    request.ContainerPath = game_.containerPath;
+    request.Rows = {{"a", 1, 3}, {"b", 1, 3}, {"c", 2, 1}, {"d", 0, 2, false}, {"e", 5000, 1}};
+    const auto stored = [&](int set, int entry) {
+        return std::int64_t(ImageNow(set, entry).size());
+    };
+    EXPECT_EQ(ImportUndoBytesAtMost(request), stored(2, 1) + stored(0, 2));
+    request.ContainerPath = game_.root.Path() + "missing/resfiles_01.bin";
+    EXPECT_EQ(ImportUndoBytesAtMost(request), 0);
+}
+
 TEST_F(ImportTest, ABlankEntryGetsItsOtherImagesFirstAndIsSwitchedOn) {
     WritePicture("0002_3.bmp", 360, 512);
     fixtures::WriteFileBytes(game_.tablePath,

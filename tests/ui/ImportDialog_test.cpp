@@ -3,6 +3,7 @@
 // after an import.
 #include "UiFixture.h"
 #include "UiTest.h"
+#include "game/History.h"
 #include "support/BgraBmp.h"
 #include "ui/ImportDialog.h"
 
@@ -239,6 +240,25 @@ private slots:
                  qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("\n0003_1.bmp：")), qPrintable(text));
         QVERIFY(s.list()->topLevelItem(1)->toolTip(0).startsWith(QStringLiteral("0001_1.bmp：")));
+    }
+
+    // An import whose undo step may be larger than the history keeps asks first: No writes
+    // nothing, Yes imports.
+    void anImportLargerThanTheHistoryAsksFirst() {
+        Searched s({{"0000_3.bmp", 600}});
+        s.dialog->tickAllAction()->trigger();
+        const LoadedGame& game = s.loaded->game();
+        UseChangeHistory(game.ProgramDir, 200, std::int64_t(1) << 20); // less than a half-body
+        const Bytes before = ReadBytes(s.loaded.fixture.game.containerPath);
+        s.dialog->startButton()->click(); // answered No
+        QVERIFY(s.loaded.dialogs.Messages.back().Text.contains(QStringLiteral("HistoryMegabytes")));
+        QCOMPARE(ReadBytes(s.loaded.fixture.game.containerPath), before);
+        QVERIFY(!s.dialog->needsReload());
+
+        s.loaded.dialogs.Answers.push_back(MsgResult::Yes);
+        s.dialog->startButton()->click();
+        QVERIFY(ReadBytes(s.loaded.fixture.game.containerPath) != before);
+        UseChangeHistory(game.ProgramDir, game.IniPath);
     }
 
     void importsTheTickedRowsAndSaysWhatHappened() {

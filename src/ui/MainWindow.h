@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <string>
 
 class QAction;
@@ -46,7 +47,7 @@ public:
     LoadedGame& game() { return game_; }
     const LoadedGame& game() const { return game_; }
     // The rebuild's copy runs: no command may write the game's files.
-    bool isRebuilding() const { return rebuilding_; }
+    bool isBusy() const { return busy_; }
 
     // The list: the selected row (−1 when none); selecting a row shows its images.
     int selectedRow() const;
@@ -141,6 +142,9 @@ private:
     // The change history: undo or redo steps, then show the files as they are now; the captions
     // of "撤销" and "重做" name the steps they would take.
     void moveThroughHistory(bool undo, int steps);
+    // Runs a long change off the window's thread: the menus, the list and closing the window are
+    // locked out meanwhile, the status bar shows what the change posts.
+    void runLockedOut(const std::function<void()>& work);
     void updateHistoryActions();
     // Says in the status bar when a change was done without an undo step.
     void tellUnkeptStep(HistoryOutcome outcome);
@@ -206,7 +210,7 @@ private:
 
     DialogService& dialogs_;
     LoadedGame game_;
-    bool rebuilding_ = false;
+    bool busy_ = false;
     QString searchText_;
     QString fileHint_;
     QString checkDetails_; // the findings of the last check, empty when the files were sound

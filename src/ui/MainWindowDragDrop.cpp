@@ -122,7 +122,7 @@ void MainWindow::setUpDragAndDrop() {
 }
 
 bool MainWindow::rowDragOver(const QPoint& position) {
-    if (!dragSwapAction_->isChecked() || game_.ImagePending || rebuilding_) return false;
+    if (!dragSwapAction_->isChecked() || game_.ImagePending || busy_) return false;
     const int source = selectedRow();
     const QModelIndex target = listView_->indexAt(position);
     bool accept = false;
@@ -141,7 +141,7 @@ bool MainWindow::rowDragOver(const QPoint& position) {
 void MainWindow::rowDropped(const QPoint& position) {
     const int source = selectedRow();
     const QModelIndex target = listView_->indexAt(position);
-    if (source < 0 || !target.isValid() || rebuilding_) return;
+    if (source < 0 || !target.isValid() || busy_) return;
     const int row = target.row();
     if (swapRowEntries(source, row)) selectRow(row);
 }

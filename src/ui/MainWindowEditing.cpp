@@ -43,7 +43,7 @@ QString RestoreFailureText(RestoreOutcome outcome) {
 
 void MainWindow::restoreImages() {
     const int row = selectedRow();
-    if (row < 0 || rebuilding_) return;
+    if (row < 0 || busy_) return;
     const int entry = rowEntry(row);
     if (ReadBuiltInFlag(game_.ProgramDir, entry) != true) return;
     const RestoreReport report = RestoreEntry(game_.ProgramDir, game_.ContainerPath, entry);
@@ -72,7 +72,7 @@ void MainWindow::restoreImages() {
 
 void MainWindow::deleteImages() {
     const int row = selectedRow();
-    if (row < 0 || rebuilding_) return;
+    if (row < 0 || busy_) return;
     if (dialogs_.MessageBox(this,
                             QStringLiteral("注意：图像删除后将不可恢复。你确定要执行此项操作吗？"),
                             QStringLiteral("提示"), MsgIcon::Warning, MsgButtons::YesNo,
@@ -93,7 +93,7 @@ void MainWindow::deleteImages() {
 
 void MainWindow::swapWithEntry() {
     const int row = selectedRow();
-    if (row < 0 || rebuilding_) return;
+    if (row < 0 || busy_) return;
     QString text;
     if (!dialogs_.QueryText(this, QStringLiteral("交换图像"),
                             QStringLiteral("请输入要交换到的图像编号："), text) ||
@@ -149,7 +149,7 @@ void MainWindow::exportAll() {
 
 // "批量导入(&N)": after an import the list is read again from the files.
 void MainWindow::importAll() {
-    if (isRebuilding()) return;
+    if (isBusy()) return;
     ImportDialog dialog(game_, dialogs_, this);
     dialog.exec();
     if (dialog.needsReload()) loadGame();

@@ -5,6 +5,7 @@
 #include "ui/ErrorText.h"
 #include "ui/HistoryDialog.h"
 #include "ui/PortraitListModel.h"
+#include "ui/RunOffWindowThread.h"
 
 #include <QAction>
 
@@ -34,9 +35,23 @@ void MainWindow::showHistory() {
 }
 
 void MainWindow::moveThroughHistory(bool undo, int steps) {
-    if (rebuilding_ || game_.GameDir.empty() || steps < 1) return;
-    const HistoryResult result =
-        undo ? UndoSteps(game_.GameDir, steps) : RedoSteps(game_.GameDir, steps);
+    if (busy_ || game_.GameDir.empty() || steps < 1) return;
+    // A step of a large import puts back thousands of images: the window shows how far it is.
+    HistoryResult result;
+    const QString doing = undo ? QStringLiteral("正在撤销") : QStringLiteral("正在重做");
+    runLockedOut([&] {
+        const HistoryProgress progress = [this, &doing](int done, int total) {
+            if (done % 64 != 0 && done != total) return;
+            PostToWindow(
+                this,
+                [this,
+                 text = QStringLiteral("%1 . . . %2 / %3 幅图像").arg(doing).arg(done).arg(total)] {
+                    setStatusText(0, text);
+                });
+        };
+        result = undo ? UndoSteps(game_.GameDir, steps, progress)
+                      : RedoSteps(game_.GameDir, steps, progress);
+    });
     if (result.Steps > 0) {
         // The list, the icons and the previews as the files are now, the step's entry chosen.
         loadGame();
@@ -64,11 +79,11 @@ void MainWindow::updateHistoryActions() {
                                           [](const StepSummary& step) { return !step.Done; });
     const bool canUndo = firstUndone != listing.Steps.begin();
     const bool canRedo = firstUndone != listing.Steps.end();
-    undoAction_->setEnabled(canUndo && !rebuilding_);
+    undoAction_->setEnabled(canUndo && !busy_);
     undoAction_->setText(
         canUndo ? QStringLiteral("撤销(&U) %1").arg(HistoryStepText(*(firstUndone - 1)))
                 : QStringLiteral("撤销(&U)"));
-    redoAction_->setEnabled(canRedo && !rebuilding_);
+    redoAction_->setEnabled(canRedo && !busy_);
     redoAction_->setText(canRedo ? QStringLiteral("重做(&Y) %1").arg(HistoryStepText(*firstUndone))
                                  : QStringLiteral("重做(&Y)"));
 }

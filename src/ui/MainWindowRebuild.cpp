@@ -43,8 +43,29 @@ QString ProgressText(const RebuildProgress& step) {
 
 } // namespace
 
+void MainWindow::runLockedOut(const std::function<void()>& work) {
+    // The Options menu goes too: changing the game's place or resetting the data reloads the list.
+    const std::array<QAction*, 4> menus{fileMenu_->menuAction(), editMenu_->menuAction(),
+                                        viewMenu_->menuAction(), optionsMenu_->menuAction()};
+    std::array<bool, 4> wasEnabled{};
+    for (std::size_t i = 0; i < menus.size(); ++i) {
+        wasEnabled[i] = menus[i]->isEnabled();
+        menus[i]->setEnabled(false);
+    }
+    listView_->setEnabled(false);
+    busy_ = true;
+    {
+        const CloseBlocker blocker(this);
+        RunOffWindowThread(work);
+    }
+    busy_ = false;
+    for (std::size_t i = 0; i < menus.size(); ++i)
+        menus[i]->setEnabled(wasEnabled[i]);
+    listView_->setEnabled(true);
+}
+
 void MainWindow::rebuildContainer() {
-    if (rebuilding_ || game_.ContainerPath.empty()) return;
+    if (busy_ || game_.ContainerPath.empty()) return;
     if (!dialogs_.Ask(this,
                       QStringLiteral("重建资源文件可重新整理资源中的数据，使之符合正常的读写顺序，"
                                      "并去除无效数据。但这可能需要花费几分钟的时间。\n\n"
@@ -55,40 +76,21 @@ void MainWindow::rebuildContainer() {
     // The rebuild checks the free space itself before it writes anything.
     const std::string path = ResolveCaseInsensitive(game_.ContainerPath);
 
-    // The Options menu goes too: changing the game's place or resetting the data reloads the list.
-    const std::array<QAction*, 4> menus{fileMenu_->menuAction(), editMenu_->menuAction(),
-                                        viewMenu_->menuAction(), optionsMenu_->menuAction()};
-    std::array<bool, 4> wasEnabled{};
-    for (std::size_t i = 0; i < menus.size(); ++i) {
-        wasEnabled[i] = menus[i]->isEnabled();
-        menus[i]->setEnabled(false);
-    }
-    listView_->setEnabled(false);
-    rebuilding_ = true;
-
     RebuildResult result;
     QString failure;
-    {
-        const CloseBlocker blocker(this);
-        RunOffWindowThread([&] {
-            try {
-                result = RebuildContainer(path, [this](const RebuildProgress& step) {
-                    PostToWindow(this, [this, text = ProgressText(step)] {
-                        setStatusText(0, text);
-                        emit rebuildProgressShown(text);
-                    });
-                    return true;
+    runLockedOut([&] {
+        try {
+            result = RebuildContainer(path, [this](const RebuildProgress& step) {
+                PostToWindow(this, [this, text = ProgressText(step)] {
+                    setStatusText(0, text);
+                    emit rebuildProgressShown(text);
                 });
-            } catch (const std::exception& thrown) {
-                failure = QString::fromUtf8(thrown.what());
-            }
-        });
-    }
-
-    rebuilding_ = false;
-    for (std::size_t i = 0; i < menus.size(); ++i)
-        menus[i]->setEnabled(wasEnabled[i]);
-    listView_->setEnabled(true);
+                return true;
+            });
+        } catch (const std::exception& thrown) {
+            failure = QString::fromUtf8(thrown.what());
+        }
+    });
 
     if (!failure.isEmpty()) {
         holdStatusOutcome(QStringLiteral("处理失败"));

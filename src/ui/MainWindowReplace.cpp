@@ -65,7 +65,7 @@ void MainWindow::openPictureFor(PortraitView* view) {
 
 void MainWindow::replaceImages() {
     const int row = selectedRow();
-    if (!game_.ImagePending || rebuilding_ || row < 0) return;
+    if (!game_.ImagePending || busy_ || row < 0) return;
     if (NearContainerLimit(GetFileSize64(game_.ContainerPath), rowIsBlank(row)) &&
         dialogs_.MessageBox(
             this,

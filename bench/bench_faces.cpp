@@ -28,7 +28,7 @@ constexpr const char* kPhoto = "/usr/lib/python3/dist-packages/skimage/data/astr
 constexpr int kWidth = 4000, kHeight = 3000;
 
 Bitmap SmallPhoto() {
-    visagist::PictureResult read = visagist::LoadImageFile(kPhoto, true);
+    visagist::PictureResult read = visagist::LoadImageFile(kPhoto, visagist::ReadFormat::Bgra32);
     if (!read.Ok()) {
         std::fprintf(stderr, "bench_faces: cannot read %s (install python3-skimage)\n", kPhoto);
         std::exit(1);

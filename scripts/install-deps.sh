@@ -8,7 +8,7 @@ PACKAGES=(
     zlib1g-dev libpng-dev libjpeg62-turbo-dev libdeflate-dev
     libopencc-dev opencc
     qt6-base-dev qt6-base-dev-tools libgl-dev libicu-dev
-    qt6-translations-l10n
+    qt6-translations-l10n qt6-l10n-tools
     fonts-noto-cjk
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev

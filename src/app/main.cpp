@@ -1,17 +1,20 @@
 // visagist: the window program, one instance per user and display; --home DIR: its own folder.
 // Pictures named on the command line ("Open with") open in the maker, of this instance or of the
 // one already running.
+#include "common/ProgramSettings.h"
+#include "game/ProgramPaths.h"
 #include "ui/AboutDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/MakerWindow.h"
 #include "ui/QtDialogService.h"
-#include "ui/QtTranslations.h"
 #include "ui/SingleInstance.h"
+#include "ui/Translations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLocale>
 #include <QPixmap>
 
 int main(int argc, char** argv) {
@@ -22,7 +25,6 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("visagist"));
     QApplication::setWindowIcon(QIcon::fromTheme(
         QStringLiteral("visagist"), QIcon(QPixmap::fromImage(visagist::ProgramIcon()))));
-    visagist::InstallQtTranslations(app);
     QCommandLineParser parser;
     const QCommandLineOption home(QStringLiteral("home"), QStringLiteral("The program's folder."),
                                   QStringLiteral("DIR"));
@@ -32,6 +34,16 @@ int main(int argc, char** argv) {
                                  QStringLiteral("[PICTURE...]"));
     parser.addHelpOption();
     parser.process(app);
+    // The language: the setting in the program's folder, else the desktop's.
+    const std::string programDir = visagist::ResolveProgramDir(parser.value(home).toStdString());
+    const std::string iniPath = programDir + "visagist.Ini";
+    visagist::InstallTranslations(
+        app,
+        visagist::ChooseLanguage(
+            QString::fromStdString(visagist::ReadSetting(iniPath, visagist::settings::Language)),
+            QLocale::system()),
+        QString::fromStdString(visagist::FindShippedFile(programDir, visagist::ExecutableDir(),
+                                                         visagist::EnglishTranslationFile)));
     QStringList pictures;
     for (const QString& argument : parser.positionalArguments())
         pictures << QFileInfo(argument).absoluteFilePath();

@@ -40,6 +40,9 @@ inline constexpr TextSetting GameExecutable{"GameFile", "San12.exe"};
 // language (see DefaultUserDataFolder in game/OwnerNames.h), so readers pass it.
 inline constexpr TextSetting UserDataFolder{"MyDocPos", ""};
 
+// The windows' language: "zh_CN" or "en"; anything else follows the desktop's language.
+inline constexpr TextSetting Language{"Language", ""};
+
 // The main window's options.
 inline constexpr BoolSetting ShowOwnerName{"showword", true};  // the owner's name on the half-body
 inline constexpr BoolSetting MaskHalfBody{"UseMask", false};   // mask the half-body when replacing

@@ -99,8 +99,8 @@ std::string ExecutableDir() {
     return WithSeparator(exe.parent_path().string());
 }
 
-std::string FindHelpFile(const std::string& programDir, const std::string& executableDir) {
-    const std::string name = "visagist.Txt";
+std::string FindShippedFile(const std::string& programDir, const std::string& executableDir,
+                            const std::string& name) {
     const std::string exeDir = WithSeparator(executableDir);
     for (const std::string& candidate :
          {WithSeparator(programDir) + name, exeDir + name, exeDir + "../share/visagist/" + name}) {

@@ -14,10 +14,12 @@ namespace visagist {
 std::string ResolveProgramDir(const std::string& homeOverride = "");
 std::string ExecutableDir(); // the running executable's folder, ending with '/'
 
-// The help text visagist.Txt: in the program's folder, else beside the executable, else where
-// cmake --install puts it (share/visagist/ beside the executable's bin/). When none exists, the
-// path in the program's folder.
-std::string FindHelpFile(const std::string& programDir, const std::string& executableDir);
+// A file the program ships (the help text visagist.Txt, translations/visagist_en.qm): in the
+// program's folder, else beside the executable, else where cmake --install puts it
+// (share/visagist/ beside the executable's bin/). When none exists, the path in the program's
+// folder. name may hold a subfolder.
+std::string FindShippedFile(const std::string& programDir, const std::string& executableDir,
+                            const std::string& name);
 
 // VISAGIST_DOCUMENTS when set (ending with '/'), else "".
 std::string DocumentsOverride();

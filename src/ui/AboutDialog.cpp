@@ -5,6 +5,7 @@
 #include "text/NameOverlay.h"
 #include "ui/DialogService.h"
 #include "ui/Fonts.h"
+#include "ui/Translations.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -290,8 +291,8 @@ void AboutDialog::fitDetails(const QStringList& lines) {
 }
 
 QString AboutDialog::helpPath() const {
-    return QString::fromStdString(
-        ResolveCaseInsensitive(FindHelpFile(programDir_, ExecutableDir())));
+    return QString::fromStdString(ResolveCaseInsensitive(
+        FindShippedFile(programDir_, ExecutableDir(), HelpFileName(CurrentLanguage()))));
 }
 
 void AboutDialog::showHelp() {

@@ -58,8 +58,8 @@ public:
     // Grows the details and the box so that every line shows whole.
     void fitDetails(const QStringList& lines);
     void showHelp();
-    // The help text: visagist.Txt in the program's folder, else beside the executable, else
-    // installed in share/visagist/.
+    // The help text of the windows' language (visagist.Txt, visagist-en.Txt) in the program's
+    // folder, else beside the executable, else installed in share/visagist/.
     QString helpPath() const;
 
 private:

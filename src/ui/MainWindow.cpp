@@ -9,6 +9,7 @@
 #include "text/NameOverlay.h"
 #include "text/QtBitmap.h"
 #include "ui/Fonts.h"
+#include "ui/ImageFilter.h"
 #include "ui/MenuTable.h"
 #include "ui/PortraitListModel.h"
 #include "ui/PortraitView.h"
@@ -74,71 +75,77 @@ void MainWindow::createMenus() {
     connect(listMenu_, &QMenu::aboutToHide, this, [this] { showPointerHint(hintUnderPointer()); });
     const MenuRow<MainWindow> rows[] = {
         // clang-format off
-        {nullptr, &W::fileMenu_, nullptr, "fileMenu", "文件(&F)", "文件操作", none, Check::None, Use::Always, nullptr},
-        {&W::fileMenu_, nullptr, &W::loadAction_, "loadAction", "读取游戏文件(&O)", "打开游戏根目录下的 resfiles_01.bin 文件。", none, Check::None, Use::Always, &W::loadGame},
+        {nullptr, &W::fileMenu_, nullptr, "fileMenu", QT_TR_NOOP("文件(&F)"), QT_TR_NOOP("文件操作"), none, Check::None, Use::Always, nullptr},
+        {&W::fileMenu_, nullptr, &W::loadAction_, "loadAction", QT_TR_NOOP("读取游戏文件(&O)"), QT_TR_NOOP("打开游戏根目录下的 resfiles_01.bin 文件。"), none, Check::None, Use::Always, &W::loadGame},
         {&W::fileMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
-        {&W::fileMenu_, nullptr, &W::exportAllAction_, "exportAllAction", "批量导出(&S)...", "批量导出图像。", none, Check::None, Use::AfterLoad, &W::exportAll},
-        {&W::fileMenu_, nullptr, &W::importAllAction_, "importAllAction", "批量导入(&N)", "批量导入图像。", none, Check::None, Use::AfterLoad, &W::importAll},
+        {&W::fileMenu_, nullptr, &W::exportAllAction_, "exportAllAction", QT_TR_NOOP("批量导出(&S)..."), QT_TR_NOOP("批量导出图像。"), none, Check::None, Use::AfterLoad, &W::exportAll},
+        {&W::fileMenu_, nullptr, &W::importAllAction_, "importAllAction", QT_TR_NOOP("批量导入(&N)"), QT_TR_NOOP("批量导入图像。"), none, Check::None, Use::AfterLoad, &W::importAll},
         {&W::fileMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
-        {&W::fileMenu_, nullptr, &W::rebuildAction_, "rebuildAction", "重建资源(&R)", "重建资源文件。", none, Check::None, Use::AfterLoad, &W::rebuildContainer},
+        {&W::fileMenu_, nullptr, &W::rebuildAction_, "rebuildAction", QT_TR_NOOP("重建资源(&R)"), QT_TR_NOOP("重建资源文件。"), none, Check::None, Use::AfterLoad, &W::rebuildContainer},
         {&W::fileMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
-        {&W::fileMenu_, nullptr, &W::exitAction_, "exitAction", "退出(&X)", "退出程序", none, Check::None, Use::Always, &W::exitProgram},
+        {&W::fileMenu_, nullptr, &W::exitAction_, "exitAction", QT_TR_NOOP("退出(&X)"), QT_TR_NOOP("退出程序"), none, Check::None, Use::Always, &W::exitProgram},
 
-        {nullptr, &W::editMenu_, nullptr, "editMenu", "编辑(&E)", "图像编辑和查找", none, Check::None, Use::AfterLoad, &W::prepareEditMenu},
-        {&W::editMenu_, nullptr, &W::undoAction_, "undoAction", "撤销(&U)", "撤销上一次修改。", Qt::CTRL | Qt::Key_Z, Check::None, Use::OnDemand, &W::undoChange},
-        {&W::editMenu_, nullptr, &W::redoAction_, "redoAction", "重做(&Y)", "重做撤销了的修改。", Qt::CTRL | Qt::Key_Y, Check::None, Use::OnDemand, &W::redoChange},
-        {&W::editMenu_, nullptr, &W::historyAction_, "historyAction", "修改记录(&H)...", "查看修改记录，回到任一次修改。", none, Check::None, Use::AfterLoad, &W::showHistory},
+        {nullptr, &W::editMenu_, nullptr, "editMenu", QT_TR_NOOP("编辑(&E)"), QT_TR_NOOP("图像编辑和查找"), none, Check::None, Use::AfterLoad, &W::prepareEditMenu},
+        {&W::editMenu_, nullptr, &W::undoAction_, "undoAction", QT_TR_NOOP("撤销(&U)"), QT_TR_NOOP("撤销上一次修改。"), Qt::CTRL | Qt::Key_Z, Check::None, Use::OnDemand, &W::undoChange},
+        {&W::editMenu_, nullptr, &W::redoAction_, "redoAction", QT_TR_NOOP("重做(&Y)"), QT_TR_NOOP("重做撤销了的修改。"), Qt::CTRL | Qt::Key_Y, Check::None, Use::OnDemand, &W::redoChange},
+        {&W::editMenu_, nullptr, &W::historyAction_, "historyAction", QT_TR_NOOP("修改记录(&H)..."), QT_TR_NOOP("查看修改记录，回到任一次修改。"), none, Check::None, Use::AfterLoad, &W::showHistory},
         {&W::editMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
-        {&W::editMenu_, nullptr, &W::makeAction_, "makeAction", "制作图像(&M)...", "制作符合要求的图像", none, Check::None, Use::Always, &W::openMaker},
-        {&W::editMenu_, nullptr, &W::editPictureAction_, "editPictureAction", "修改图像(&F)...", "", none, Check::None, Use::Hidden, &W::editInMaker},
+        {&W::editMenu_, nullptr, &W::makeAction_, "makeAction", QT_TR_NOOP("制作图像(&M)..."), QT_TR_NOOP("制作符合要求的图像"), none, Check::None, Use::Always, &W::openMaker},
+        {&W::editMenu_, nullptr, &W::editPictureAction_, "editPictureAction", QT_TR_NOOP("修改图像(&F)..."), "", none, Check::None, Use::Hidden, &W::editInMaker},
         {&W::editMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
-        {&W::editMenu_, nullptr, &W::replaceAction_, "replaceAction", "替换图像(&I)", "替换当前图像", Qt::CTRL | Qt::Key_D, Check::None, Use::OnDemand, &W::replaceImages},
-        {&W::editMenu_, nullptr, &W::restoreAction_, "restoreAction", "还原图像(&S)", "还原当前图像", Qt::CTRL | Qt::Key_R, Check::None, Use::AfterLoad, &W::restoreImages},
+        {&W::editMenu_, nullptr, &W::replaceAction_, "replaceAction", QT_TR_NOOP("替换图像(&I)"), QT_TR_NOOP("替换当前图像"), Qt::CTRL | Qt::Key_D, Check::None, Use::OnDemand, &W::replaceImages},
+        {&W::editMenu_, nullptr, &W::restoreAction_, "restoreAction", QT_TR_NOOP("还原图像(&S)"), QT_TR_NOOP("还原当前图像"), Qt::CTRL | Qt::Key_R, Check::None, Use::AfterLoad, &W::restoreImages},
         {&W::editMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
-        {&W::editMenu_, nullptr, &W::findAction_, "findAction", "查找(&S)", "根据编号或所有者姓名查找图像。", Qt::CTRL | Qt::Key_F3, Check::None, Use::Always, &W::find},
-        {&W::editMenu_, nullptr, &W::findNextAction_, "findNextAction", "查找下一个(&R)", "查找下一幅图像。", QKeyCombination(Qt::Key_F3), Check::None, Use::OnDemand, &W::findNext},
+        {&W::editMenu_, nullptr, &W::findAction_, "findAction", QT_TR_NOOP("查找(&S)"), QT_TR_NOOP("根据编号或所有者姓名查找图像。"), Qt::CTRL | Qt::Key_F3, Check::None, Use::Always, &W::find},
+        {&W::editMenu_, nullptr, &W::findNextAction_, "findNextAction", QT_TR_NOOP("查找下一个(&R)"), QT_TR_NOOP("查找下一幅图像。"), QKeyCombination(Qt::Key_F3), Check::None, Use::OnDemand, &W::findNext},
 
-        {nullptr, &W::viewMenu_, nullptr, "viewMenu", "查看(&V)", "图像查看方式", none, Check::None, Use::AfterLoad, nullptr},
-        {&W::viewMenu_, nullptr, &W::normalViewAction_, "normalViewAction", "正常(&N)", "正常显示模式。", none, Check::RadioOn, Use::Always, &W::setNormalView},
-        {&W::viewMenu_, nullptr, &W::blendedViewAction_, "blendedViewAction", "混合(&B)", "背景混合显示模式", none, Check::RadioOff, Use::Always, &W::setBlendedView},
+        {nullptr, &W::viewMenu_, nullptr, "viewMenu", QT_TR_NOOP("查看(&V)"), QT_TR_NOOP("图像查看方式"), none, Check::None, Use::AfterLoad, nullptr},
+        {&W::viewMenu_, nullptr, &W::normalViewAction_, "normalViewAction", QT_TR_NOOP("正常(&N)"), QT_TR_NOOP("正常显示模式。"), none, Check::RadioOn, Use::Always, &W::setNormalView},
+        {&W::viewMenu_, nullptr, &W::blendedViewAction_, "blendedViewAction", QT_TR_NOOP("混合(&B)"), QT_TR_NOOP("背景混合显示模式"), none, Check::RadioOff, Use::Always, &W::setBlendedView},
         {&W::viewMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
-        {&W::viewMenu_, nullptr, &W::showAllAction_, "showAllAction", "显示全部图像(&A)", "显示所有图像（包含空白图像）。", none, Check::Off, Use::Always, &W::showAllToggled},
+        {&W::viewMenu_, nullptr, &W::showAllAction_, "showAllAction", QT_TR_NOOP("显示全部图像(&A)"), QT_TR_NOOP("显示所有图像（包含空白图像）。"), none, Check::Off, Use::Always, &W::showAllToggled},
 
-        {nullptr, &W::optionsMenu_, nullptr, "optionsMenu", "选项(&O)", "相关选项", none, Check::None, Use::AfterLoad, &W::prepareOptionsMenu},
-        {&W::optionsMenu_, nullptr, &W::keepImagesAction_, "keepImagesAction", "保持右侧图像(&C)", "使右侧图像不因点击左侧列表项而改变。", none, Check::Off, Use::Always, nullptr},
-        {&W::optionsMenu_, nullptr, &W::dragSwapAction_, "dragSwapAction", "允许拖放交换图像(&T)", "可以使用鼠标拖放操作来交换图像。", none, Check::Off, Use::Always, nullptr},
-        {&W::optionsMenu_, nullptr, &W::halfBodyAlphaOnlyAction_, "halfBodyAlphaOnlyAction", "只保留半身像Alpha通道(&A)", "只导入半身像的Alpha通道。", none, Check::On, Use::Always, nullptr},
-        {&W::optionsMenu_, nullptr, &W::autoEnableAction_, "autoEnableAction", "自动开启(&U)", "在载入资源文件时自动开启有效图像。", none, Check::Off, Use::Always, nullptr},
-        {&W::optionsMenu_, &W::maskMenu_, nullptr, "maskMenu", "蒙板设置(&M)", "替换图像蒙板设置", none, Check::None, Use::Always, nullptr},
-        {&W::maskMenu_, nullptr, &W::applyMaskAction_, "applyMaskAction", "替换时套用蒙板(&P)", "替换图像时半身像应用蒙板。", none, Check::Off, Use::Always, &W::storeApplyMask},
+        {nullptr, &W::optionsMenu_, nullptr, "optionsMenu", QT_TR_NOOP("选项(&O)"), QT_TR_NOOP("相关选项"), none, Check::None, Use::AfterLoad, &W::prepareOptionsMenu},
+        {&W::optionsMenu_, nullptr, &W::keepImagesAction_, "keepImagesAction", QT_TR_NOOP("保持右侧图像(&C)"), QT_TR_NOOP("使右侧图像不因点击左侧列表项而改变。"), none, Check::Off, Use::Always, nullptr},
+        {&W::optionsMenu_, nullptr, &W::dragSwapAction_, "dragSwapAction", QT_TR_NOOP("允许拖放交换图像(&T)"), QT_TR_NOOP("可以使用鼠标拖放操作来交换图像。"), none, Check::Off, Use::Always, nullptr},
+        {&W::optionsMenu_, nullptr, &W::halfBodyAlphaOnlyAction_, "halfBodyAlphaOnlyAction", QT_TR_NOOP("只保留半身像Alpha通道(&A)"), QT_TR_NOOP("只导入半身像的Alpha通道。"), none, Check::On, Use::Always, nullptr},
+        {&W::optionsMenu_, nullptr, &W::autoEnableAction_, "autoEnableAction", QT_TR_NOOP("自动开启(&U)"), QT_TR_NOOP("在载入资源文件时自动开启有效图像。"), none, Check::Off, Use::Always, nullptr},
+        {&W::optionsMenu_, &W::maskMenu_, nullptr, "maskMenu", QT_TR_NOOP("蒙板设置(&M)"), QT_TR_NOOP("替换图像蒙板设置"), none, Check::None, Use::Always, nullptr},
+        {&W::maskMenu_, nullptr, &W::applyMaskAction_, "applyMaskAction", QT_TR_NOOP("替换时套用蒙板(&P)"), QT_TR_NOOP("替换图像时半身像应用蒙板。"), none, Check::Off, Use::Always, &W::storeApplyMask},
         {&W::maskMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
-        {&W::maskMenu_, nullptr, &W::defaultMaskAction_, "defaultMaskAction", "使用默认蒙板(&D)", "是否使用程序自动生成的蒙板。", none, Check::On, Use::Always, &W::storeDefaultMask},
-        {&W::maskMenu_, nullptr, &W::chooseMaskAction_, "chooseMaskAction", "选择自设蒙板(&U)...", "选择自定义的蒙板图像。", none, Check::None, Use::Always, &W::chooseMask},
+        {&W::maskMenu_, nullptr, &W::defaultMaskAction_, "defaultMaskAction", QT_TR_NOOP("使用默认蒙板(&D)"), QT_TR_NOOP("是否使用程序自动生成的蒙板。"), none, Check::On, Use::Always, &W::storeDefaultMask},
+        {&W::maskMenu_, nullptr, &W::chooseMaskAction_, "chooseMaskAction", QT_TR_NOOP("选择自设蒙板(&U)..."), QT_TR_NOOP("选择自定义的蒙板图像。"), none, Check::None, Use::Always, &W::chooseMask},
         {&W::maskMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
-        {&W::maskMenu_, nullptr, &W::viewMaskAction_, "viewMaskAction", "查看当前蒙板(&V)", "查看当前设定的蒙板", none, Check::None, Use::Always, &W::viewMask},
-        {&W::optionsMenu_, &W::nameMenu_, nullptr, "nameMenu", "姓名显示设置(&S)", "半身像上姓名显示设置", none, Check::None, Use::Always, nullptr},
-        {&W::nameMenu_, nullptr, &W::showNameAction_, "showNameAction", "在图像上显示姓名(&W)", "在半身像上显示所有者姓名。", none, Check::On, Use::Always, &W::redrawDisplayImages},
+        {&W::maskMenu_, nullptr, &W::viewMaskAction_, "viewMaskAction", QT_TR_NOOP("查看当前蒙板(&V)"), QT_TR_NOOP("查看当前设定的蒙板"), none, Check::None, Use::Always, &W::viewMask},
+        {&W::optionsMenu_, &W::nameMenu_, nullptr, "nameMenu", QT_TR_NOOP("姓名显示设置(&S)"), QT_TR_NOOP("半身像上姓名显示设置"), none, Check::None, Use::Always, nullptr},
+        {&W::nameMenu_, nullptr, &W::showNameAction_, "showNameAction", QT_TR_NOOP("在图像上显示姓名(&W)"), QT_TR_NOOP("在半身像上显示所有者姓名。"), none, Check::On, Use::Always, &W::redrawDisplayImages},
         {&W::nameMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
-        {&W::nameMenu_, nullptr, &W::nameFontAction_, "nameFontAction", "字体设置(&F)...", "字体设置。", none, Check::None, Use::Always, &W::chooseNameFont},
-        {&W::nameMenu_, nullptr, &W::nameColourAction_, "nameColourAction", "字体颜色(&C)...", "字体颜色设置。", none, Check::None, Use::Always, &W::chooseNameColour},
+        {&W::nameMenu_, nullptr, &W::nameFontAction_, "nameFontAction", QT_TR_NOOP("字体设置(&F)..."), QT_TR_NOOP("字体设置。"), none, Check::None, Use::Always, &W::chooseNameFont},
+        {&W::nameMenu_, nullptr, &W::nameColourAction_, "nameColourAction", QT_TR_NOOP("字体颜色(&C)..."), QT_TR_NOOP("字体颜色设置。"), none, Check::None, Use::Always, &W::chooseNameColour},
         {&W::optionsMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
-        {&W::optionsMenu_, nullptr, &W::resetDataAction_, "resetDataAction", "还原程序初始数据(&R)", "", none, Check::None, Use::Always, &W::resetProgramData},
-        {&W::optionsMenu_, nullptr, &W::changeGameFolderAction_, "changeGameFolderAction", "更改游戏位置(&P)...", "改变游戏文件夹位置。", none, Check::None, Use::Always, &W::changeGameFolder},
+        {&W::optionsMenu_, nullptr, &W::resetDataAction_, "resetDataAction", QT_TR_NOOP("还原程序初始数据(&R)"), "", none, Check::None, Use::Always, &W::resetProgramData},
+        {&W::optionsMenu_, nullptr, &W::changeGameFolderAction_, "changeGameFolderAction", QT_TR_NOOP("更改游戏位置(&P)..."), QT_TR_NOOP("改变游戏文件夹位置。"), none, Check::None, Use::Always, &W::changeGameFolder},
+        {&W::optionsMenu_, nullptr, nullptr, "", "", "", none, Check::None, Use::Always, nullptr},
+        // The language's captions stay as they are in every language, so that they are found.
+        {&W::optionsMenu_, &W::languageMenu_, nullptr, "languageMenu", "语言 / Language", QT_TR_NOOP("界面语言，下次启动时生效。"), none, Check::None, Use::Always, nullptr},
+        {&W::languageMenu_, nullptr, &W::systemLanguageAction_, "systemLanguageAction", QT_TR_NOOP("跟随系统(&S)"), QT_TR_NOOP("使用系统的语言：中文系统用中文，其他用英文。下次启动时生效。"), none, Check::Off, Use::Always, &W::chooseLanguage, 0},
+        {&W::languageMenu_, nullptr, &W::chineseLanguageAction_, "chineseLanguageAction", "中文(&C)", QT_TR_NOOP("界面使用中文。下次启动时生效。"), none, Check::Off, Use::Always, &W::chooseLanguage, 1},
+        {&W::languageMenu_, nullptr, &W::englishLanguageAction_, "englishLanguageAction", "English(&E)", QT_TR_NOOP("界面使用英文。下次启动时生效。"), none, Check::Off, Use::Always, &W::chooseLanguage, 2},
 
-        {nullptr, &W::helpMenu_, nullptr, "helpMenu", "帮助(&H)", "关于和帮助", none, Check::None, Use::Always, nullptr},
-        {&W::helpMenu_, nullptr, &W::aboutAction_, "aboutAction", "关于本程序(&A)...", "关于本程序。", QKeyCombination(Qt::Key_F1), Check::None, Use::Always, &W::showAbout},
+        {nullptr, &W::helpMenu_, nullptr, "helpMenu", QT_TR_NOOP("帮助(&H)"), QT_TR_NOOP("关于和帮助"), none, Check::None, Use::Always, nullptr},
+        {&W::helpMenu_, nullptr, &W::aboutAction_, "aboutAction", QT_TR_NOOP("关于本程序(&A)..."), QT_TR_NOOP("关于本程序。"), QKeyCombination(Qt::Key_F1), Check::None, Use::Always, &W::showAbout},
 
         // The list's pop-up menu.
-        {&W::listMenu_, nullptr, &W::listEditAction_, "listEditAction", "修改图像(&E)...", "", none, Check::None, Use::Always, &W::editInMaker},
-        {&W::listMenu_, &W::exportMenu_, nullptr, "exportMenu", "导出图像(&O)", "", none, Check::None, Use::Always, nullptr},
+        {&W::listMenu_, nullptr, &W::listEditAction_, "listEditAction", QT_TR_NOOP("修改图像(&E)..."), "", none, Check::None, Use::Always, &W::editInMaker},
+        {&W::listMenu_, &W::exportMenu_, nullptr, "exportMenu", QT_TR_NOOP("导出图像(&O)"), "", none, Check::None, Use::Always, nullptr},
         {&W::exportMenu_, nullptr, nullptr, "exportBmpAction", ImageKindCaptions[0], "", none, Check::None, Use::Always, &W::exportImage, 1},
         {&W::exportMenu_, nullptr, nullptr, "exportPngAction", ImageKindCaptions[1], "", none, Check::None, Use::Always, &W::exportImage, 2},
         {&W::exportMenu_, nullptr, nullptr, "exportJpegAction", ImageKindCaptions[2], "", none, Check::None, Use::Always, &W::exportImage, 3},
         {&W::exportMenu_, nullptr, nullptr, "exportTgaAction", ImageKindCaptions[3], "", none, Check::None, Use::Always, &W::exportImage, 4},
-        {&W::listMenu_, nullptr, &W::deleteAction_, "deleteAction", "删除图像(&D)", "", none, Check::None, Use::Always, &W::deleteImages},
-        {&W::listMenu_, nullptr, &W::swapToAction_, "swapToAction", "交换到(&C)...", "", none, Check::None, Use::Always, &W::swapWithEntry},
-        {&W::listMenu_, nullptr, &W::renameAction_, "renameAction", "修改姓名(&N)...", "", none, Check::None, Use::Always, &W::renameOwner},
-        {&W::listMenu_, nullptr, &W::switchOnOffAction_, "switchOnOffAction", "开启(&U)", "", none, Check::None, Use::Always, &W::switchOnOff, 1},
+        {&W::listMenu_, nullptr, &W::deleteAction_, "deleteAction", QT_TR_NOOP("删除图像(&D)"), "", none, Check::None, Use::Always, &W::deleteImages},
+        {&W::listMenu_, nullptr, &W::swapToAction_, "swapToAction", QT_TR_NOOP("交换到(&C)..."), "", none, Check::None, Use::Always, &W::swapWithEntry},
+        {&W::listMenu_, nullptr, &W::renameAction_, "renameAction", QT_TR_NOOP("修改姓名(&N)..."), "", none, Check::None, Use::Always, &W::renameOwner},
+        {&W::listMenu_, nullptr, &W::switchOnOffAction_, "switchOnOffAction", QT_TR_NOOP("开启(&U)"), "", none, Check::None, Use::Always, &W::switchOnOff, 1},
         // clang-format on
     };
 
@@ -148,6 +155,12 @@ void MainWindow::createMenus() {
     });
     exportImageActions_ = {exportMenu_->actions().at(0), exportMenu_->actions().at(1),
                            exportMenu_->actions().at(2), exportMenu_->actions().at(3)};
+    auto* languages = new QActionGroup(this);
+    for (QAction* action : languageMenu_->actions())
+        languages->addAction(action);
+    // The kinds' captions come translated from the file dialogs' filter.
+    for (std::size_t kind = 0; kind < exportImageActions_.size(); ++kind)
+        exportImageActions_[kind]->setText(ImageKindCaption(kind));
 }
 
 void MainWindow::createControls() {

@@ -123,6 +123,7 @@ private slots:
     void chooseNameColour();
     void resetProgramData();
     void changeGameFolder();
+    void chooseLanguage(); // the action's data: 0 the system's, 1 Chinese, 2 English
     // "帮助(&H)"
     void showAbout();
     // The list's pop-up menu.
@@ -229,7 +230,7 @@ private:
     // Menus and commands, made from the table in MainWindow.cpp.
     QMenu *fileMenu_ = nullptr, *editMenu_ = nullptr, *viewMenu_ = nullptr, *optionsMenu_ = nullptr,
           *maskMenu_ = nullptr, *nameMenu_ = nullptr, *helpMenu_ = nullptr, *listMenu_ = nullptr,
-          *exportMenu_ = nullptr;
+          *exportMenu_ = nullptr, *languageMenu_ = nullptr;
     QAction *loadAction_ = nullptr, *exportAllAction_ = nullptr, *importAllAction_ = nullptr,
             *rebuildAction_ = nullptr, *exitAction_ = nullptr;
     QAction *makeAction_ = nullptr, *editPictureAction_ = nullptr, *replaceAction_ = nullptr,
@@ -241,6 +242,8 @@ private:
             *chooseMaskAction_ = nullptr, *viewMaskAction_ = nullptr, *showNameAction_ = nullptr,
             *nameFontAction_ = nullptr, *nameColourAction_ = nullptr, *resetDataAction_ = nullptr,
             *changeGameFolderAction_ = nullptr;
+    QAction *systemLanguageAction_ = nullptr, *chineseLanguageAction_ = nullptr,
+            *englishLanguageAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     QAction *undoAction_ = nullptr, *redoAction_ = nullptr, *historyAction_ = nullptr;
     HistoryDialog* historyDialog_ = nullptr;

@@ -8,8 +8,10 @@
 #include "imaging/PixelOps.h"
 #include "text/NameOverlay.h"
 #include "text/QtBitmap.h"
+#include "ui/ErrorText.h"
 #include "ui/PortraitListModel.h"
 #include "ui/PortraitView.h"
+#include "ui/Translations.h"
 
 #include <QAction>
 #include <QMenu>
@@ -153,6 +155,24 @@ void MainWindow::prepareOptionsMenu() {
     defaultMaskAction_->setEnabled(applyMaskAction_->isChecked());
     chooseMaskAction_->setEnabled(applyMaskAction_->isChecked());
     defaultMaskAction_->setChecked(ReadSetting(game_.IniPath, settings::BuiltInMask));
+    const std::optional<UiLanguage> language =
+        LanguageOfSetting(QString::fromStdString(ReadSetting(game_.IniPath, settings::Language)));
+    (!language                          ? systemLanguageAction_
+     : *language == UiLanguage::Chinese ? chineseLanguageAction_
+                                        : englishLanguageAction_)
+        ->setChecked(true);
+}
+
+void MainWindow::chooseLanguage() {
+    const auto* action = qobject_cast<QAction*>(sender());
+    const int choice = action ? action->data().toInt() : 0;
+    const QString value =
+        choice == 0 ? QString()
+                    : LanguageSettingValue(choice == 1 ? UiLanguage::Chinese : UiLanguage::English);
+    if (const SettingsResult stored =
+            WriteSetting(game_.IniPath, settings::Language, value.toStdString());
+        !stored)
+        dialogs_.ShowError(this, SettingsFailureText(stored));
 }
 
 void MainWindow::prepareListMenu() {

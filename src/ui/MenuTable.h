@@ -1,10 +1,11 @@
 // A window's menus built from one table: each row holds a menu, a command or a separator with
 // its caption, hint, shortcut, check state and slot, so that the Chinese caption leads from a
-// menu to its code.
+// menu to its code (whatever language the menu is shown in, through the translation's source).
 #pragma once
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QKeyCombination>
 #include <QKeySequence>
 #include <QMenu>
@@ -35,8 +36,8 @@ template <class Window> struct MenuRow {
     QMenu* Window::*menu;
     QAction* Window::*action; // where the command's action is kept, or null
     const char* name;         // the object name, which tests look the item up by
-    const char* caption;
-    const char* hint; // the status bar's text while the pointer is on the item
+    const char* caption;      // marked with QT_TR_NOOP: the texts are translated when built
+    const char* hint;         // the status bar's text while the pointer is on the item
     QKeyCombination shortcut;
     MenuCheck check;
     MenuUse use;
@@ -72,9 +73,14 @@ template <class Window, std::size_t N>
 void BuildMenus(Window& window, QMenuBar* bar, const MenuRow<Window> (&rows)[N],
                 QActionGroup* radios = nullptr, const std::function<void(QMenu*)>& menuMade = {}) {
     auto* hints = new DisabledItemHints(&window);
+    // The captions and hints are the window's texts, translated in its class's context.
+    const auto translated = [](const char* text) {
+        return *text ? QCoreApplication::translate(Window::staticMetaObject.className(), text)
+                     : QString();
+    };
     for (const MenuRow<Window>& row : rows) {
         QMenu* parent = row.parent ? window.*row.parent : nullptr;
-        const QString caption = QString::fromUtf8(row.caption);
+        const QString caption = translated(row.caption);
         QAction* item = nullptr;
         if (row.menu) {
             auto* menu = new QMenu(caption, &window);
@@ -106,7 +112,7 @@ void BuildMenus(Window& window, QMenuBar* bar, const MenuRow<Window> (&rows)[N],
             if (row.data != 0) item->setData(row.data);
             if (row.slot) QObject::connect(item, &QAction::triggered, &window, row.slot);
         }
-        item->setStatusTip(QString::fromUtf8(row.hint));
+        item->setStatusTip(translated(row.hint));
         item->setEnabled(row.use != MenuUse::AfterLoad && row.use != MenuUse::OnDemand);
         if (row.use == MenuUse::Hidden) item->setVisible(false);
     }

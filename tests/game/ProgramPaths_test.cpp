@@ -112,31 +112,46 @@ TEST(WriteDataBinTemplate, WritesTheTemplate) {
     EXPECT_TRUE(std::all_of(bytes.begin() + 16000, bytes.end(), [](auto b) { return b == 0xFF; }));
 }
 
-TEST(FindHelpFile, ProgramFolderThenBesideTheExecutableThenTheInstalledShareFolder) {
+TEST(FindShippedFile, ProgramFolderThenBesideTheExecutableThenTheInstalledShareFolder) {
     struct Case {
         const char* what;
-        std::vector<std::string> present; // help files that exist, relative to the root
+        std::string name;
+        std::vector<std::string> present; // shipped files that exist, relative to the root
         std::string expected;             // relative to the root
     };
+    const std::string qm = "translations/visagist_en.qm";
     const std::vector<Case> cases = {
-        {"nothing anywhere: the program folder's path", {}, "home/visagist.Txt"},
+        {"nothing anywhere: the program folder's path", "visagist.Txt", {}, "home/visagist.Txt"},
         {"installed under a prefix",
+         "visagist.Txt",
          {"usr/share/visagist/visagist.Txt"},
          "usr/share/visagist/visagist.Txt"},
         {"beside the executable before the share folder",
+         "visagist.Txt",
          {"usr/bin/visagist.Txt", "usr/share/visagist/visagist.Txt"},
          "usr/bin/visagist.Txt"},
         {"the program folder first",
+         "visagist.Txt",
          {"home/visagist.Txt", "usr/bin/visagist.Txt", "usr/share/visagist/visagist.Txt"},
          "home/visagist.Txt"},
+        {"the English help is looked for by its own name",
+         "visagist-en.Txt",
+         {"home/visagist.Txt", "usr/share/visagist/visagist-en.Txt"},
+         "usr/share/visagist/visagist-en.Txt"},
+        {"a translation in the build tree's subfolder", qm, {"usr/bin/" + qm}, "usr/bin/" + qm},
+        {"a translation installed under a prefix",
+         qm,
+         {"usr/share/visagist/" + qm},
+         "usr/share/visagist/" + qm},
     };
     for (const Case& c : cases) {
         TempFolder root;
         std::filesystem::create_directories(root.Path() + "home");
-        std::filesystem::create_directories(root.Path() + "usr/bin");
+        std::filesystem::create_directories(root.Path() + "usr/bin/translations");
+        std::filesystem::create_directories(root.Path() + "usr/share/visagist/translations");
         for (const std::string& file : c.present)
             fx::WriteFileBytes(root.Path() + file, Bytes(4, 'h'));
-        EXPECT_EQ(FindHelpFile(root.Path() + "home/", root.Path() + "usr/bin/"),
+        EXPECT_EQ(FindShippedFile(root.Path() + "home/", root.Path() + "usr/bin/", c.name),
                   root.Path() + c.expected)
             << c.what;
     }

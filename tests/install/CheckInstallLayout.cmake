@@ -32,15 +32,29 @@ if(NOT EXISTS ${PREFIX}/${LIBDIR}/visagist/visagist-names.so)
     problem("missing the name drawing module ${LIBDIR}/visagist/visagist-names.so")
 endif()
 
-# The help text where the about box looks for it: share/visagist beside bin/.
-set(help ${PREFIX}/${DATADIR}/visagist/visagist.Txt)
-if(NOT EXISTS ${help})
-    problem("missing help text ${DATADIR}/visagist/visagist.Txt")
-else()
+# The help texts where the about box looks for them: share/visagist beside bin/.
+foreach(name visagist.Txt visagist-en.Txt)
+    set(help ${PREFIX}/${DATADIR}/visagist/${name})
+    if(NOT EXISTS ${help})
+        problem("missing help text ${DATADIR}/visagist/${name}")
+        continue()
+    endif()
     file(SHA256 ${help} installedHelp)
-    file(SHA256 ${DATA_DIR}/visagist.Txt shippedHelp)
+    file(SHA256 ${DATA_DIR}/${name} shippedHelp)
     if(NOT installedHelp STREQUAL shippedHelp)
-        problem("installed help text differs from data/visagist.Txt")
+        problem("installed help text differs from data/${name}")
+    endif()
+endforeach()
+
+# The English translation where the program looks for it, a compiled Qt translation (its
+# file starts with Qt's magic number).
+set(qm ${PREFIX}/${DATADIR}/visagist/translations/visagist_en.qm)
+if(NOT EXISTS ${qm})
+    problem("missing translation ${DATADIR}/visagist/translations/visagist_en.qm")
+else()
+    file(READ ${qm} magic LIMIT 16 HEX)
+    if(NOT magic STREQUAL "3cb86418caef9c95cd211cbf60a1bddd")
+        problem("${DATADIR}/visagist/translations/visagist_en.qm is not a Qt translation")
     endif()
 endif()
 

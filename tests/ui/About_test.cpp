@@ -127,13 +127,17 @@ private slots:
             dialogs.Messages[0].Text.contains(QString::fromStdString(programDir) + "visagist.Txt"));
     }
 
-    // The help text is read by people, not by the menus: no "(&F)" markers in it.
-    void theHelpTextHasNoMenuMarkers() {
-        QFile help(QStringLiteral(VISAGIST_SOURCE_DIR "/data/visagist.Txt"));
-        QVERIFY(help.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(help.readAll());
-        QVERIFY(!text.isEmpty());
-        QVERIFY(!QRegularExpression(QStringLiteral("\\(&.\\)")).match(text).hasMatch());
+    // The help texts are read by people, not by the menus: no "(&F)" or "&File" markers in
+    // them.
+    void theHelpTextsHaveNoMenuMarkers() {
+        for (const char* name : {"visagist.Txt", "visagist-en.Txt"}) {
+            QFile help(QStringLiteral(VISAGIST_SOURCE_DIR "/data/") + QString::fromLatin1(name));
+            QVERIFY2(help.open(QIODevice::ReadOnly), name);
+            const QString text = QString::fromUtf8(help.readAll());
+            QVERIFY2(!text.isEmpty(), name);
+            QVERIFY2(!QRegularExpression(QStringLiteral("\\(&.\\)|&\\w")).match(text).hasMatch(),
+                     name);
+        }
     }
 };
 

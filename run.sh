@@ -31,7 +31,7 @@ else
     export VISAGIST_DOCUMENTS="$DEMO/documents"
 fi
 
-# GamePath in the demo home's settings names the game, so loading it takes one click.
+# GamePath in the demo home's settings names the game, so the window loads it as it opens.
 set_game_path() {
     local ini="$1" temp
     mkdir -p "$(dirname "$ini")"
@@ -54,5 +54,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "run.sh: open. Listing the entries of $GAME_DIR with visagist-cli instead:" >&2
     exec "$BUILD_DIR/bin/visagist-cli" --home "$HOME_DIR" list "$GAME_DIR" "$@"
 fi
-echo "Starting Visagist: choose 文件 → 读取游戏文件 to load $GAME_DIR"
+echo "Starting Visagist on $GAME_DIR (it loads as the window opens)"
 exec "$BUILD_DIR/bin/visagist" --home "$HOME_DIR" "$@"

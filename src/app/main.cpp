@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <QPixmap>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &visagist::SingleInstance::OpenRequested, &makerWindow,
                      &visagist::MakerWindow::openPictureFile);
     mainWindow.show();
+    // A game whose folder is known is loaded as soon as the window shows.
+    QTimer::singleShot(0, &mainWindow, &visagist::MainWindow::loadKnownGame);
     for (const QString& picture : pictures)
         makerWindow.openPictureFile(picture);
     return QApplication::exec();

@@ -83,6 +83,9 @@ signals:
 public slots:
     // The maker wrote four new working images: they become the pending picture.
     void takeGeneratedImages();
+    // At start: loads the game when its folder is known (beside the program or the stored
+    // GamePath holding the container); never asks for a folder.
+    void loadKnownGame();
 
 protected:
     bool event(QEvent* event) override;

@@ -383,4 +383,10 @@ void MainWindow::saveEditedNames() {
                                       entries.join(QStringLiteral("、"))));
 }
 
+void MainWindow::loadKnownGame() {
+    if (game_.RowCount() > 0 || busy_) return;
+    // Without a picker the search gives "" where it would have asked.
+    if (!LocateGameFolder(game_.ProgramDir, game_.IniPath, {}).Folder.empty()) loadGame();
+}
+
 } // namespace visagist

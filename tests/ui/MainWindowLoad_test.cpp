@@ -113,6 +113,24 @@ private slots:
         QVERIFY(dialogs.Messages.empty());
     }
 
+    // A game whose folder is known loads as the program starts; an unknown one waits for the
+    // user, who is not asked.
+    void aKnownGameLoadsAtStart() {
+        StandardUiGame fixture;
+        ScriptedDialogs dialogs;
+        auto window = fixture.game.Window(dialogs);
+        window->loadKnownGame();
+        QCOMPARE(window->game().RowCount(), 5);
+        window.reset();
+
+        QVERIFY(
+            WriteSetting(fixture.game.iniPath, settings::GameFolder, fixture.game.documentsDir));
+        window = fixture.game.Window(dialogs);
+        window->loadKnownGame();
+        QCOMPARE(window->game().RowCount(), 0);
+        QVERIFY(dialogs.GamePickers.empty());
+    }
+
     void autoEnableSwitchesOnEntriesWithAMicroHead() {
         StandardUiGame fixture;
         fixture.game.SetEnableTable([](int) { return false; });

@@ -17,6 +17,10 @@ std::string ChangeFailureText(const ChangeResult& result) {
         return io("cannot create the lock file");
     case ChangeError::RecoveryFailed:
         return io("cannot roll back the interrupted change recorded in");
+    case ChangeError::JournalMismatch:
+        return result.Path +
+               ": the journal does not fit the container (it was changed after the interruption); "
+               "nothing was rolled back or changed. Check the container, then remove the journal";
     case ChangeError::CannotOpen:
         return io("cannot open");
     case ChangeError::JournalFailed:
@@ -64,6 +68,7 @@ std::string RecoveryNote(const RecoveryResult& recovery) {
     case RecoveryOutcome::StaleRemoved:
         return "removed the journal of an earlier container file";
     case RecoveryOutcome::NoJournal:
+    case RecoveryOutcome::Mismatch:
     case RecoveryOutcome::Failed:
         return "";
     }

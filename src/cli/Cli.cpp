@@ -1,8 +1,10 @@
 #include "cli/Cli.h"
 
+#include "cli/ChangeText.h"
 #include "common/FileUtil.h"
 #include "common/ProgramSettings.h"
 #include "game/Container.h"
+#include "game/Journal.h"
 #include "game/PictureSettings.h"
 #include "game/ProgramPaths.h"
 
@@ -124,12 +126,32 @@ int ParseOptions(const char* commandName, const std::vector<std::string>& args,
     return ExitOk;
 }
 
-int CheckGameDir(const std::string& argument, std::string& gameDir, std::string& containerPath) {
+int CheckGameDir(const std::string& argument, std::string& gameDir, std::string& containerPath,
+                 Interrupted interrupted) {
     gameDir = ResolveCaseInsensitive(argument);
     if (!DirectoryExists(gameDir)) return Fail(argument + ": no such folder");
     if (gameDir.back() != '/') gameDir += '/';
     if (!HoldsContainer(gameDir)) return Fail(argument + ": the folder holds no resfiles_01.bin");
     containerPath = ContainerPath(gameDir);
+    if (interrupted == Interrupted::LeaveAlone) return ExitOk;
+
+    // Nothing reads half a change: one that a crash interrupted is rolled back first.
+    const ReadingRecovery recovery = RollBackBeforeReading(gameDir);
+    if (recovery.RolledBack())
+        std::fprintf(stderr,
+                     "visagist-cli: %s: the last change was interrupted and has been "
+                     "undone (%zu ranges restored)\n",
+                     argument.c_str(), recovery.Recovery.Ranges);
+    if (!recovery.HalfDone()) return ExitOk;
+    const std::string state =
+        argument +
+        ": the game is in the middle of an interrupted change that cannot be undone "
+        "now (" +
+        ChangeFailureText(recovery.Failure) + ")";
+    if (interrupted == Interrupted::RollBack)
+        return Fail(state + "; nothing was read. Give --force to read the half-done files");
+    std::fprintf(stderr, "visagist-cli: %s; reading the half-done files as --force asks\n",
+                 state.c_str());
     return ExitOk;
 }
 

@@ -87,9 +87,17 @@ CommandOption JobsOption(unsigned& jobs);
 int ParseOptions(const char* commandName, const std::vector<std::string>& args,
                  const std::vector<CommandOption>& options, std::vector<std::string>& positional);
 
+// What a command does with a game whose last change was interrupted.
+enum class Interrupted {
+    RollBack,   // roll it back first (said on stderr); refuse when that cannot be done
+    ReadAsItIs, // roll it back when possible, else warn and read the half-done state (--force)
+    LeaveAlone, // touch nothing (the check reports it)
+};
+
 // A game folder argument: an existing folder holding resfiles_01.bin (any letter case).
 // Fills gameDir (ending with '/') and containerPath, or prints the reason and returns ExitFailed.
-int CheckGameDir(const std::string& argument, std::string& gameDir, std::string& containerPath);
+int CheckGameDir(const std::string& argument, std::string& gameDir, std::string& containerPath,
+                 Interrupted interrupted = Interrupted::RollBack);
 // An entry argument: a number below the container's entry count. Prints the reason and returns
 // ExitUsage for text that is no number, ExitFailed for an entry outside the container.
 int CheckEntry(const char* commandName, const std::string& argument,

@@ -93,7 +93,8 @@ int RunRestore(const CliContext& context, const std::vector<std::string>& args) 
     int entry = 0;
     if (int status = CheckArguments("restore", args, containerPath, entry)) return status;
 
-    const RestoreReport report = RestoreEntry(context.ProgramDir, containerPath, entry);
+    const RestoreReport report =
+        RestoreEntry(context.ProgramDir, containerPath, entry, context.MaxPixels);
     if (!report.AnyBackup()) {
         std::printf("entry %d has no backups\n", entry);
         return ExitOk;

@@ -1,7 +1,9 @@
-// check GAMEDIR: reads the container, the enable table and the journal and lists what is wrong,
-// changing nothing.
+// check GAMEDIR [--repair]: reads the container, the enable table and the journal and lists
+// what is wrong, changing nothing; --repair rolls back an interrupted change first.
+#include "cli/ChangeText.h"
 #include "cli/Cli.h"
 #include "game/Check.h"
+#include "game/Journal.h"
 
 #include <cstdio>
 #include <string>
@@ -66,8 +68,13 @@ std::string CheckFindingText(const CheckFinding& f) {
     case CheckProblem::EnableTableShort:
         return "Data/KAODATA.S12: " + Bytes(f.Value) + " are too few for every entry's bit";
     case CheckProblem::JournalPending:
-        return "an interrupted change waits to be rolled back (" + std::to_string(f.Value) +
-               " ranges, " + Bytes(f.Size) + "); the next change rolls it back first";
+        return "an interrupted change waits to be rolled back: it would restore " +
+               std::to_string(f.Value) + " ranges (" + Bytes(f.Size) + ")" +
+               (f.Offset > 0 ? " and cut " + Bytes(f.Offset) + " off the container" : "") +
+               "; check --repair or the next opening rolls it back";
+    case CheckProblem::JournalMismatch:
+        return "the journal does not fit the container (changed after the interruption): "
+               "nothing will be rolled back, and every change is refused until it is removed";
     case CheckProblem::JournalTorn:
         return "a journal that was cut short (nothing to undo); the next change removes it";
     case CheckProblem::JournalStale:
@@ -79,9 +86,22 @@ std::string CheckFindingText(const CheckFinding& f) {
 }
 
 int RunCheck(const CliContext&, const std::vector<std::string>& args) {
-    if (args.size() != 1) return UsageError("check", "expects one game folder");
+    bool repair = false;
+    std::vector<std::string> positional;
+    if (int status = ParseOptions("check", args, {FlagOption("--repair", repair)}, positional))
+        return status;
+    if (positional.size() != 1) return UsageError("check", "expects one game folder");
     std::string gameDir, containerPath;
-    if (int status = CheckGameDir(args[0], gameDir, containerPath)) return status;
+    if (int status = CheckGameDir(positional[0], gameDir, containerPath, Interrupted::LeaveAlone))
+        return status;
+    if (repair) {
+        const ReadingRecovery recovery = RollBackBeforeReading(gameDir);
+        if (recovery.RolledBack())
+            std::printf("rolled back an interrupted change (%zu ranges restored)\n",
+                        recovery.Recovery.Ranges);
+        if (recovery.HalfDone())
+            std::printf("cannot roll back: %s\n", ChangeFailureText(recovery.Failure).c_str());
+    }
 
     const CheckReport report = CheckGameFolder(gameDir);
     for (const CheckFinding& finding : report.Findings)
@@ -104,7 +124,9 @@ int RunCheck(const CliContext&, const std::vector<std::string>& args) {
 
 } // namespace
 
-VISAGIST_CLI_COMMAND(Check, "check", "GAMEDIR",
-                     "check the container, enable table and journal (no file changes)", RunCheck);
+VISAGIST_CLI_COMMAND(Check, "check", "GAMEDIR [--repair]",
+                     "check the container, enable table and journal (no file changes; --repair "
+                     "rolls back an interrupted change)",
+                     RunCheck);
 
 } // namespace visagist::cli

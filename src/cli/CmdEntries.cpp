@@ -20,17 +20,21 @@ int FlagColumn(std::optional<bool> flag) {
 }
 
 int RunList(const CliContext& context, const std::vector<std::string>& args) {
-    bool all = false;
+    bool all = false, force = false;
     std::vector<std::string> positional;
     for (const std::string& arg : args) {
         if (arg == "--all")
             all = true;
+        else if (arg == "--force")
+            force = true;
         else
             positional.push_back(arg);
     }
     if (positional.size() != 1) return UsageError("list", "expects one game folder");
     std::string gameDir, containerPath;
-    if (int status = CheckGameDir(positional[0], gameDir, containerPath)) return status;
+    if (int status = CheckGameDir(positional[0], gameDir, containerPath,
+                                  force ? Interrupted::ReadAsItIs : Interrupted::RollBack))
+        return status;
 
     PortraitListOptions options;
     options.ProgramDir = context.ProgramDir;
@@ -97,7 +101,8 @@ int RunSwap(const CliContext&, const std::vector<std::string>& args) {
 
 } // namespace
 
-VISAGIST_CLI_COMMAND(List, "list", "GAMEDIR [--all]", "list the entries (no file changes)",
+VISAGIST_CLI_COMMAND(List, "list", "GAMEDIR [--all] [--force]",
+                     "list the entries (no file changes but undoing an interrupted change)",
                      RunList);
 VISAGIST_CLI_COMMAND(Enable, "enable", "GAMEDIR ENTRY on|off", "switch an entry on or off",
                      RunEnable);

@@ -26,6 +26,7 @@ struct ExportArguments {
     ExportSize Size = ExportSize::Visible;
     bool Names = false;
     bool All = false;
+    bool Force = false; // read a game whose interrupted change cannot be undone
     std::optional<std::set<int>> Entries;
     unsigned Jobs = 0;
 };
@@ -83,8 +84,8 @@ int ParseArguments(const std::vector<std::string>& args, ExportArguments& parsed
     if (int status =
             ParseOptions(Command, args,
                          {FlagOption("--original", original), FlagOption("--names", parsed.Names),
-                          FlagOption("--all", parsed.All), types, KindOption(parsed.Kind), entries,
-                          JobsOption(parsed.Jobs)},
+                          FlagOption("--all", parsed.All), FlagOption("--force", parsed.Force),
+                          types, KindOption(parsed.Kind), entries, JobsOption(parsed.Jobs)},
                          positional))
         return status;
     if (original) parsed.Size = ExportSize::Texture;
@@ -102,7 +103,9 @@ int RunExport(const CliContext& context, const std::vector<std::string>& args) {
     ExportArguments parsed;
     if (int status = ParseArguments(args, parsed)) return status;
     std::string gameDir, containerPath;
-    if (int status = CheckGameDir(parsed.GameDir, gameDir, containerPath)) return status;
+    if (int status = CheckGameDir(parsed.GameDir, gameDir, containerPath,
+                                  parsed.Force ? Interrupted::ReadAsItIs : Interrupted::RollBack))
+        return status;
 
     PortraitListOptions listOptions;
     listOptions.ProgramDir = context.ProgramDir;
@@ -178,7 +181,7 @@ int RunExport(const CliContext& context, const std::vector<std::string>& args) {
 
 VISAGIST_CLI_COMMAND(Export, "export", "GAMEDIR OUTDIR [options]",
                      "write portraits as picture files (--types 1234 --kind png --original "
-                     "--names --entries 1-40,77 --all --jobs N)",
+                     "--names --entries 1-40,77 --all --jobs N --force)",
                      RunExport);
 
 } // namespace visagist::cli

@@ -127,6 +127,12 @@ BackupReport BackupEntry(const std::string& programDir, const std::string& conta
         report.Lock = LockFailureOf(lock);
         return report;
     }
+    // A backup is the image as the user had it: never the pictures of a change a crash left
+    // half-done, which a restore would later write back as the original.
+    if (RollBackBeforeReading(FolderOf(ResolveCaseInsensitive(containerPath))).HalfDone()) {
+        report.Slots.fill(BackupOutcome::Unreadable);
+        return report;
+    }
     if (ReadBuiltInFlag(programDir, entry) == false) {
         report.Extended = true;
         report.Slots.fill(BackupOutcome::Skipped);
@@ -155,7 +161,7 @@ bool RestoreReport::AnyBackup() const {
 }
 
 RestoreReport RestoreEntry(const std::string& programDir, const std::string& containerPath,
-                           int entry) {
+                           int entry, std::uint64_t maxPixels) {
     RestoreReport report;
     report.Slots.fill(RestoreOutcome::NoBackup);
     if (entry < 0) return report;
@@ -178,7 +184,9 @@ RestoreReport RestoreEntry(const std::string& programDir, const std::string& con
         }
         // A name that is no readable regular file (a dangling link, a folder) is no backup to
         // restore from: the restore stops there.
-        Bitmap picture = UsableBackup(path) ? LoadBmpFile(path).Picture : Bitmap();
+        PictureOptions budget;
+        budget.MaxPixels = maxPixels;
+        Bitmap picture = UsableBackup(path) ? LoadBmpFile(path, budget).Picture : Bitmap();
         if (picture.Empty()) {
             outcome = RestoreOutcome::Unreadable;
             stopped = true;

@@ -7,6 +7,7 @@
 #include "game/Container.h"
 #include "game/HistoryOutcome.h"
 #include "game/Journal.h"
+#include "imaging/ImageFiles.h"
 
 #include <array>
 #include <functional>
@@ -72,7 +73,8 @@ struct RestoreReport {
 
 // Writes every backup of the entry back into the container (a blank image gets a new texture
 // appended and the entry switched on) and removes each backup once its image is safely written.
+// A backup beyond the pixel budget is refused as unreadable before its pixels are allocated.
 RestoreReport RestoreEntry(const std::string& programDir, const std::string& containerPath,
-                           int entry);
+                           int entry, std::uint64_t maxPixels = DefaultMaxPixels);
 
 } // namespace visagist

@@ -196,7 +196,11 @@ private:
         case JournalState::None:
             break;
         case JournalState::Pending:
-            Add(CheckProblem::JournalPending, {}, 0, journal.Bytes, std::int64_t(journal.Ranges));
+            Add(CheckProblem::JournalPending, {}, journal.CutBytes, journal.Bytes,
+                std::int64_t(journal.Ranges));
+            break;
+        case JournalState::Mismatch:
+            Add(CheckProblem::JournalMismatch, {});
             break;
         case JournalState::Torn:
             Add(CheckProblem::JournalTorn, {});

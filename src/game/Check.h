@@ -26,7 +26,9 @@ enum class CheckProblem {
     TablesOverlap,      // two tables or headers share bytes
     EnableTableMissing, // Data/KAODATA.S12 does not exist
     EnableTableShort,   // it has no bit for some entries (Value: its length)
-    JournalPending,     // an interrupted change waits to be rolled back (Value: ranges)
+    JournalPending,     // an interrupted change waits to be rolled back (Value: ranges, Size:
+                        // their bytes, Offset: appended bytes it cuts off)
+    JournalMismatch,    // a journal that does not fit the container: nothing is rolled back
     JournalTorn,        // a journal cut short: removed by the next change, nothing to undo
     JournalStale,       // a journal of an earlier container file
     JournalUnreadable,  // a journal that cannot be read

@@ -1,8 +1,10 @@
 #include "game/EntryRules.h"
 
+#include "common/FileIo.h"
 #include "common/FileUtil.h"
 #include "game/Backup.h"
 #include "game/OwnerNames.h"
+#include "game/WriteLock.h"
 #include "imaging/PixelOps.h"
 
 namespace visagist {
@@ -16,6 +18,8 @@ constexpr std::int64_t TwoGiB = std::int64_t(1) << 31;
 
 std::optional<std::array<Bitmap, SlotCount>> ReadEntryImages(const std::string& containerPath,
                                                              int entry) {
+    // The four images are read as one state: no change is committed meanwhile.
+    const ReadLock readLock = ReadLock::Acquire(FolderOf(ResolveCaseInsensitive(containerPath)));
     PortraitSlot record;
     if (LocateSlot(containerPath, 0, entry, record) == 0) return std::nullopt;
     std::array<Bitmap, SlotCount> images;

@@ -4,6 +4,7 @@
 #include "common/ParallelPipeline.h"
 #include "game/Container.h"
 #include "game/FileHandle.h"
+#include "game/WriteLock.h"
 #include "imaging/PixelOps.h"
 
 #include <cerrno>
@@ -139,6 +140,8 @@ public:
     EntryWork Produce(std::size_t index) const {
         const ExportRow& row = options_.Rows[index];
         EntryWork work;
+        // The entry's images are read as one state: no change is committed meanwhile.
+        const ReadLock readLock = ReadLock::Acquire(FolderOf(options_.ContainerPath));
         for (int type = 1; type <= SlotCount; ++type) {
             if (!(options_.Types & ExportTypeBit(type))) continue;
             FileWork& file = work.emplace_back();

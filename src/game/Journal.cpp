@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <numeric>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -17,15 +18,21 @@
 namespace visagist {
 namespace {
 
-// Journal layout, little-endian. Header (64 bytes): "VSGJRNL1", u32 record count, u32 flags
-// (bit 0: the enable table existed), u64 container length before the change, u64 device and
-// u64 inode of the container, of the enable table, u32 CRC-32 of bytes 0–55, u32 zero.
-// Each record: u8 target, three zero bytes, u32 length n, u64 position, n old bytes, u32 CRC-32
-// of the 16 record-header bytes and the old bytes. The journal is synced before the first byte
-// of the files changes, so a record that fails its check means the files were never touched.
-constexpr char Magic[8] = {'V', 'S', 'G', 'J', 'R', 'N', 'L', '1'};
-constexpr std::size_t HeaderSize = 64, RecordHeadSize = 16, RecordTailSize = 4;
+// Journal layout, little-endian. Header (64 bytes): "VSGJRNL2", u32 record count, u32 flags
+// (bit 0: the enable table existed), u64 container length before the change, u64 its length
+// after it, u64 inode of the container, u64 inode of the enable table, u64 the table's length,
+// u32 CRC-32 of bytes 0–55, u32 zero.
+// Each record: u8 target, three zero bytes, u32 length n, u64 position, u64 digest of the n
+// bytes the change writes there, n old bytes, u32 CRC-32 of the record's head and old bytes.
+// The journal is synced before the first byte of the files changes, so a record that fails its
+// check means the files were never touched. The device number is not kept: the same disk may
+// come back under another one after a reboot.
+constexpr char Magic[8] = {'V', 'S', 'G', 'J', 'R', 'N', 'L', '2'};
+constexpr std::size_t HeaderSize = 64, HeaderCrcAt = 56, RecordHeadSize = 24, RecordTailSize = 4;
 constexpr std::uint32_t TableExisted = 1;
+// A journal holds at most the old bytes of the two files, with a head and a check per range;
+// anything larger is no journal of theirs.
+constexpr std::int64_t JournalSlack = std::int64_t(1) << 20;
 
 FileChangeHook changeHook = nullptr;
 
@@ -38,15 +45,16 @@ std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t cr
     return std::uint32_t(::crc32_z(crc, data, size));
 }
 
-struct Identity {
-    std::uint64_t Device = 0, Inode = 0;
-    bool operator==(const Identity&) const = default;
-};
+// What a range holds once the change is written: two independent checks of its bytes.
+std::uint64_t Digest(const std::uint8_t* data, std::size_t size) {
+    const std::uint64_t adler = ::adler32_z(1, data, size);
+    return (std::uint64_t(Crc32(data, size)) << 32) | adler;
+}
 
-Identity IdentityOf(int fd) {
+std::uint64_t InodeOf(int fd) {
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) return {};
-    return {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+    if (fd < 0 || ::fstat(fd, &st) != 0) return 0;
+    return std::uint64_t(st.st_ino);
 }
 
 bool Sync(const FileHandle& file) {
@@ -54,72 +62,65 @@ bool Sync(const FileHandle& file) {
     return ::fsync(file.Descriptor()) == 0;
 }
 
-struct Record {
-    ChangeTarget Target;
-    std::int64_t Position;
-    std::vector<std::uint8_t> Old;
-};
-
-struct ParsedJournal {
-    bool Valid = false;
-    std::uint32_t Flags = 0;
-    std::int64_t ContainerLength = 0;
-    Identity Container, Table;
-    std::vector<Record> Records;
-};
-
-ParsedJournal Parse(const std::vector<std::uint8_t>& bytes) {
-    ParsedJournal parsed;
-    if (bytes.size() < HeaderSize || std::memcmp(bytes.data(), Magic, 8) != 0 ||
-        Crc32(bytes.data(), 56) != LoadLE32(bytes.data() + 56))
-        return parsed;
-    const std::uint32_t count = LoadLE32(bytes.data() + 8);
-    parsed.Flags = LoadLE32(bytes.data() + 12);
-    parsed.ContainerLength = std::int64_t(LoadLE64(bytes.data() + 16));
-    parsed.Container = {LoadLE64(bytes.data() + 24), LoadLE64(bytes.data() + 32)};
-    parsed.Table = {LoadLE64(bytes.data() + 40), LoadLE64(bytes.data() + 48)};
-    if (parsed.ContainerLength < 0) return parsed;
-    std::size_t at = HeaderSize;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (bytes.size() - at < RecordHeadSize) return parsed;
-        const std::uint8_t* head = bytes.data() + at;
-        const std::uint8_t target = head[0];
-        const std::size_t length = LoadLE32(head + 4);
-        const std::int64_t position = std::int64_t(LoadLE64(head + 8));
-        if (target > 1 || position < 0 ||
-            bytes.size() - at - RecordHeadSize < std::uint64_t(length) + RecordTailSize)
-            return parsed;
-        const std::size_t recordSize = RecordHeadSize + length;
-        if (Crc32(head, recordSize) != LoadLE32(head + recordSize)) return parsed;
-        parsed.Records.push_back(
-            {ChangeTarget(target), position,
-             std::vector<std::uint8_t>(head + RecordHeadSize, head + recordSize)});
-        at += recordSize + RecordTailSize;
+// The game's files are opened for writing without following a link at the file or at the
+// enable table's folder: a planted link must not lead a write outside the game. The container
+// itself may be a link the user made (the rebuild keeps it), checked by its identity instead.
+FileHandle OpenEnableTableForWriting(const std::string& tablePath) {
+    const std::size_t slash = tablePath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : tablePath.substr(0, slash);
+    const std::string name = slash == std::string::npos ? tablePath : tablePath.substr(slash + 1);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) return FileHandle();
+    const int fd = ::openat(dir, name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const int error = errno;
+    ::close(dir);
+    errno = error;
+    FileHandle file(fd);
+    struct stat st {};
+    if (file.IsOpen() && (::fstat(file.Descriptor(), &st) != 0 || !S_ISREG(st.st_mode))) {
+        errno = EINVAL;
+        return FileHandle();
     }
-    parsed.Valid = true;
-    return parsed;
+    return file;
 }
 
-std::vector<std::uint8_t> Serialise(const std::vector<Record>& records, std::uint32_t flags,
-                                    std::int64_t containerLength, Identity container,
-                                    Identity table) {
+FileHandle OpenContainerForWriting(const std::string& containerPath) {
+    FileHandle file(::open(containerPath.c_str(), O_RDWR | O_CLOEXEC));
+    struct stat st {};
+    if (file.IsOpen() && (::fstat(file.Descriptor(), &st) != 0 || !S_ISREG(st.st_mode))) {
+        errno = EINVAL;
+        return FileHandle();
+    }
+    return file;
+}
+
+std::int64_t SizeOf(const FileHandle& file) {
+    return file.IsOpen() ? file.Size() : 0;
+}
+
+std::vector<std::uint8_t> Serialise(const JournalContents& contents) {
+    std::size_t total = HeaderSize;
+    for (const JournalRecord& record : contents.Records)
+        total += RecordHeadSize + record.Old.size() + RecordTailSize;
     std::vector<std::uint8_t> out(HeaderSize, 0);
+    out.reserve(total);
     std::memcpy(out.data(), Magic, 8);
-    StoreLE32(out.data() + 8, std::uint32_t(records.size()));
-    StoreLE32(out.data() + 12, flags);
-    StoreLE64(out.data() + 16, std::uint64_t(containerLength));
-    StoreLE64(out.data() + 24, container.Device);
-    StoreLE64(out.data() + 32, container.Inode);
-    StoreLE64(out.data() + 40, table.Device);
-    StoreLE64(out.data() + 48, table.Inode);
-    StoreLE32(out.data() + 56, Crc32(out.data(), 56));
-    for (const Record& record : records) {
+    StoreLE32(out.data() + 8, std::uint32_t(contents.Records.size()));
+    StoreLE32(out.data() + 12, contents.TableExisted ? TableExisted : 0);
+    StoreLE64(out.data() + 16, std::uint64_t(contents.ContainerLength));
+    StoreLE64(out.data() + 24, std::uint64_t(contents.ContainerLengthAfter));
+    StoreLE64(out.data() + 32, contents.ContainerInode);
+    StoreLE64(out.data() + 40, contents.TableInode);
+    StoreLE64(out.data() + 48, std::uint64_t(contents.TableLength));
+    StoreLE32(out.data() + HeaderCrcAt, Crc32(out.data(), HeaderCrcAt));
+    for (const JournalRecord& record : contents.Records) {
         const std::size_t at = out.size();
         out.resize(at + RecordHeadSize + record.Old.size() + RecordTailSize, 0);
         std::uint8_t* head = out.data() + at;
         head[0] = std::uint8_t(record.Target);
         StoreLE32(head + 4, std::uint32_t(record.Old.size()));
         StoreLE64(head + 8, std::uint64_t(record.Position));
+        StoreLE64(head + 16, record.NewDigest);
         if (!record.Old.empty())
             std::memcpy(head + RecordHeadSize, record.Old.data(), record.Old.size());
         const std::size_t recordSize = RecordHeadSize + record.Old.size();
@@ -128,21 +129,30 @@ std::vector<std::uint8_t> Serialise(const std::vector<Record>& records, std::uin
     return out;
 }
 
-enum class ReadOutcome { Missing, Read, Failed };
+enum class ReadOutcome { Missing, Read, NotJournal, Failed };
 
-ReadOutcome ReadJournal(const std::string& path, std::vector<std::uint8_t>& bytes, int& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+// Reads the journal without blocking (a FIFO planted in its place is no journal) and without
+// trusting its size: a file larger than the game's files could make it is no journal either.
+ReadOutcome ReadJournal(const std::string& path, std::int64_t sizeLimit,
+                        std::vector<std::uint8_t>& bytes, int& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
-        return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
+        if (errno == ENOENT) return ReadOutcome::Missing;
+        return errno == ELOOP ? ReadOutcome::NotJournal : ReadOutcome::Failed;
     }
     FileHandle file(fd);
-    const std::int64_t size = file.Size();
-    if (size < 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
         error = errno;
         return ReadOutcome::Failed;
     }
-    bytes.resize(std::size_t(size));
+    if (!S_ISREG(st.st_mode) || st.st_size < std::int64_t(HeaderSize) || st.st_size > sizeLimit)
+        return ReadOutcome::NotJournal;
+    char magic[8];
+    if (!file.ReadAt(0, magic, 8) || std::memcmp(magic, Magic, 8) != 0)
+        return ReadOutcome::NotJournal;
+    bytes.resize(std::size_t(st.st_size));
     bytes.resize(file.ReadUpTo(0, bytes.data(), bytes.size()));
     return ReadOutcome::Read;
 }
@@ -154,13 +164,56 @@ bool RemoveJournal(const std::string& gameDir) {
     return bool(SyncFolder(gameDir));
 }
 
-// Writes the old bytes back, newest record first, and cuts off what was appended.
-bool WriteBack(const std::vector<Record>& records, std::int64_t containerLength,
-               const FileHandle& container, const FileHandle& table) {
-    for (auto record = records.rbegin(); record != records.rend(); ++record) {
-        const FileHandle& file = record->Target == ChangeTarget::Container ? container : table;
+// The files a journal is checked against and written back into.
+struct JournalFiles {
+    FileHandle Container, Table;
+    std::int64_t ContainerSize = -1, TableSize = 0;
+};
+
+std::int64_t JournalSizeLimit(std::int64_t containerSize, std::int64_t tableSize) {
+    // Each record costs its head and check; a range is at least one byte.
+    const std::int64_t bytes = std::max<std::int64_t>(containerSize, 0) + tableSize;
+    return std::int64_t(HeaderSize) + bytes * (1 + std::int64_t(RecordHeadSize + RecordTailSize)) +
+           JournalSlack;
+}
+
+enum class Fit { Applies, Stale, Mismatch };
+
+// Whether the journal describes these files: the same container (its inode, a length between
+// the one before the change and the one after it) and every recorded range holding either the
+// bytes the change wrote there or the old ones. Only then may the old bytes go back.
+Fit Fits(const JournalContents& journal, const JournalFiles& files, bool sameTable,
+         std::vector<bool>& rangeChanged) {
+    if (InodeOf(files.Container.Descriptor()) != journal.ContainerInode) return Fit::Stale;
+    const std::int64_t low = std::min(journal.ContainerLength, journal.ContainerLengthAfter);
+    const std::int64_t high = std::max(journal.ContainerLength, journal.ContainerLengthAfter);
+    if (files.ContainerSize < low || files.ContainerSize > high) return Fit::Mismatch;
+    rangeChanged.assign(journal.Records.size(), false);
+    std::vector<std::uint8_t> now;
+    for (std::size_t i = 0; i < journal.Records.size(); ++i) {
+        const JournalRecord& record = journal.Records[i];
+        const bool container = record.Target == ChangeTarget::Container;
+        if (!container && !sameTable) continue;
+        const FileHandle& file = container ? files.Container : files.Table;
+        now.resize(record.Old.size());
+        if (!file.ReadAt(record.Position, now.data(), now.size())) return Fit::Mismatch;
+        if (now == record.Old) continue;
+        if (Digest(now.data(), now.size()) != record.NewDigest) return Fit::Mismatch;
+        rangeChanged[i] = true;
+    }
+    return Fit::Applies;
+}
+
+// Writes the old bytes back where the change had written, newest record first, and cuts off
+// what was appended.
+bool WriteBack(const std::vector<JournalRecord>& records, const std::vector<bool>& rangeChanged,
+               std::int64_t containerLength, const FileHandle& container, const FileHandle& table) {
+    for (std::size_t i = records.size(); i-- > 0;) {
+        const JournalRecord& record = records[i];
+        if (!rangeChanged[i]) continue;
+        const FileHandle& file = record.Target == ChangeTarget::Container ? container : table;
         Changing();
-        if (!file.WriteAt(record->Position, record->Old.data(), record->Old.size())) return false;
+        if (!file.WriteAt(record.Position, record.Old.data(), record.Old.size())) return false;
     }
     const std::int64_t size = container.Size();
     if (size < 0) return false;
@@ -174,6 +227,51 @@ bool WriteBack(const std::vector<Record>& records, std::int64_t containerLength,
 
 } // namespace
 
+std::optional<JournalContents> ParseJournal(const std::uint8_t* data, std::size_t size) {
+    if (size < HeaderSize || std::memcmp(data, Magic, 8) != 0 ||
+        Crc32(data, HeaderCrcAt) != LoadLE32(data + HeaderCrcAt))
+        return std::nullopt;
+    JournalContents journal;
+    const std::uint32_t count = LoadLE32(data + 8);
+    journal.TableExisted = (LoadLE32(data + 12) & TableExisted) != 0;
+    journal.ContainerLength = std::int64_t(LoadLE64(data + 16));
+    journal.ContainerLengthAfter = std::int64_t(LoadLE64(data + 24));
+    journal.ContainerInode = LoadLE64(data + 32);
+    journal.TableInode = LoadLE64(data + 40);
+    journal.TableLength = std::int64_t(LoadLE64(data + 48));
+    if (journal.ContainerLength < 0 || journal.ContainerLengthAfter < 0 || journal.TableLength < 0)
+        return std::nullopt;
+    // Each record needs at least its head and check, so the count cannot exceed what the
+    // bytes hold; nothing is reserved before that is known.
+    if (std::uint64_t(count) > (size - HeaderSize) / (RecordHeadSize + RecordTailSize))
+        return std::nullopt;
+    journal.Records.reserve(count);
+    std::size_t at = HeaderSize;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (size - at < RecordHeadSize + RecordTailSize) return std::nullopt;
+        const std::uint8_t* head = data + at;
+        const std::uint8_t target = head[0];
+        const std::size_t length = LoadLE32(head + 4);
+        const std::uint64_t position = LoadLE64(head + 8);
+        if (target > 1 || head[1] != 0 || head[2] != 0 || head[3] != 0 ||
+            size - at - RecordHeadSize - RecordTailSize < length)
+            return std::nullopt;
+        // A range lies inside the file as it was before the change: what lies beyond was
+        // appended by the change and is cut off, never written back.
+        const std::int64_t limit = target == 0 ? journal.ContainerLength : journal.TableLength;
+        if (position > std::uint64_t(limit) || length > std::uint64_t(limit) - position)
+            return std::nullopt;
+        const std::size_t recordSize = RecordHeadSize + length;
+        if (Crc32(head, recordSize) != LoadLE32(head + recordSize)) return std::nullopt;
+        journal.Records.push_back(
+            {ChangeTarget(target), std::int64_t(position), LoadLE64(head + 16),
+             std::vector<std::uint8_t>(head + RecordHeadSize, head + recordSize)});
+        at += recordSize + RecordTailSize;
+    }
+    if (at != size) return std::nullopt;
+    return journal;
+}
+
 void SetFileChangeHook(FileChangeHook hook) {
     changeHook = hook;
 }
@@ -184,86 +282,174 @@ std::string JournalPath(const std::string& gameDir) {
     return folder + JournalFileName;
 }
 
-JournalInspection InspectJournal(const std::string& gameDir) {
-    JournalInspection inspection;
+namespace {
+
+struct Examined {
+    JournalState State = JournalState::None;
+    JournalContents Journal;
+    JournalFiles Files;
+    bool SameTable = false;
+    std::vector<bool> RangeChanged;
+    int ErrorNumber = 0;
+};
+
+// Reads the journal of the folder and sets it against the files, opened for reading or, to roll
+// back, for writing.
+Examined Examine(const std::string& gameDir, bool forWriting) {
+    Examined examined;
+    // Most openings find no journal: they open nothing else.
+    struct stat journalStatus {};
+    if (::lstat(JournalPath(gameDir).c_str(), &journalStatus) != 0 && errno == ENOENT)
+        return examined;
+    const auto failed = [&](JournalState state) {
+        examined.State = state;
+        examined.ErrorNumber = errno;
+        return std::move(examined);
+    };
+    const std::string containerPath = ContainerPath(gameDir);
+    examined.Files.Container =
+        forWriting ? OpenContainerForWriting(containerPath) : FileHandle(containerPath, ModeRead);
+    const bool containerMissing = !examined.Files.Container.IsOpen() && errno == ENOENT;
+    const int containerError = errno;
+    examined.Files.ContainerSize = SizeOf(examined.Files.Container);
+    const std::string tablePath = EnableTablePath(gameDir);
+    examined.Files.Table =
+        forWriting ? OpenEnableTableForWriting(tablePath) : FileHandle(tablePath, ModeRead);
+    examined.Files.TableSize = SizeOf(examined.Files.Table);
+    if (examined.Files.ContainerSize < 0 || examined.Files.TableSize < 0)
+        return failed(JournalState::Unreadable);
+
     std::vector<std::uint8_t> bytes;
-    int error = 0;
-    switch (ReadJournal(JournalPath(gameDir), bytes, error)) {
+    const std::int64_t limit =
+        JournalSizeLimit(examined.Files.ContainerSize, examined.Files.TableSize);
+    switch (ReadJournal(JournalPath(gameDir), limit, bytes, examined.ErrorNumber)) {
     case ReadOutcome::Missing:
-        return inspection;
+        return examined;
     case ReadOutcome::Failed:
-        inspection.State = JournalState::Unreadable;
-        return inspection;
+        examined.State = JournalState::Unreadable;
+        return examined;
+    case ReadOutcome::NotJournal:
+        examined.State = JournalState::Torn;
+        return examined;
     case ReadOutcome::Read:
         break;
     }
-    const ParsedJournal parsed = Parse(bytes);
-    if (!parsed.Valid) {
-        inspection.State = JournalState::Torn;
-        return inspection;
+    std::optional<JournalContents> journal = ParseJournal(bytes.data(), bytes.size());
+    if (!journal) {
+        examined.State = JournalState::Torn;
+        return examined;
     }
-    FileHandle container(ContainerPath(gameDir), ModeRead);
-    if (!container.IsOpen() || IdentityOf(container.Descriptor()) != parsed.Container) {
-        inspection.State = JournalState::Stale;
-        return inspection;
+    examined.Journal = std::move(*journal);
+    if (containerMissing) {
+        examined.State = JournalState::Stale;
+        return examined;
     }
-    inspection.State = JournalState::Pending;
-    inspection.Ranges = parsed.Records.size();
-    for (const Record& record : parsed.Records)
-        inspection.Bytes += std::int64_t(record.Old.size());
+    if (!examined.Files.Container.IsOpen()) {
+        errno = containerError;
+        return failed(JournalState::Unreadable);
+    }
+    // The enable table's old bytes go back only into the table they came from: one that was
+    // removed or replaced since is left as it is, and the container is rolled back all the same.
+    examined.SameTable = examined.Journal.TableExisted && examined.Files.Table.IsOpen() &&
+                         InodeOf(examined.Files.Table.Descriptor()) == examined.Journal.TableInode;
+    switch (Fits(examined.Journal, examined.Files, examined.SameTable, examined.RangeChanged)) {
+    case Fit::Stale:
+        examined.State = JournalState::Stale;
+        break;
+    case Fit::Mismatch:
+        examined.State = JournalState::Mismatch;
+        break;
+    case Fit::Applies:
+        examined.State = JournalState::Pending;
+        break;
+    }
+    return examined;
+}
+
+} // namespace
+
+JournalInspection InspectJournal(const std::string& gameDir) {
+    const Examined examined = Examine(gameDir, false);
+    JournalInspection inspection;
+    inspection.State = examined.State;
+    inspection.ErrorNumber = examined.ErrorNumber;
+    if (examined.State != JournalState::Pending) return inspection;
+    for (std::size_t i = 0; i < examined.Journal.Records.size(); ++i) {
+        if (!examined.RangeChanged[i]) continue;
+        ++inspection.Ranges;
+        inspection.Bytes += std::int64_t(examined.Journal.Records[i].Old.size());
+    }
+    inspection.CutBytes =
+        std::max<std::int64_t>(examined.Files.ContainerSize - examined.Journal.ContainerLength, 0);
     return inspection;
 }
 
 RecoveryResult RollBackInterruptedChange(const std::string& gameDir) {
     RecoveryResult result;
-    std::vector<std::uint8_t> bytes;
-    int error = 0;
-    switch (ReadJournal(JournalPath(gameDir), bytes, error)) {
-    case ReadOutcome::Missing:
-        return result;
-    case ReadOutcome::Failed:
-        result.Outcome = RecoveryOutcome::Failed;
-        result.ErrorNumber = error;
-        return result;
-    case ReadOutcome::Read:
-        break;
-    }
+    Examined examined = Examine(gameDir, true);
     const auto removed = [&](RecoveryOutcome outcome) {
         result.Outcome = RemoveJournal(gameDir) ? outcome : RecoveryOutcome::Failed;
         if (result.Outcome == RecoveryOutcome::Failed) result.ErrorNumber = errno;
         return result;
     };
-    const ParsedJournal parsed = Parse(bytes);
-    if (!parsed.Valid) return removed(RecoveryOutcome::TornRemoved);
-
-    FileHandle container(ContainerPath(gameDir), ModeReadWrite);
-    if (!container.IsOpen() && errno != ENOENT) {
-        result.Outcome = RecoveryOutcome::Failed;
-        result.ErrorNumber = errno;
+    switch (examined.State) {
+    case JournalState::None:
         return result;
-    }
-    if (!container.IsOpen() || IdentityOf(container.Descriptor()) != parsed.Container)
+    case JournalState::Torn:
+        return removed(RecoveryOutcome::TornRemoved);
+    case JournalState::Stale:
         return removed(RecoveryOutcome::StaleRemoved);
-    // The enable table's old bytes go back only into the table they came from: one that was
-    // removed or replaced since is left as it is, and the container is rolled back all the same.
-    std::vector<Record> records;
-    FileHandle table(EnableTablePath(gameDir), ModeReadWrite);
-    const bool sameTable = table.IsOpen() && IdentityOf(table.Descriptor()) == parsed.Table;
-    if (!sameTable) table = FileHandle();
-    for (const Record& record : parsed.Records)
-        if (record.Target == ChangeTarget::Container || sameTable) records.push_back(record);
-    if (!WriteBack(records, parsed.ContainerLength, container, table)) {
+    case JournalState::Mismatch:
+        // The files changed since in a way the journal cannot account for: writing its old
+        // bytes back would damage them. It stays, and every opening reports it.
+        result.Outcome = RecoveryOutcome::Mismatch;
+        return result;
+    case JournalState::Unreadable:
+        result.Outcome = RecoveryOutcome::Failed;
+        result.ErrorNumber = examined.ErrorNumber;
+        return result;
+    case JournalState::Pending:
+        break;
+    }
+    const FileHandle noTable;
+    if (!WriteBack(examined.Journal.Records, examined.RangeChanged,
+                   examined.Journal.ContainerLength, examined.Files.Container,
+                   examined.SameTable ? examined.Files.Table : noTable)) {
         result.Outcome = RecoveryOutcome::Failed;
         result.ErrorNumber = errno;
         return result;
     }
-    result.Ranges = records.size();
+    result.Ranges =
+        std::size_t(std::count(examined.RangeChanged.begin(), examined.RangeChanged.end(), true));
     return removed(RecoveryOutcome::RolledBack);
 }
 
 ChangeResult LockFailureOf(const WriteLock& lock) {
     return {lock.Error() == LockError::Busy ? ChangeError::Busy : ChangeError::LockFailed,
             lock.ErrorNumber(), lock.LockPath()};
+}
+
+ReadingRecovery RollBackBeforeReading(const std::string& gameDir, std::chrono::milliseconds wait) {
+    ReadingRecovery reading;
+    std::string folder = gameDir;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    // Reads write nothing unless a change was interrupted: a journal cut short or left by an
+    // earlier file leaves the files as they were, and waits for the next change to remove it.
+    const JournalState state = InspectJournal(folder).State;
+    if (state == JournalState::None || state == JournalState::Torn || state == JournalState::Stale)
+        return reading;
+    const WriteLock lock = WriteLock::Acquire(folder, wait);
+    if (!lock.Held()) {
+        reading.Failure = LockFailureOf(lock);
+        return reading;
+    }
+    reading.Recovery = RollBackInterruptedChange(folder);
+    if (reading.Recovery.Outcome == RecoveryOutcome::Mismatch)
+        reading.Failure = {ChangeError::JournalMismatch, 0, JournalPath(folder)};
+    else if (!reading.Recovery.Ok())
+        reading.Failure = {ChangeError::RecoveryFailed, reading.Recovery.ErrorNumber,
+                           JournalPath(folder)};
+    return reading;
 }
 
 GameChange GameChange::Open(const std::string& gameDir, std::chrono::milliseconds wait) {
@@ -276,6 +462,10 @@ GameChange GameChange::Open(const std::string& gameDir, std::chrono::millisecond
         return change;
     }
     change.recovery_ = RollBackInterruptedChange(change.gameDir_);
+    if (change.recovery_.Outcome == RecoveryOutcome::Mismatch) {
+        change.status_ = {ChangeError::JournalMismatch, 0, JournalPath(change.gameDir_)};
+        return change;
+    }
     if (!change.recovery_.Ok()) {
         change.status_ = {ChangeError::RecoveryFailed, change.recovery_.ErrorNumber,
                           JournalPath(change.gameDir_)};
@@ -283,14 +473,14 @@ GameChange GameChange::Open(const std::string& gameDir, std::chrono::millisecond
     }
     change.containerPath_ = ::visagist::ContainerPath(change.gameDir_);
     change.tablePath_ = ::visagist::EnableTablePath(change.gameDir_);
-    change.container_ = FileHandle(change.containerPath_, ModeReadWrite);
+    change.container_ = OpenContainerForWriting(change.containerPath_);
     change.containerSize_ = change.container_.Size();
     if (!change.container_.IsOpen() || change.containerSize_ < 0) {
         change.status_ = {ChangeError::CannotOpen, errno, change.containerPath_};
         return change;
     }
     if (FileExists(change.tablePath_)) {
-        change.table_ = FileHandle(change.tablePath_, ModeReadWrite);
+        change.table_ = OpenEnableTableForWriting(change.tablePath_);
         change.tableSize_ = change.table_.Size();
         if (!change.table_.IsOpen() || change.tableSize_ < 0) {
             change.status_ = {ChangeError::CannotOpen, errno, change.tablePath_};
@@ -359,6 +549,44 @@ ChangeResult GameChange::CommitIfLarge(std::size_t groupBytes) {
     return Commit();
 }
 
+std::vector<GameChange::MergedWrite> GameChange::MergedWrites() const {
+    // Queued writes that overlap or touch are joined into one range holding what the last of
+    // them leaves there, so that each range is written by one call and holds, after a kill,
+    // either its old bytes or its new ones.
+    std::vector<std::size_t> order(writes_.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const QueuedWrite &x = writes_[a], &y = writes_[b];
+        return std::pair(x.Target, x.Position) < std::pair(y.Target, y.Position);
+    });
+    std::vector<MergedWrite> merged;
+    std::vector<std::vector<std::size_t>> members;
+    for (const std::size_t index : order) {
+        const QueuedWrite& write = writes_[index];
+        const std::int64_t end = write.Position + std::int64_t(write.Bytes.size());
+        if (!merged.empty() && merged.back().Target == write.Target &&
+            write.Position <= merged.back().End) {
+            merged.back().End = std::max(merged.back().End, end);
+            members.back().push_back(index);
+        } else {
+            merged.push_back({write.Target, write.Position, end, {}});
+            members.push_back({index});
+        }
+    }
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+        MergedWrite& range = merged[i];
+        range.Bytes.resize(std::size_t(range.End - range.Position));
+        std::sort(members[i].begin(), members[i].end()); // in the order they were queued
+        for (const std::size_t index : members[i]) {
+            const QueuedWrite& write = writes_[index];
+            if (!write.Bytes.empty())
+                std::memcpy(range.Bytes.data() + (write.Position - range.Position),
+                            write.Bytes.data(), write.Bytes.size());
+        }
+    }
+    return merged;
+}
+
 ChangeResult GameChange::Commit() {
     if (!Ok()) return status_;
     if (writes_.empty()) return {};
@@ -368,33 +596,43 @@ ChangeResult GameChange::Commit() {
         Discard();
         return result;
     };
+    const auto pathOf = [&](ChangeTarget target) -> const std::string& {
+        return target == ChangeTarget::Container ? containerPath_ : tablePath_;
+    };
 
-    // The old bytes of every range inside the files as they are now; appended bytes need no
-    // saving, the rollback cuts the container back to its length.
-    std::vector<Record> records;
-    bool tableWritten = false;
     for (const QueuedWrite& write : writes_) {
-        const FileHandle& file = File(write.Target);
-        const std::string& path =
-            write.Target == ChangeTarget::Container ? containerPath_ : tablePath_;
-        if (write.Target == ChangeTarget::EnableTable) tableWritten = true;
-        if (write.Position < 0 || !file.IsOpen()) {
+        if (write.Position < 0 || !File(write.Target).IsOpen()) {
             errno = EINVAL;
-            return fail(ChangeError::WriteFailed, path);
+            return fail(ChangeError::WriteFailed, pathOf(write.Target));
         }
-        const std::int64_t onDisk =
-            write.Target == ChangeTarget::Container ? containerSize_ : tableSize_;
-        const std::int64_t saved = std::clamp<std::int64_t>(
-            std::min(onDisk, write.Position + std::int64_t(write.Bytes.size())) - write.Position, 0,
-            std::int64_t(write.Bytes.size()));
-        Record record{write.Target, write.Position, std::vector<std::uint8_t>(std::size_t(saved))};
-        if (saved > 0 && !file.ReadAt(write.Position, record.Old.data(), record.Old.size()))
-            return fail(ChangeError::JournalFailed, path);
-        if (saved > 0) records.push_back(std::move(record));
     }
-    const std::vector<std::uint8_t> journal =
-        Serialise(records, table_.IsOpen() ? TableExisted : 0, containerSize_,
-                  IdentityOf(container_.Descriptor()), IdentityOf(table_.Descriptor()));
+    const std::vector<MergedWrite> ranges = MergedWrites();
+
+    // The old bytes of every range inside the files as they are now, with a digest of what the
+    // change writes there; appended bytes need no saving, the rollback cuts the container back
+    // to its length.
+    JournalContents journal;
+    journal.TableExisted = table_.IsOpen();
+    journal.ContainerLength = containerSize_;
+    journal.ContainerLengthAfter = Length(ChangeTarget::Container);
+    journal.ContainerInode = InodeOf(container_.Descriptor());
+    journal.TableInode = InodeOf(table_.Descriptor());
+    journal.TableLength = tableSize_;
+    bool tableWritten = false;
+    for (const MergedWrite& range : ranges) {
+        if (range.Target == ChangeTarget::EnableTable) tableWritten = true;
+        const std::int64_t onDisk =
+            range.Target == ChangeTarget::Container ? containerSize_ : tableSize_;
+        const std::int64_t saved = std::min(onDisk, range.End) - range.Position;
+        if (saved <= 0) continue;
+        JournalRecord record{range.Target, range.Position,
+                             Digest(range.Bytes.data(), std::size_t(saved)),
+                             std::vector<std::uint8_t>(std::size_t(saved))};
+        if (!File(range.Target).ReadAt(range.Position, record.Old.data(), record.Old.size()))
+            return fail(ChangeError::JournalFailed, pathOf(range.Target));
+        journal.Records.push_back(std::move(record));
+    }
+    const std::vector<std::uint8_t> bytes = Serialise(journal);
 
     {
         Changing();
@@ -403,7 +641,7 @@ ChangeResult GameChange::Commit() {
         if (fd < 0) return fail(ChangeError::JournalFailed, journalPath);
         FileHandle file(fd);
         Changing();
-        bool written = file.WriteAt(0, journal.data(), journal.size());
+        bool written = file.WriteAt(0, bytes.data(), bytes.size());
         written = written && Sync(file);
         Changing();
         written = written && file.Close() && bool(SyncFolder(gameDir_));
@@ -419,16 +657,17 @@ ChangeResult GameChange::Commit() {
     // that fails, the journal stays and the next opening of the folder rolls back.
     const auto rollBack = [&](ChangeError error, const std::string& path) {
         const int cause = errno;
-        if (WriteBack(records, containerSize_, container_, table_)) RemoveJournal(gameDir_);
+        const std::vector<bool> everyRange(journal.Records.size(), true);
+        if (WriteBack(journal.Records, everyRange, containerSize_, container_, table_))
+            RemoveJournal(gameDir_);
         containerSize_ = std::max<std::int64_t>(container_.Size(), 0);
         errno = cause;
         return fail(error, path);
     };
-    for (const QueuedWrite& write : writes_) {
+    for (const MergedWrite& range : ranges) {
         Changing();
-        if (!File(write.Target).WriteAt(write.Position, write.Bytes.data(), write.Bytes.size()))
-            return rollBack(ChangeError::WriteFailed,
-                            write.Target == ChangeTarget::Container ? containerPath_ : tablePath_);
+        if (!File(range.Target).WriteAt(range.Position, range.Bytes.data(), range.Bytes.size()))
+            return rollBack(ChangeError::WriteFailed, pathOf(range.Target));
     }
     if (!Sync(container_)) return rollBack(ChangeError::SyncFailed, containerPath_);
     if (tableWritten && !Sync(table_)) return rollBack(ChangeError::SyncFailed, tablePath_);

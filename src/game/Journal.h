@@ -1,9 +1,9 @@
 // All-or-nothing changes to the game's files. A change queues its writes to the container and
 // the enable table; committing saves the old bytes of every range about to be written to a
 // rollback journal beside the container and syncs it, writes, syncs, and removes the journal.
-// Whoever opens the game folder for the next change finds a journal that is still there and
-// rolls the interrupted change back first, so that after a crash at any point the files hold
-// either the old or the new state.
+// Whoever opens the game folder next, to change it or only to read it, finds a journal that is
+// still there and rolls the interrupted change back first, so that after a crash at any point
+// the files hold, and every reader sees, either the old or the new state.
 #pragma once
 
 #include "game/FileHandle.h"
@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ enum class RecoveryOutcome {
     RolledBack,   // an interrupted change was undone; the files hold the state before it
     TornRemoved,  // the journal itself was cut short, so the files were never touched
     StaleRemoved, // the journal belongs to an earlier container file that was replaced since
+    Mismatch,     // the files hold bytes the journal cannot account for: nothing was written,
+                  // the journal stays
     Failed,       // the journal could not be read or applied; it stays for the next attempt
 };
 
@@ -39,17 +42,46 @@ struct [[nodiscard]] RecoveryResult {
     RecoveryOutcome Outcome = RecoveryOutcome::NoJournal;
     std::size_t Ranges = 0; // ranges written back
     int ErrorNumber = 0;    // errno of a Failed
-    bool Ok() const { return Outcome != RecoveryOutcome::Failed; }
+    bool Ok() const {
+        return Outcome != RecoveryOutcome::Failed && Outcome != RecoveryOutcome::Mismatch;
+    }
     bool Changed() const { return Outcome != RecoveryOutcome::NoJournal; }
 };
 
-enum class JournalState { None, Pending, Torn, Stale, Unreadable };
+enum class JournalState {
+    None,
+    Pending,    // an interrupted change: the rollback would restore the ranges below
+    Torn,       // cut short, damaged or no journal at all: the files were never touched
+    Stale,      // written for a container file that has been replaced since
+    Mismatch,   // the container holds bytes in a recorded range that are neither the old ones
+                // nor the ones the change wrote, or has a length the change never gave it
+    Unreadable, // the journal or the files cannot be read
+};
 
 struct JournalInspection {
     JournalState State = JournalState::None;
-    std::size_t Ranges = 0;
-    std::int64_t Bytes = 0; // saved bytes
+    std::size_t Ranges = 0;    // ranges the rollback would write back
+    std::int64_t Bytes = 0;    // their bytes
+    std::int64_t CutBytes = 0; // appended bytes the rollback would cut off the container
+    int ErrorNumber = 0;       // errno of an Unreadable
 };
+
+// A journal as read from its bytes. Ranges lie inside the files as they were before the change.
+struct JournalRecord {
+    ChangeTarget Target = ChangeTarget::Container;
+    std::int64_t Position = 0;
+    std::uint64_t NewDigest = 0; // of the bytes the change writes over the old ones
+    std::vector<std::uint8_t> Old;
+};
+struct JournalContents {
+    bool TableExisted = false;
+    std::int64_t ContainerLength = 0, ContainerLengthAfter = 0, TableLength = 0;
+    std::uint64_t ContainerInode = 0, TableInode = 0;
+    std::vector<JournalRecord> Records;
+};
+// Nothing when the bytes are not one whole journal: a wrong magic, a failed check, a record
+// beyond the recorded lengths of the files, bytes left over.
+std::optional<JournalContents> ParseJournal(const std::uint8_t* data, std::size_t size);
 
 // What the journal of the folder holds, without changing anything (for the check).
 JournalInspection InspectJournal(const std::string& gameDir);
@@ -59,13 +91,14 @@ RecoveryResult RollBackInterruptedChange(const std::string& gameDir);
 
 enum class ChangeError {
     None,
-    Busy,           // another Visagist holds the folder's write lock
-    LockFailed,     // the lock file cannot be created
-    RecoveryFailed, // an interrupted change could not be rolled back
-    CannotOpen,     // the container (or the existing enable table) cannot be opened
-    JournalFailed,  // the journal cannot be written: nothing was changed
-    WriteFailed,    // a write failed: the change was rolled back (or will be, by the next opening)
-    SyncFailed,     // the files could not be flushed: rolled back as for WriteFailed
+    Busy,            // another Visagist holds the folder's write lock
+    LockFailed,      // the lock file cannot be created
+    RecoveryFailed,  // an interrupted change could not be rolled back
+    JournalMismatch, // the journal does not fit the files: nothing was rolled back or changed
+    CannotOpen,      // the container (or the existing enable table) cannot be opened
+    JournalFailed,   // the journal cannot be written: nothing was changed
+    WriteFailed,     // a write failed: the change was rolled back (or will be, by the next opening)
+    SyncFailed,      // the files could not be flushed: rolled back as for WriteFailed
 };
 
 struct [[nodiscard]] ChangeResult {
@@ -77,6 +110,18 @@ struct [[nodiscard]] ChangeResult {
 
 // Why a write lock could not be taken, as a change's failure (Busy or LockFailed, the lock file).
 ChangeResult LockFailureOf(const WriteLock& lock);
+// For everything that only reads a game folder: a journal of an interrupted change is rolled
+// back under the write lock first, so that no reader sees half a change. Nothing is written when
+// there is none. When the rollback cannot be done (a read-only folder, another writer, a journal
+// that does not fit), Failure says why and the files hold a half-done change.
+struct [[nodiscard]] ReadingRecovery {
+    RecoveryResult Recovery;
+    ChangeResult Failure;
+    bool RolledBack() const { return Recovery.Outcome == RecoveryOutcome::RolledBack; }
+    bool HalfDone() const { return !Failure.Ok(); }
+};
+ReadingRecovery RollBackBeforeReading(const std::string& gameDir,
+                                      std::chrono::milliseconds wait = DefaultLockWait);
 
 // One change, or a batch of changes committed in groups, under the folder's write lock.
 class GameChange {
@@ -130,6 +175,12 @@ private:
         std::int64_t Position;
         std::vector<std::uint8_t> Bytes;
     };
+    struct MergedWrite {
+        ChangeTarget Target;
+        std::int64_t Position, End;
+        std::vector<std::uint8_t> Bytes;
+    };
+    std::vector<MergedWrite> MergedWrites() const;
     GameChange() = default;
     const FileHandle& File(ChangeTarget target) const {
         return target == ChangeTarget::Container ? container_ : table_;

@@ -14,6 +14,7 @@
 #include "game/SideFileTables.h"
 #include "game/TextEncoding.h"
 #include "game/VersionInfo.h"
+#include "game/WriteLock.h"
 
 #include <map>
 #include <optional>
@@ -58,7 +59,8 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
     list.ContainerSize = GetFileSize64(list.ContainerPath);
 
     // One routine, one opening and one read of each file: the container's tables, data.bin's
-    // names and the enable table.
+    // names and the enable table, read as one state under the shared lock.
+    ReadLock readLock = ReadLock::Acquire(list.GameDir);
     FileHandle container(list.ContainerPath, ModeRead);
     const OwnerNameTable names(options.ProgramDir);
     // The enable table is read here; the bits that differ are switched afterwards in one change.
@@ -128,8 +130,8 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
     }
 
     // Switched under the folder's write lock and through the journal, like every other change.
-    // While an interrupted change waits for the user's decision the files are left alone:
-    // opening a change would roll it back unasked.
+    // While an interrupted change could not be rolled back the files are left alone.
+    readLock = ReadLock();
     if (!switches.empty() && InspectJournal(list.GameDir).State != JournalState::Pending) {
         list.EnableChange = SetEntriesEnabled(list.GameDir, switches);
         if (!list.EnableChange.Ok()) list.EnableChangesFailed = true;

@@ -78,6 +78,48 @@ WriteLock WriteLock::Acquire(const std::string& gameDir, std::chrono::millisecon
     return lock;
 }
 
+ReadLock ReadLock::Acquire(const std::string& gameDir, std::chrono::milliseconds wait) {
+    ReadLock lock;
+    const std::string key = RealFolder(gameDir);
+    if (ThreadHolds().count(key) != 0) return lock; // this thread is the writer
+    const std::string path = WriteLockPath(key);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // A writer may be about to make the lock file: make it first, where the folder allows.
+    if (fd < 0 && errno == ENOENT)
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return lock;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    auto pause = std::chrono::milliseconds(2);
+    while (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+            lock.error_ = LockError::Busy;
+            ::close(fd);
+            return lock;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
+    lock.fd_ = fd;
+    return lock;
+}
+
+ReadLock::~ReadLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+ReadLock::ReadLock(ReadLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), error_(other.error_) {}
+
+ReadLock& ReadLock::operator=(ReadLock&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        error_ = other.error_;
+    }
+    return *this;
+}
+
 WriteLock::WriteLock(WriteLock&& other) noexcept
     : key_(std::exchange(other.key_, {})), lockPath_(std::move(other.lockPath_)),
       error_(other.error_), errno_(other.errno_) {}

@@ -1,6 +1,7 @@
 // One writer per game folder: every change to the container, the enable table or the backups
 // holds an exclusive advisory lock on a lock file in the game folder for its whole length.
-// Readers take no lock; they see the old file or the new one.
+// Readers hold it shared while they read an entry's images or a table, so that they never see a
+// commit half-way, as a database's readers do.
 #pragma once
 
 #include <chrono>
@@ -47,6 +48,30 @@ private:
     std::string lockPath_;
     LockError error_ = LockError::None;
     int errno_ = 0;
+};
+
+// Held by a reader for one read (an entry's images, the tables), never for a whole batch, so that
+// a writer waits at most that long. A thread that holds the folder's write lock reads under it.
+// A folder where the lock file can neither be opened nor made (read-only) is read without it: no
+// Visagist can change it then either.
+class ReadLock {
+public:
+    static ReadLock Acquire(const std::string& gameDir,
+                            std::chrono::milliseconds wait = DefaultLockWait);
+
+    ReadLock() = default;
+    ~ReadLock();
+    ReadLock(ReadLock&& other) noexcept;
+    ReadLock& operator=(ReadLock&& other) noexcept;
+    ReadLock(const ReadLock&) = delete;
+    ReadLock& operator=(const ReadLock&) = delete;
+
+    // Busy when a writer kept the lock for the whole wait: the read goes ahead without it.
+    LockError Error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    LockError error_ = LockError::None;
 };
 
 // The lock file of a game folder (gameDir ends with '/').

@@ -20,7 +20,8 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
-    bool ended; // the data ran out before the picture was complete
+    bool ended;        // the data ran out before the picture was complete
+    bool tooManyScans; // a progressive file beyond MaxScans: refused as damaged
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr cinfo) {
@@ -55,9 +56,22 @@ struct JpegInput {
     std::FILE* file;
 };
 
+// A progressive file may hold any number of scans, each a pass over every block of the picture;
+// real files have a few dozen at most, a hostile one thousands of empty ones.
+constexpr int MaxScans = 100;
+
+void LimitScans(j_common_ptr cinfo) {
+    if (cinfo->is_decompressor &&
+        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > MaxScans) {
+        reinterpret_cast<ErrorManager*>(cinfo->err)->tooManyScans = true;
+        ErrorExit(cinfo);
+    }
+}
+
 struct Decoder {
     jpeg_decompress_struct cinfo;
     ErrorManager errors;
+    jpeg_progress_mgr progress;
     bool cmyk;
     bool adobeInverted; // CMYK stored the Adobe way: 255 means no ink
 };
@@ -65,6 +79,7 @@ struct Decoder {
 // The reason of a failure the error manager reported.
 PictureError FailureOf(const Decoder* d) {
     if (d->errors.ended) return PictureError::Truncated;
+    if (d->errors.tooManyScans) return PictureError::NotAPicture;
     switch (d->errors.pub.msg_code) {
     case JERR_NOT_COMPILED:
     case JERR_SOF_UNSUPPORTED:
@@ -87,6 +102,8 @@ PictureError ReadHeader(Decoder* d, const JpegInput* input, std::uint64_t maxPix
     jpeg_decompress_struct* cinfo = &d->cinfo;
     if (setjmp(d->errors.jump)) return FailureOf(d);
     jpeg_create_decompress(cinfo);
+    d->progress.progress_monitor = LimitScans;
+    cinfo->progress = &d->progress;
     if (input->file)
         jpeg_stdio_src(cinfo, input->file);
     else

@@ -140,6 +140,10 @@ PictureResult Decode(Input& input, std::uint64_t maxPixels) {
     png_set_read_fn(png, &input, ReadFn);
     // Sizes are checked against the budget after the header, with the size in the refusal.
     png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
+    // An ancillary chunk (text, profile) may claim up to 2 GiB in a file of a few bytes; none we
+    // keep is larger than this, and the pixels are read in pieces whatever their chunks claim.
+    png_set_chunk_malloc_max(png, std::size_t(8) << 20);
+    png_set_chunk_cache_max(png, 1000);
 
     PictureResult result;
     PngInfo header{};

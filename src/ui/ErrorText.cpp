@@ -184,6 +184,10 @@ QString ChangeFailureText(const ChangeResult& result) {
         return WithReason(QStringLiteral("无法创建锁文件 %1").arg(path), reason);
     case ChangeError::RecoveryFailed:
         return WithReason(QStringLiteral("上次中断的修改无法还原：%1").arg(path), reason);
+    case ChangeError::JournalMismatch:
+        return QStringLiteral("修改记录 %1 与资源文件不符（文件在中断后被改动过），"
+                              "没有撤销也没有作任何改动。请检查资源文件；确认无误后可删除该记录。")
+            .arg(path);
     case ChangeError::CannotOpen:
         return WithReason(QStringLiteral("无法打开 %1").arg(path), reason);
     case ChangeError::JournalFailed:
@@ -197,6 +201,12 @@ QString ChangeFailureText(const ChangeResult& result) {
                QStringLiteral("。修改已撤销。");
     }
     return path;
+}
+
+QString InterruptedChangeText(const ChangeResult& failure) {
+    return QStringLiteral("游戏处于一次中断的修改之中，现在无法撤销（%1）。已以只读方式打开，"
+                          "显示的图像可能不完整。")
+        .arg(ChangeFailureText(failure));
 }
 
 QString EntryFailureText(const EntryChangeResult& result, int entry) {

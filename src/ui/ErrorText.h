@@ -53,6 +53,8 @@ QString RebuildFailureText(const RebuildResult& result, const std::string& conta
 // The game folder's write lock and the journal of a change.
 QString LockFailureText(LockError error, const std::string& lockPath);
 QString ChangeFailureText(const ChangeResult& result);
+// A game whose interrupted change cannot be rolled back (the reason given), opened read-only.
+QString InterruptedChangeText(const ChangeResult& failure);
 // A refused change of one entry (entry is the entry the command was given).
 QString EntryFailureText(const EntryChangeResult& result, int entry);
 // Loading the list could not switch the entries' enable bits: the change failed.

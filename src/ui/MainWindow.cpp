@@ -380,6 +380,12 @@ void MainWindow::enableLoadedMenus() {
     listMenuEnabled_ = true;
 }
 
+void MainWindow::disableChangeMenus() {
+    for (QAction* action : {replaceAction_, restoreAction_, importAllAction_, rebuildAction_,
+                            deleteAction_, swapToAction_, switchOnOffAction_})
+        action->setEnabled(false);
+}
+
 void MainWindow::showListMenu(const QPoint& position) {
     if (!listMenuEnabled_) return;
     // A right click selects the row under the pointer, as the desktop's lists do.

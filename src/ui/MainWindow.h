@@ -155,6 +155,8 @@ private:
     // Reads the program's folder and the stored options; creates Faces/ and Backup/.
     void prepareProgramFolder();
     void enableLoadedMenus();
+    // A game opened read-only: every command that would change its files is switched off.
+    void disableChangeMenus();
     void showListMenu(const QPoint& position);
     void setStatusText(int panel, const QString& text);
     void updateFileHint();
@@ -167,11 +169,13 @@ private:
     void saveEditedNames();
     // No entry on show: empty display images and status panels 1 and 2.
     void clearPreview();
-    // Before the list is read: an interrupted change found in the game folder is offered for
-    // rolling back.
-    void offerRollBack();
+    // Before anything of the game is read: a change a crash interrupted is rolled back, and the
+    // status bar says so. When it cannot be, the game is opened read-only with a warning in
+    // panel 0 (readOnlyGame_). Returns whether there was an interrupted change; openingNote_
+    // then says what was done.
+    bool rollBackInterruptedChange();
     // After loading: the game's files checked; problems are one warning in panel 0, whose
-    // "详情" link shows them all.
+    // "详情" link shows them all, after the note of what the opening did.
     void checkGameFiles();
     void showCheckDetails();
     // Panel 0 shows the hint of what lies under the pointer, unless an outcome is held there.
@@ -228,6 +232,8 @@ private:
     PortraitListModel* listModel_ = nullptr;
     std::array<PortraitView*, SlotCount> displayImages_{}; // by slot
     std::array<QLabel*, 3> statusPanels_{};
+    QString openingNote_; // what opening the game did about an interrupted change
+    bool readOnlyGame_ = false;
     QObject* listDragDrop_ = nullptr; // the list viewport's drag-and-drop filter
 
     // Menus and commands, made from the table in MainWindow.cpp.

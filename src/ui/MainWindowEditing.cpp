@@ -7,6 +7,7 @@
 #include "game/EntryChanges.h"
 #include "game/EntryRules.h"
 #include "game/OwnerNames.h"
+#include "game/PictureSettings.h"
 #include "ui/ErrorText.h"
 #include "ui/ExportDialog.h"
 #include "ui/ImportDialog.h"
@@ -46,7 +47,9 @@ void MainWindow::restoreImages() {
     if (row < 0 || busy_) return;
     const int entry = rowEntry(row);
     if (ReadBuiltInFlag(game_.ProgramDir, entry) != true) return;
-    const RestoreReport report = RestoreEntry(game_.ProgramDir, game_.ContainerPath, entry);
+    const RestoreReport report =
+        RestoreEntry(game_.ProgramDir, game_.ContainerPath, entry,
+                     ReadPictureOptions(game_.IniPath, TgaPreviewWriting::Never).MaxPixels);
     showRow(row);
     tellUnkeptStep(report.History);
 
@@ -178,7 +181,7 @@ void MainWindow::editInMaker() {
 
 void MainWindow::takeGeneratedImages() {
     game_.ImagePending = true;
-    replaceAction_->setEnabled(true);
+    replaceAction_->setEnabled(!readOnlyGame_);
     drawDisplayImages(blendedView());
 }
 

@@ -35,7 +35,7 @@ void MainWindow::showHistory() {
 }
 
 void MainWindow::moveThroughHistory(bool undo, int steps) {
-    if (busy_ || game_.GameDir.empty() || steps < 1) return;
+    if (busy_ || readOnlyGame_ || game_.GameDir.empty() || steps < 1) return;
     // A step of a large import puts back thousands of images: the window shows how far it is.
     HistoryResult result;
     const QString doing = undo ? QStringLiteral("正在撤销") : QStringLiteral("正在重做");
@@ -55,6 +55,8 @@ void MainWindow::moveThroughHistory(bool undo, int steps) {
     if (result.Steps > 0) {
         // The list, the icons and the previews as the files are now, the step's entry chosen.
         loadGame();
+        if (result.Recovery.Outcome == RecoveryOutcome::RolledBack)
+            holdStatusOutcome(QStringLiteral("上次中断的修改已撤销"));
         const int row = result.Step.Entries.empty() ? -1 : game_.RowOfEntry(result.Step.Entries[0]);
         if (row >= 0) {
             selectRow(row);
@@ -79,11 +81,12 @@ void MainWindow::updateHistoryActions() {
                                           [](const StepSummary& step) { return !step.Done; });
     const bool canUndo = firstUndone != listing.Steps.begin();
     const bool canRedo = firstUndone != listing.Steps.end();
-    undoAction_->setEnabled(canUndo && !busy_);
+    // A game opened read-only (an interrupted change that cannot be undone) is not changed.
+    undoAction_->setEnabled(canUndo && !busy_ && !readOnlyGame_);
     undoAction_->setText(
         canUndo ? QStringLiteral("撤销(&U) %1").arg(HistoryStepText(*(firstUndone - 1)))
                 : QStringLiteral("撤销(&U)"));
-    redoAction_->setEnabled(canRedo && !busy_);
+    redoAction_->setEnabled(canRedo && !busy_ && !readOnlyGame_);
     redoAction_->setText(canRedo ? QStringLiteral("重做(&Y) %1").arg(HistoryStepText(*firstUndone))
                                  : QStringLiteral("重做(&Y)"));
 }

@@ -161,6 +161,8 @@ QString CheckFindingText(const CheckFinding& finding) {
             .arg(qint64(finding.Value));
     case CheckProblem::JournalPending:
         return QStringLiteral("有一次未完成的修改等待撤销（%1 处）").arg(qint64(finding.Value));
+    case CheckProblem::JournalMismatch:
+        return QStringLiteral("修改记录与资源文件不符，无法撤销（文件在中断后被改动过）");
     case CheckProblem::JournalTorn:
         return QStringLiteral("有一份不完整的修改记录（下次修改时删除）");
     case CheckProblem::JournalStale:
@@ -196,7 +198,8 @@ void MainWindow::loadGame() {
     // A reload forgets edited names: the user decides first, as when closing.
     saveEditedNames();
     game_.GameDir = gameDir;
-    offerRollBack();
+    openingNote_.clear();
+    rollBackInterruptedChange();
 
     try {
         // Under Wine the game's user data lies in the prefix the game is installed in.
@@ -208,6 +211,7 @@ void MainWindow::loadGame() {
         options.GameDir = game_.GameDir;
         options.ShowAllImages = showAllAction_->isChecked();
         options.AutoEnable = autoEnableAction_->isChecked();
+        options.ApplyEnableChanges = !readOnlyGame_;
 
         // Rows are taken as they are made, so that a load stopped part-way keeps them.
         std::vector<PortraitRow> rows;
@@ -253,6 +257,7 @@ void MainWindow::loadGame() {
     }
 
     enableLoadedMenus();
+    if (readOnlyGame_) disableChangeMenus();
     if (game_.RowCount() > 0) {
         selectRow(0);
         listView_->scrollTo(listModel_->index(0, 0));
@@ -262,42 +267,26 @@ void MainWindow::loadGame() {
     checkGameFiles();
 }
 
-void MainWindow::offerRollBack() {
-    const JournalInspection journal = InspectJournal(game_.GameDir);
-    if (journal.State != JournalState::Pending) return;
-    if (!dialogs_.Ask(this,
-                      QStringLiteral("上次对资源文件的修改没有完成（%1 处数据）。\n"
-                                     "是否撤销这次修改，恢复修改前的文件？")
-                          .arg(qint64(journal.Ranges)),
-                      false))
-        return;
-    // Opening the folder for a change rolls the interrupted one back; nothing is written after.
-    const GameChange change = GameChange::Open(game_.GameDir);
-    if (!change.Ok()) {
-        dialogs_.ShowError(this, ChangeFailureText(change.Status()));
-        return;
-    }
-    const RecoveryResult& recovery = change.Recovery();
-    switch (recovery.Outcome) {
-    case RecoveryOutcome::RolledBack:
-        dialogs_.Inform(
-            this,
-            QStringLiteral("未完成的修改已撤销，恢复了 %1 处数据。").arg(qint64(recovery.Ranges)));
-        break;
-    case RecoveryOutcome::TornRemoved:
-    case RecoveryOutcome::StaleRemoved:
-        dialogs_.Inform(this, QStringLiteral("修改记录不完整或已过时，已删除；资源文件未被改动。"));
-        break;
-    case RecoveryOutcome::NoJournal:
-    case RecoveryOutcome::Failed:
-        break;
-    }
+bool MainWindow::rollBackInterruptedChange() {
+    const ReadingRecovery recovery = RollBackBeforeReading(game_.GameDir);
+    readOnlyGame_ = recovery.HalfDone();
+    if (recovery.HalfDone())
+        openingNote_ = InterruptedChangeText(recovery.Failure);
+    else if (recovery.RolledBack())
+        openingNote_ = QStringLiteral("上次中断的修改已撤销");
+    else
+        return false;
+    return true;
 }
 
 void MainWindow::checkGameFiles() {
     checkDetails_.clear();
+    const QString note = std::exchange(openingNote_, QString());
     const CheckReport report = CheckGameFolder(game_.GameDir, 50);
-    if (report.Clean()) return;
+    if (report.Clean()) {
+        if (!note.isEmpty()) holdStatusOutcome(note);
+        return;
+    }
     QStringList lines;
     for (const CheckFinding& finding : report.Findings)
         lines << CheckFindingText(finding);
@@ -308,7 +297,8 @@ void MainWindow::checkGameFiles() {
                         .arg(QString::fromStdString(game_.ContainerPath), lines.join('\n'));
     connect(statusPanels_[0], &QLabel::linkActivated, this, &MainWindow::showCheckDetails,
             Qt::UniqueConnection);
-    holdStatusOutcome(QStringLiteral("资源文件检查发现 %1 个问题 <a href=\"details\">详情</a>")
+    holdStatusOutcome((note.isEmpty() ? QString() : note + QStringLiteral("；")) +
+                      QStringLiteral("资源文件检查发现 %1 个问题 <a href=\"details\">详情</a>")
                           .arg(qint64(report.FindingCount)));
 }
 

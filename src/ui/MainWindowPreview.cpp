@@ -78,6 +78,11 @@ void MainWindow::showRow(int row) {
                             MsgResult::No) != MsgResult::Yes)
         return;
 
+    // Another program may have been killed in the middle of a change since the last read.
+    if (!readOnlyGame_ && rollBackInterruptedChange()) {
+        holdStatusOutcome(std::exchange(openingNote_, QString()));
+        if (readOnlyGame_) disableChangeMenus();
+    }
     const int entry = rowEntry(row);
     setStatusText(2, KindText(ReadBuiltInFlag(game_.ProgramDir, entry)) +
                          StateText(ReadEnableFlag(game_.GameDir, entry)));
@@ -180,12 +185,13 @@ void MainWindow::prepareListMenu() {
     if (row < 0) return;
     const bool hasImages = !rowIsBlank(row);
     exportMenu_->menuAction()->setEnabled(hasImages);
-    swapToAction_->setEnabled(hasImages);
-    deleteAction_->setEnabled(hasImages);
+    swapToAction_->setEnabled(hasImages && !readOnlyGame_);
+    deleteAction_->setEnabled(hasImages && !readOnlyGame_);
     listEditAction_->setEnabled(true);
     renameAction_->setEnabled(true);
     const std::optional<bool> enabled = ReadEnableFlag(game_.GameDir, rowEntry(row));
     switchOnOffAction_->setVisible(enabled.has_value());
+    switchOnOffAction_->setEnabled(!readOnlyGame_);
     if (enabled == true) {
         switchOnOffAction_->setText(QStringLiteral("不开启(&U)"));
         switchOnOffAction_->setData(0);
@@ -202,7 +208,8 @@ void MainWindow::prepareEditMenu() {
 
 void MainWindow::updateRestoreAction() {
     const int row = selectedRow();
-    restoreAction_->setEnabled(row >= 0 && HasBackup(game_.ProgramDir, rowEntry(row)));
+    restoreAction_->setEnabled(!readOnlyGame_ && row >= 0 &&
+                               HasBackup(game_.ProgramDir, rowEntry(row)));
 }
 
 } // namespace visagist

@@ -48,7 +48,7 @@ bool MainWindow::placePictureFiles(const std::array<std::string, 4>& files) {
     for (PortraitType type : PortraitTypes)
         if (!files[std::size_t(SlotOf(type))].empty())
             game_.WorkingImage(type) = std::move(pictures[std::size_t(SlotOf(type))]);
-    replaceAction_->setEnabled(true);
+    replaceAction_->setEnabled(!readOnlyGame_);
     redrawDisplayImages();
     game_.ImagePending = true;
     return true;

@@ -3,8 +3,11 @@
 // left by an earlier file is recognised and removed without touching the files.
 #include "game/Journal.h"
 
+#include "game/EntryChanges.h"
+
 #include "GameFolder.h"
 #include "support/ContainerWriter.h"
+#include "support/JournalWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace visagist;
@@ -155,7 +159,7 @@ TEST_F(JournalTest, AJournalCutShortOrDamagedIsRemovedAndNothingIsUndone) {
          }},
         {"a saved byte changed",
          [](Bytes b) {
-             b[64 + 16 + 2] ^= 1;
+             b[64 + 24 + 2] ^= 1;
              return b;
          }},
         {"the record count raised",
@@ -252,4 +256,163 @@ TEST(GameChangeOpen, ASecondWriterIsTurnedAwayWhileTheFirstHoldsTheFolder) {
             return GameChange::Open(game.gameDir, std::chrono::milliseconds(20)).Status().Error;
         }).get();
     EXPECT_EQ(second, ChangeError::Busy);
+}
+
+// A journal is only ever applied to the file it was written for, and only over bytes it wrote.
+TEST_F(JournalTest, ACopyOverAKilledChangeIsNeverOverwrittenByTheJournal) {
+    const Bytes journal = JournalOfAnUntouchedChange();
+    // The user copies a saved container over the half-changed one: same inode, other bytes.
+    Bytes otherVersion = oldContainer_;
+    std::fill_n(otherVersion.begin() + std::ptrdiff_t(pixels_), 64, 0x5A);
+    struct Case {
+        const char* what;
+        Bytes copied;
+        RecoveryOutcome outcome;
+    };
+    const Case cases[] = {
+        {"the old file copied back", oldContainer_, RecoveryOutcome::RolledBack},
+        {"another version copied over it", otherVersion, RecoveryOutcome::Mismatch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteOld();
+        fx::WriteFileBytes(game_.containerPath, newContainer_);
+        fx::WriteFileBytes(JournalPath(game_.gameDir), journal);
+        const std::uint64_t inode = fx::InodeOfFile(game_.containerPath);
+        fx::WriteFileBytes(game_.containerPath, c.copied); // written in place, as cp does
+        ASSERT_EQ(fx::InodeOfFile(game_.containerPath), inode);
+
+        EXPECT_EQ(RollBackInterruptedChange(game_.gameDir).Outcome, c.outcome);
+        EXPECT_EQ(game_.Container(), c.copied);
+        if (c.outcome == RecoveryOutcome::Mismatch) {
+            // It stays, is reported, and neither a reader nor a writer goes on as if whole.
+            EXPECT_TRUE(fs::exists(JournalPath(game_.gameDir)));
+            EXPECT_EQ(InspectJournal(game_.gameDir).State, JournalState::Mismatch);
+            EXPECT_TRUE(RollBackBeforeReading(game_.gameDir).HalfDone());
+            EXPECT_EQ(GameChange::Open(game_.gameDir).Status().Error, ChangeError::JournalMismatch);
+            EXPECT_EQ(game_.Container(), c.copied);
+        }
+    }
+}
+
+// Journals planted with valid checks: they must not grow a file, write past what the change had,
+// or write through a link out of the game folder.
+TEST(JournalAttack, APlantedJournalChangesNothingOutsideWhatItRecorded) {
+    GameFolder game(ThreeEntryGame());
+    const Bytes container = game.Container(), table = game.Table();
+    TempFolder outside;
+    const std::string victim = outside / "victim";
+    const Bytes victimBytes(64, 0x11);
+
+    struct Case {
+        const char* what;
+        bool linkTable;
+        fx::JournalSpec spec;
+    };
+    const std::uint64_t tiB = std::uint64_t(1) << 40, giB = std::uint64_t(1) << 30;
+    fx::JournalSpec base;
+    base.containerLength = base.containerLengthAfter = container.size();
+    base.tableLength = table.size();
+    base.containerInode = fx::InodeOfFile(game.containerPath);
+    base.tableInode = fx::InodeOfFile(game.tablePath);
+    const auto with = [&](auto change) {
+        fx::JournalSpec spec = base;
+        change(spec);
+        return spec;
+    };
+    const Case cases[] = {
+        {"a record at 2^40 of a container said to be that long", false, with([&](auto& s) {
+             s.containerLength = s.containerLengthAfter = tiB + 4;
+             s.ranges.push_back({0, tiB, Bytes{1, 2, 3, 4}, Bytes{5, 6, 7, 8}});
+         })},
+        {"a record beyond the recorded length", false, with([&](auto& s) {
+             s.ranges.push_back({0, container.size(), Bytes{1}, Bytes{2}});
+         })},
+        {"an enable table said to be 1 GiB", false, with([&](auto& s) {
+             s.tableLength = giB;
+             s.ranges.push_back({1, giB - 1, Bytes{9}, Bytes{table.back()}});
+         })},
+        {"the enable table a link out of the game", true, with([&](auto& s) {
+             s.tableInode = fx::InodeOfFile(victim);
+             s.tableLength = victimBytes.size();
+             s.ranges.push_back({1, 12, Bytes(4, 0xEE), Bytes(4, 0x11)});
+         })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx::WriteFileBytes(game.containerPath, container);
+        fs::remove(game.tablePath);
+        fx::WriteFileBytes(victim, victimBytes);
+        if (c.linkTable)
+            fs::create_symlink(victim, game.tablePath);
+        else
+            fx::WriteFileBytes(game.tablePath, table);
+        fx::JournalSpec spec = c.spec;
+        if (c.linkTable) spec.tableInode = fx::InodeOfFile(victim);
+        fx::WriteFileBytes(JournalPath(game.gameDir), fx::BuildJournal(spec));
+
+        (void)RollBackBeforeReading(game.gameDir);
+        (void)RollBackInterruptedChange(game.gameDir);
+        // A change made afterwards does not write through the link either.
+        (void)SetEntryEnabled(game.gameDir, 0, false);
+        EXPECT_EQ(ReadBytes(victim), victimBytes);
+        EXPECT_EQ(fs::file_size(game.containerPath), container.size());
+        if (!c.linkTable) {
+            EXPECT_EQ(fs::file_size(game.tablePath), table.size());
+        }
+        const Bytes now = game.Container();
+        EXPECT_TRUE(std::equal(container.begin(), container.end(), now.begin()));
+    }
+}
+
+TEST(JournalAttack, AHugeSparseFileOrAFifoIsNoJournalAndIsReadWithoutWaiting) {
+    GameFolder game(ThreeEntryGame());
+    const Bytes container = game.Container();
+    const std::string journal = JournalPath(game.gameDir);
+    const std::function<void()> plant[] = {
+        [&] {
+            fx::WriteFileBytes(journal, Bytes{'V'});
+            fs::resize_file(journal, std::uintmax_t(64) << 30);
+        },
+        [&] { ASSERT_EQ(::mkfifo(journal.c_str(), 0644), 0); },
+    };
+    for (const auto& make : plant) {
+        fs::remove(journal);
+        make();
+        // Each of these would hang on a FIFO or allocate 64 GiB for the sparse file.
+        EXPECT_EQ(InspectJournal(game.gameDir).State, JournalState::Torn);
+        EXPECT_FALSE(RollBackBeforeReading(game.gameDir).HalfDone());
+        EXPECT_TRUE(GameChange::Open(game.gameDir).Ok());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(journal)));
+        EXPECT_EQ(game.Container(), container);
+    }
+}
+
+// A journal written independently of the code: the ranges holding what the change wrote get
+// their old bytes back, the appended tail is cut off, and the device number plays no part.
+TEST(JournalAttack, AJournalThatFitsIsRolledBackWhateverDeviceTheFileIsOn) {
+    GameFolder game(ThreeEntryGame());
+    const Bytes old = game.Container();
+    Bytes changed = old;
+    const std::size_t row = game.layout.itemRowOffsets[1][0];
+    fx::SetU32(changed, row, 0xABCDEF);
+    changed.resize(old.size() + 100, 0x42);
+    fx::WriteFileBytes(game.containerPath, changed);
+
+    fx::JournalSpec spec;
+    spec.containerLength = old.size();
+    spec.containerLengthAfter = changed.size();
+    spec.containerInode = fx::InodeOfFile(game.containerPath);
+    spec.tableInode = fx::InodeOfFile(game.tablePath);
+    spec.tableLength = game.Table().size();
+    spec.ranges.push_back(
+        {0, row, Bytes(old.begin() + std::ptrdiff_t(row), old.begin() + std::ptrdiff_t(row) + 4),
+         Bytes(changed.begin() + std::ptrdiff_t(row), changed.begin() + std::ptrdiff_t(row) + 4)});
+    fx::WriteFileBytes(JournalPath(game.gameDir), fx::BuildJournal(spec));
+
+    const ReadingRecovery reading = RollBackBeforeReading(game.gameDir);
+    EXPECT_TRUE(reading.RolledBack());
+    EXPECT_FALSE(reading.HalfDone());
+    EXPECT_EQ(game.Container(), old);
+    EXPECT_FALSE(fs::exists(JournalPath(game.gameDir)));
 }

@@ -1,5 +1,6 @@
 #include "imaging/ImageFiles.h"
 #include "imaging/reference/ReferenceSet.h"
+#include "support/PictureBombs.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,17 @@ TEST(JpegReader, ASideFileThatDoesNotDecodeSpoilsThePicture) {
     EXPECT_EQ(read.Error, PictureError::Truncated);
     EXPECT_NE(read.Reason.find("broken.Alpha.jpg"), std::string::npos) << read.Reason;
     EXPECT_TRUE(read.Picture.Empty());
+}
+
+// Each scan of a progressive file is a pass over every block: thousands of empty scans would keep
+// the reader busy for a minute, so files beyond a hundred are refused as damaged.
+TEST(JpegReader, AProgressiveFileWithThousandsOfScansIsRefused) {
+    const Bytes few = fixtures::ManyScanJpeg(64, 3);
+    const PictureResult fine = DecodeJpeg(few.data(), few.size());
+    ASSERT_TRUE(fine.Ok()) << int(fine.Error);
+    EXPECT_EQ(fine.Picture.Width(), 64);
+    const Bytes many = fixtures::ManyScanJpeg(2048, 3000);
+    EXPECT_EQ(DecodeJpeg(many.data(), many.size()).Error, PictureError::NotAPicture);
 }
 
 TEST(JpegWriter, RefusesAnEmptyPicture) {

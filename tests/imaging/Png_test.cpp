@@ -1,5 +1,6 @@
 #include "imaging/ImageFiles.h"
 #include "imaging/reference/ReferenceSet.h"
+#include "support/PictureBombs.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,13 @@ TEST(PngReader, MissingEndChunkStillGivesTheCompletePicture) {
     const PictureResult read = DecodePng(bytes.data(), bytes.size());
     ASSERT_TRUE(read.Ok());
     EXPECT_EQ(read.Picture, original);
+}
+
+// A text chunk that claims 2 GiB in a file of a few dozen bytes is not allocated: the file is
+// refused as cut short.
+TEST(PngReader, AChunkClaimingGigabytesIsRefusedWithoutAllocatingThem) {
+    const Bytes bomb = fixtures::PngChunkBomb();
+    EXPECT_EQ(DecodePng(bomb.data(), bomb.size()).Error, PictureError::Truncated);
 }
 
 // An opaque copy of the pattern, or one with a single translucent pixel.

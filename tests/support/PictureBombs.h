@@ -92,6 +92,46 @@ inline Bytes JpegBomb(std::uint16_t width, std::uint16_t height, bool progressiv
     return out;
 }
 
+// A 1 × 1 PNG whose text chunk states 2 GiB of data and holds a few bytes: a reader must not
+// allocate what an ancillary chunk claims.
+inline Bytes PngChunkBomb() {
+    Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    Bytes header;
+    bombs::PutU32BigEndian(header, 1);
+    bombs::PutU32BigEndian(header, 1);
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    bombs::PutPngChunk(out, "IHDR", header);
+    bombs::PutU32BigEndian(out, 0x7FFFFFFF);
+    out.insert(out.end(), {'t', 'E', 'X', 't', 'C', 'o', 'm', 0});
+    return out;
+}
+
+// A progressive grey JPEG of edge × edge pixels: a first DC scan, then `refinements` DC
+// refinement scans of one byte each, then the end. Each scan is a pass over every block.
+inline Bytes ManyScanJpeg(std::uint16_t edge, int refinements) {
+    Bytes out = {0xFF, 0xD8};
+    out.insert(out.end(), {0xFF, 0xDB, 0x00, 0x43, 0x00});
+    out.insert(out.end(), 64, 1);
+    out.insert(out.end(), {0xFF, 0xC2, 0x00, 0x0B, 8});
+    bombs::PutU16BigEndian(out, edge);
+    bombs::PutU16BigEndian(out, edge);
+    out.insert(out.end(), {1, 1, 0x11, 0});
+    // DC table 0: one code of length 1 for category 0.
+    out.insert(out.end(), {0xFF, 0xC4, 0x00, 0x14, 0x00, 1});
+    out.insert(out.end(), 15, 0);
+    out.push_back(0);
+    // First DC scan (Ss 0, Se 0, Ah 0, Al 1): every block's difference is category 0.
+    out.insert(out.end(), {0xFF, 0xDA, 0x00, 0x08, 1, 1, 0x00, 0, 0, 0x01});
+    out.insert(out.end(), std::size_t(edge / 8) * (edge / 8) / 8 + 1, 0x00);
+    for (int i = 0; i < refinements; ++i) {
+        // DC refinement (Ah 1, Al 0): one bit a block, read as it comes.
+        out.insert(out.end(), {0xFF, 0xDA, 0x00, 0x08, 1, 1, 0x00, 0, 0, 0x10});
+        out.push_back(0x00);
+    }
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
 // A run-length TGA (type 10, 32 bits) stating width × height with a single run packet.
 inline Bytes RleTgaBomb(std::uint16_t width, std::uint16_t height) {
     Bytes out = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};

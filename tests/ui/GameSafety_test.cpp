@@ -1,5 +1,6 @@
-// Loading a game folder that an interrupted change or damage left behind: the window offers to
-// roll the change back, and a check after loading warns in panel 0 with the details on request.
+// Loading a game folder that an interrupted change or damage left behind: the window rolls the
+// change back before it reads, and a check after loading warns in panel 0 with the details on
+// request.
 #include "UiFixture.h"
 #include "UiTest.h"
 
@@ -64,40 +65,44 @@ void Reload(LoadedWindow& loaded) {
 class GameSafetyTest : public QObject {
     Q_OBJECT
 private slots:
-    void anInterruptedChangeIsOfferedForRollingBack_data() {
-        QTest::addColumn<bool>("rollBack");
+    // The load rolls an interrupted change back without asking and says so once in panel 0;
+    // a journal that cannot be rolled back opens the game read-only with a warning there.
+    void anInterruptedChangeIsRolledBackBeforeTheLoadReads_data() {
+        QTest::addColumn<bool>("fits");
         QTest::newRow("rolled back") << true;
-        QTest::newRow("left for later") << false;
+        QTest::newRow("journal does not fit: read-only") << false;
     }
-    void anInterruptedChangeIsOfferedForRollingBack() {
-        QFETCH(bool, rollBack);
+    void anInterruptedChangeIsRolledBackBeforeTheLoadReads() {
+        QFETCH(bool, fits);
         LoadedWindow loaded;
         const UiGame& game = loaded.fixture.game;
         const Files before = Snapshot(game);
         QVERIFY2(LeaveAKilledBlank(game), "a killed blank leaves its journal");
+        if (!fits) {
+            // The container changed after the crash in a range the journal recorded.
+            Files changed = Snapshot(game);
+            const std::size_t common = std::min(changed.container.size(), before.container.size());
+            for (std::size_t i = 0; i < common; ++i)
+                if (changed.container[i] != before.container[i]) changed.container[i] ^= 0x5A;
+            fx::WriteFileBytes(game.containerPath, changed.container);
+        }
         const Files killed = Snapshot(game);
         const int rows = loaded->game().RowCount();
 
-        loaded.dialogs.Answers.push_back(rollBack ? MsgResult::Yes : MsgResult::No);
         Reload(loaded);
-        const auto& question = loaded.dialogs.Messages.at(0);
-        QCOMPARE(question.Caption, QStringLiteral("询问"));
-        QVERIFY2(question.Text.contains(QStringLiteral("没有完成")), qPrintable(question.Text));
-        if (rollBack) {
-            QCOMPARE(int(loaded.dialogs.Messages.size()), 2);
-            QVERIFY2(
-                loaded.dialogs.Messages[1].Text.startsWith(QStringLiteral("未完成的修改已撤销")),
-                qPrintable(loaded.dialogs.Messages[1].Text));
+        QVERIFY(loaded.dialogs.Messages.empty()); // nothing is asked
+        const QString status = loaded->statusText(0);
+        if (fits) {
             QVERIFY(Snapshot(game) == before);
             QVERIFY(!std::filesystem::exists(JournalPath(game.gameDir)));
-            QVERIFY2(!loaded->statusText(0).contains(QStringLiteral("检查发现")),
-                     qPrintable(loaded->statusText(0)));
+            QCOMPARE(status, QStringLiteral("上次中断的修改已撤销"));
         } else {
-            QCOMPARE(int(loaded.dialogs.Messages.size()), 1);
             QVERIFY(Snapshot(game) == killed);
             QVERIFY(std::filesystem::exists(JournalPath(game.gameDir)));
-            QVERIFY2(loaded->statusText(0).contains(QStringLiteral("资源文件检查发现")),
-                     qPrintable(loaded->statusText(0)));
+            QVERIFY2(status.contains(QStringLiteral("只读")), qPrintable(status));
+            for (const char* name : {"replaceAction", "restoreAction", "importAllAction",
+                                     "rebuildAction", "deleteAction", "swapToAction"})
+                QVERIFY2(!Act(*loaded, name)->isEnabled(), name);
         }
         QCOMPARE(loaded->game().RowCount(), rows);
     }

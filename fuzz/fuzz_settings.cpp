@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!::mkdtemp(folder)) return 0;
     const std::string path = std::string(folder) + "/visagist.Ini";
     if (FILE* file = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, file);
+        if (size > 0) std::fwrite(data, 1, size, file);
         std::fclose(file);
     }
     const std::string gamePath = IniReadString(path, "Option", "GamePath", "-");

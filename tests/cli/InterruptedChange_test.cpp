@@ -83,7 +83,8 @@ TEST(CliInterruptedChange, ReadsAfterAKillAtAnyCallSeeTheOldOrTheNewState) {
             std::string notes;
             const ReadState read = ReadWithTheTool(game, &notes);
             EXPECT_TRUE(read == before || read == after) << "a mix of the two states";
-            EXPECT_FALSE(fs::exists(JournalPath(game.gameDir)));
+            // A journal cut short before any write is left for the next change to remove.
+            EXPECT_NE(InspectJournal(game.gameDir).State, JournalState::Pending);
             if (pending && Contains(notes, "interrupted")) sawRollBack = true;
             if (end.Succeeded()) break;
         }

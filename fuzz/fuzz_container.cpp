@@ -2,9 +2,11 @@
 // game folder's resfiles_01.bin (and as an edit data file), then listed, read and changed. Any
 // crash, sanitizer report or hang is a finding; results are not checked.
 #include "game/Container.h"
+#include "game/EntryChanges.h"
 #include "game/OwnerNames.h"
 #include "game/PortraitList.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -54,12 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Bitmap picture(8, 8);
     for (int slot = 0; slot < SlotCount; ++slot) {
-        PortraitSlot located;
-        if (LocateSlot(container, slot, 0, located) == 0) continue;
-        ReadSlotBitmap(container, located.ImageOffset);
-        WriteSlotBitmap(container, picture, slot, 0);
+        const std::optional<LocatedImage> located = LocateSlot(container, slot, 0);
+        if (!located) continue;
+        ReadSlotBitmap(container, located->ImageOffset);
+        std::array<const Bitmap*, SlotCount> pictures{};
+        pictures[std::size_t(slot)] = &picture;
+        (void)WriteEntryImages(game, 0, pictures);
     }
-    SwapEntries(container, 0, 1);
-    BlankSlot(container, 1, 1);
+    (void)SwapEntryImages(game, 0, 1);
+    (void)BlankEntry(game, 1);
     return 0;
 }

@@ -160,9 +160,9 @@ int CheckEntry(const char* commandName, const std::string& argument,
     long long number = 0;
     if (!ParseNumber(argument, number))
         return UsageError(commandName, "not an entry number: " + argument);
-    PortraitSlot located;
-    const int count = LocateSlot(containerPath, 0, 0, located);
-    if (count == 0) return Fail(containerPath + ": not a readable portrait container");
+    const std::optional<LocatedImage> located = LocateSlot(containerPath, 0, 0);
+    if (!located) return Fail(containerPath + ": not a readable portrait container");
+    const std::int64_t count = located->SetEntries;
     if (number >= count)
         return Fail("entry " + argument + " is outside the container (" + std::to_string(count) +
                     " entries)");

@@ -74,4 +74,11 @@ bool DirectoryExists(const std::string& path) {
     return ::stat(ResolveCaseInsensitive(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::optional<std::int64_t> FileSize(const std::string& path) {
+    struct stat st;
+    if (::stat(ResolveCaseInsensitive(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return std::int64_t(st.st_size);
+}
+
 } // namespace visagist

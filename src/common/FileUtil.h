@@ -3,6 +3,8 @@
 
 #include "common/FileIo.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace visagist {
@@ -17,5 +19,8 @@ std::string ResolveCaseInsensitive(const std::string& path);
 
 bool FileExists(const std::string& path);      // a regular file, after case-insensitive lookup
 bool DirectoryExists(const std::string& path); // a folder, after case-insensitive lookup
+// The size of the regular file at the path (links followed, the name matched without regard to
+// letter case); nullopt when there is none.
+std::optional<std::int64_t> FileSize(const std::string& path);
 
 } // namespace visagist

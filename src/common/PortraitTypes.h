@@ -47,6 +47,14 @@ constexpr int TextureEdgeOf(PortraitType type) {
     return 0;
 }
 
+// log2 of the texture edge, as a texture's dimension byte holds it.
+constexpr int TextureEdgeLog2(PortraitType type) {
+    int l = 0;
+    while ((1 << l) < TextureEdgeOf(type))
+        ++l;
+    return l;
+}
+
 // The part of the texture the game shows: 48 × 60, 32 × 32, 360 × 512, 90 × 128.
 constexpr VisibleSize VisibleSizeOf(PortraitType type) {
     switch (type) {

@@ -93,10 +93,11 @@ BackupOutcome BackupImage(const std::string& programDir, const std::string& cont
                           const std::string& extension) {
     const std::string path = BackupFilePath(programDir, entry, slot + 1, folder, extension);
     if (UsableBackup(path)) return BackupOutcome::AlreadySaved;
-    PortraitSlot located;
-    if (LocateSlot(containerPath, slot, entry, located) == 0) return BackupOutcome::NotFound;
-    if (located.ImageSize <= LargestSkippedImage) return BackupOutcome::Blank;
-    return SaveBackupOnce(path, [&] { return ReadSlotBitmap(containerPath, located.ImageOffset); });
+    const std::optional<LocatedImage> located = LocateSlot(containerPath, slot, entry);
+    if (!located) return BackupOutcome::NotFound;
+    if (located->ImageSize <= LargestSkippedImage) return BackupOutcome::Blank;
+    return SaveBackupOnce(path,
+                          [&] { return ReadSlotBitmap(containerPath, located->ImageOffset); });
 }
 
 } // namespace

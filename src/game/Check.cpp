@@ -1,15 +1,16 @@
 #include "game/Check.h"
 
 #include "common/ByteOrder.h"
+#include "common/FileHandle.h"
 #include "common/FileUtil.h"
 #include "game/Container.h"
-#include "game/FileHandle.h"
+#include "game/ContainerReader.h"
 #include "game/Journal.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace visagist {
 namespace {
@@ -50,39 +51,32 @@ private:
     }
 
     void CheckContainer() {
-        const FileHandle file(ContainerPath(gameDir_), ModeRead);
+        const FileHandle file = OpenGameFile(ContainerPath(gameDir_), ModeRead);
         size_ = file.Size();
         if (!file.IsOpen() || size_ < 0) return AddFatal(CheckProblem::CannotOpen, {});
         report_.FileSize = size_;
-        std::uint8_t header[FileHeaderSize];
-        if (!file.ReadAt(0, header, 4) || std::memcmp(header, "LINK", 4) != 0)
-            return AddFatal(CheckProblem::NotContainer, {});
-        if (!file.ReadAt(0, header, sizeof header))
-            return AddFatal(CheckProblem::HeaderCut, {}, 0, FileHeaderSize);
-        const std::int64_t blocks = LoadLE32(header + 4);
-        const std::int64_t tableEnd = FileHeaderSize + BlockRowSize * blocks;
-        if (tableEnd > size_) return AddFatal(CheckProblem::HeaderCut, {}, 0, tableEnd);
+        const FileHandleSource source(file);
+        const ContainerReader reader(source);
+        if (!reader.IsContainer()) return AddFatal(CheckProblem::NotContainer, {});
+        const std::optional<std::int64_t> blocks = reader.BlockCount();
+        if (!blocks) return AddFatal(CheckProblem::HeaderCut, {}, 0, FileHeaderSize);
+        const std::int64_t tableEnd = FileHeaderSize + BlockRowSize * *blocks;
+        const std::optional<std::vector<BlockRow>> rows = reader.Blocks();
+        if (!rows) return AddFatal(CheckProblem::HeaderCut, {}, 0, tableEnd);
         regions_.push_back({0, tableEnd, {-1, -1, true}});
         rebuiltSize_ = tableEnd;
-        if (blocks < SlotCount) Add(CheckProblem::TooFewBlocks, {}, 0, 0, blocks);
-
-        std::vector<std::uint8_t> rows(std::size_t(BlockRowSize * blocks));
-        if (!file.ReadAt(FileHeaderSize, rows.data(), rows.size()))
-            return AddFatal(CheckProblem::HeaderCut, {}, 0, tableEnd);
-        for (std::int64_t k = 0; k < blocks; ++k) {
-            const std::int64_t position = LoadLE32(rows.data() + BlockRowSize * k);
-            const std::int64_t size = LoadLE32(rows.data() + BlockRowSize * k + 4);
-            CheckBlock(file, int(k), position, size);
-        }
+        if (*blocks < SlotCount) Add(CheckProblem::TooFewBlocks, {}, 0, 0, *blocks);
+        for (std::size_t k = 0; k < rows->size(); ++k)
+            CheckBlock(file, reader, int(k), (*rows)[k]);
         if (rebuiltSize_ > MaxPosition) rebuildable_ = false;
         FindOverlaps();
     }
 
-    void CheckBlock(const FileHandle& file, int k, std::int64_t position, std::int64_t size) {
+    void CheckBlock(const FileHandle& file, const ContainerReader& reader, int k,
+                    const BlockRow& row) {
         const CheckPlace block{k, -1, true};
-        std::uint8_t head[SetHeaderSize];
-        const bool imageSet = file.ReadAt(position, head, 4) && std::memcmp(head, "LINK", 4) == 0;
-        if (!imageSet) {
+        const std::int64_t position = row.Position, size = row.Size;
+        if (!reader.HoldsImageSet(position)) {
             if (size > 0 && position + size > size_)
                 AddFatal(CheckProblem::BlockOutside, block, position, size);
             else if (k < SlotCount)
@@ -90,11 +84,12 @@ private:
             rebuiltSize_ += size;
             return;
         }
-        if (!file.ReadAt(position, head, sizeof head))
+        const std::optional<ImageSetHeader> set = reader.SetAt(position);
+        if (!set || position + SetHeaderSize > size_)
             return AddFatal(CheckProblem::TablesOutside, block, position, SetHeaderSize);
-        const std::int64_t entries = LoadLE32(head + 4);
-        const std::int64_t itemTable = position + LoadLE32(head + 8);
-        const std::int64_t infoTable = position + LoadLE32(head + 16);
+        const std::int64_t entries = set->Entries;
+        const std::int64_t itemTable = set->ItemTable;
+        const std::int64_t infoTable = set->InfoTable;
         if (k < SlotCount) {
             if (k == 0)
                 report_.EntryCount = entries;
@@ -103,13 +98,12 @@ private:
             maxEntries_ = std::max(maxEntries_, entries);
         }
         regions_.push_back({position, position + SetHeaderSize, block});
-        const std::int64_t itemEnd = itemTable + ItemRowSize * entries;
-        const std::int64_t infoEnd = infoTable + InfoRowSize * entries;
+        const std::int64_t itemEnd = set->ItemTableEnd();
+        const std::int64_t infoEnd = set->InfoTableEnd();
         if (itemEnd > size_ || infoEnd > size_)
             return AddFatal(CheckProblem::TablesOutside, block, position,
                             std::max(itemEnd, infoEnd) - position);
-        if (itemTable != position + SetHeaderSize || infoTable != itemEnd)
-            AddFatal(CheckProblem::TablesMisplaced, block, position);
+        if (!set->TablesInPlace()) AddFatal(CheckProblem::TablesMisplaced, block, position);
         regions_.push_back({itemTable, itemEnd, block});
         regions_.push_back({infoTable, infoEnd, block});
         // A set named by a second block (its tables overlap themselves, reported below) is
@@ -184,7 +178,7 @@ private:
     void CheckEnableTable() {
         const std::string path = EnableTablePath(gameDir_);
         if (!FileExists(path)) return Add(CheckProblem::EnableTableMissing, {});
-        const FileHandle table(path, ModeRead);
+        const FileHandle table = OpenGameFile(path, ModeRead);
         const std::int64_t length = table.Size();
         if (length < EnableTableHead + (maxEntries_ + 7) / 8)
             Add(CheckProblem::EnableTableShort, {}, 0, 0, length);

@@ -1,7 +1,6 @@
 #include "game/ContainerTables.h"
 
-#include "common/ByteOrder.h"
-#include "game/FileHandle.h"
+#include "common/FileHandle.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +9,6 @@ namespace visagist {
 
 namespace {
 
-constexpr std::int64_t SetHeaderRead = 20; // up to the info-table position
 // The list numbers its entries in 16 bits: more rows than that are never held.
 constexpr std::size_t MaxRowsHeld = 65536;
 
@@ -47,47 +45,30 @@ std::vector<std::uint8_t> ReadShownSizes(const FileHandle& file, std::int64_t po
 
 ContainerTables::ContainerTables(const FileHandle& file) : file_(file) {
     if (!file.IsOpen()) return;
+    const FileHandleSource source(file);
+    const ContainerReader reader(source);
     const std::int64_t fileSize = file.Size();
-    std::uint8_t head[FileHeaderSize + BlockRowSize * SlotCount];
-    const std::size_t got = file.ReadUpTo(0, head, sizeof head);
-    if (got < 8 || std::memcmp(head, "LINK", 4) != 0) return;
-    const std::uint32_t blocks = LoadLE32(head + 4);
     for (int slot = 0; slot < SlotCount; ++slot) {
         ImageSet& set = sets_[std::size_t(slot)];
-        if (std::uint32_t(slot) >= blocks ||
-            got < std::size_t(FileHeaderSize + BlockRowSize * (slot + 1)))
-            continue;
-        set.offset = LoadLE32(head + FileHeaderSize + BlockRowSize * slot);
-        std::uint8_t setHead[SetHeaderRead];
-        if (!file.ReadAt(set.offset, setHead, sizeof setHead)) continue;
-        set.usable = true;
-        set.entries = LoadLE32(setHead + 4);
-        set.itemTable = set.offset + LoadLE32(setHead + 8);
-        set.infoTable = set.offset + LoadLE32(setHead + 16);
-        set.rowsHeld = std::min<std::size_t>(set.entries, MaxRowsHeld);
-        set.items = ReadItemRows(file, set.itemTable, set.rowsHeld, fileSize);
-        set.shown = ReadShownSizes(file, set.infoTable, set.rowsHeld);
+        set.header = reader.Set(slot);
+        if (!set.header) continue;
+        set.rowsHeld = std::size_t(std::min<std::int64_t>(set.header->Entries, MaxRowsHeld));
+        set.items = ReadItemRows(file, set.header->ItemTable, set.rowsHeld, fileSize);
+        set.shown = ReadShownSizes(file, set.header->InfoTable, set.rowsHeld);
     }
 }
 
-std::uint16_t ContainerTables::Locate(int slot, int entry, PortraitSlot& record) const {
-    if (slot < 0 || slot >= SlotCount || entry < 0) return 0;
+std::optional<LocatedImage> ContainerTables::Locate(int slot, int entry) const {
+    if (slot < 0 || slot >= SlotCount || entry < 0) return std::nullopt;
     const ImageSet& set = sets_[std::size_t(slot)];
-    if (!set.usable || std::uint32_t(entry) >= set.entries) return 0;
-    if (std::size_t(entry) >= set.rowsHeld) return LocateSlot(file_, slot, entry, record);
+    if (!set.header || entry >= set.header->Entries) return std::nullopt;
+    if (std::size_t(entry) >= set.rowsHeld) return LocateSlot(file_, slot, entry);
 
     const std::size_t item = std::size_t(entry) * ItemRowSize;
     const std::size_t shown = std::size_t(entry) * 4;
-    // LocateSlot reads the item row whole and the info row's bytes 4 to 7.
-    if (item + ItemRowSize > set.items.size() || shown + 4 > set.shown.size()) return 0;
-    record.SetOffset = set.offset;
-    record.ItemRowOffset = set.itemTable + std::int64_t(item);
-    record.InfoRowOffset = set.infoTable + std::int64_t(entry) * InfoRowSize;
-    record.ShownWidth = LoadLE16(&set.shown[shown]);
-    record.ShownHeight = LoadLE16(&set.shown[shown + 2]);
-    record.ImageOffset = set.offset + LoadLE32(&set.items[item]);
-    record.ImageSize = LoadLE32(&set.items[item + 4]);
-    return std::uint16_t(set.entries);
+    // As the reader: the item row whole and the info row's bytes 4 to 7.
+    if (item + ItemRowSize > set.items.size() || shown + 4 > set.shown.size()) return std::nullopt;
+    return ContainerReader::FromRows(*set.header, entry, &set.items[item], &set.shown[shown]);
 }
 
 Bitmap ContainerTables::ReadTexture(std::int64_t imageOffset) const {

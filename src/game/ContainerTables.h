@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace visagist {
@@ -22,20 +23,17 @@ public:
 
     // As LocateSlot on the same file. Entries past the rows held (a set of more than 65536
     // entries) are looked up in the file.
-    std::uint16_t Locate(int slot, int entry, PortraitSlot& record) const;
+    std::optional<LocatedImage> Locate(int slot, int entry) const;
 
     // As ReadSlotBitmap on the same file; a micro head costs one read.
     Bitmap ReadTexture(std::int64_t imageOffset) const;
 
 private:
     struct ImageSet {
-        bool usable = false; // the block row and the set header could be read
-        std::int64_t offset = 0;
-        std::uint32_t entries = 0;
-        std::int64_t itemTable = 0, infoTable = 0; // absolute positions
-        std::vector<std::uint8_t> items;           // item rows, as far as the file holds them
-        std::vector<std::uint8_t> shown;           // bytes 4 to 7 of each info row the file holds
-        std::size_t rowsHeld = 0;                  // entries whose rows were asked for
+        std::optional<ImageSetHeader> header; // when the block row and the set's head were read
+        std::vector<std::uint8_t> items;      // item rows, as far as the file holds them
+        std::vector<std::uint8_t> shown;      // bytes 4 to 7 of each info row the file holds
+        std::size_t rowsHeld = 0;             // entries whose rows were asked for
     };
 
     const FileHandle& file_;

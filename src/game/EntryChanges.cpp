@@ -1,6 +1,7 @@
 #include "game/EntryChanges.h"
 
 #include "common/ByteOrder.h"
+#include "game/ContainerReader.h"
 #include "game/History.h"
 
 #include <algorithm>
@@ -16,8 +17,22 @@ constexpr std::uint8_t BlankPixel[4] = {0x54, 0x51, 0x40, 0xFF};
 constexpr ChangeTarget InContainer = ChangeTarget::Container;
 constexpr unsigned AllSlots = (1u << SlotCount) - 1;
 
-// The 44-byte header of a new texture of the given edge.
-void MakeTextureHeader(std::uint8_t* header, int edge) {
+// The container as the change will leave it: the file with the queued writes laid over it.
+class ChangeSource : public PositionedSource {
+public:
+    explicit ChangeSource(const GameChange& change) : change_(change) {}
+    bool ReadAt(std::int64_t position, void* buffer, std::size_t count) const override {
+        return change_.ReadAt(InContainer, position, buffer, count);
+    }
+    std::int64_t Length() const override { return change_.Length(InContainer); }
+
+private:
+    const GameChange& change_;
+};
+
+// The 44-byte header of a new texture of the type.
+void MakeTextureHeader(std::uint8_t* header, PortraitType type) {
+    const int edge = TextureEdgeOf(type);
     std::memset(header, 0, TextureHeaderSize);
     std::memcpy(header, "GT1G0500", 8);
     StoreLE32(header + 8, std::uint32_t(TextureByteSize(edge)));
@@ -26,7 +41,7 @@ void MakeTextureHeader(std::uint8_t* header, int edge) {
     StoreLE32(header + 32, 4);
     header[36] = 0x10;
     header[37] = 0x01;
-    header[38] = std::uint8_t(Log2Ceil(edge) * 17);
+    header[38] = std::uint8_t(TextureEdgeLog2(type) * 17);
     header[41] = 0x10;
     header[42] = 0x21;
 }
@@ -47,30 +62,6 @@ struct StepPlan {
     int Detail = 0;
     std::vector<std::pair<int, unsigned>> Entries;
 };
-
-// The entry's item and info rows lie in their set's tables and in nothing else: no image, no
-// header and no block of other data reaches into them. (The tables themselves were found not to
-// overlap one another when the regions were read.)
-template <typename Region>
-bool RowsAreTheirOwn(const std::vector<Region>& regions, const GameChange& change,
-                     const PortraitSlot& located) {
-    std::uint8_t head[20];
-    if (!change.ReadAt(InContainer, located.SetOffset, head, sizeof head)) return false;
-    const std::int64_t entries = LoadLE32(head + 4);
-    const std::int64_t itemTable = located.SetOffset + LoadLE32(head + 8);
-    const std::int64_t infoTable = located.SetOffset + LoadLE32(head + 16);
-    const auto isOwnTable = [&](const Region& r) {
-        return r.Set < 0 && ((r.Begin == itemTable && r.End == itemTable + ItemRowSize * entries) ||
-                             (r.Begin == infoTable && r.End == infoTable + InfoRowSize * entries));
-    };
-    const std::pair<std::int64_t, std::int64_t> rows[] = {
-        {located.ItemRowOffset, located.ItemRowOffset + ItemRowSize},
-        {located.InfoRowOffset, located.InfoRowOffset + InfoRowSize}};
-    for (const auto& [begin, end] : rows)
-        for (const Region& r : regions)
-            if (r.Begin < end && begin < r.End && !isOwnTable(r)) return false;
-    return true;
-}
 
 template <typename Steps>
 EntryChangeResult RunChange(const std::string& gameDir, const StepPlan* plan, Steps steps) {
@@ -101,37 +92,16 @@ EntryChangeResult RunChange(const std::string& gameDir, const StepPlan* plan, St
 
 } // namespace
 
-bool EntryWriter::Locate(int slot, int entry, PortraitSlot& record) const {
-    if (slot < 0 || slot >= SlotCount || entry < 0) return false;
-    std::uint8_t head[FileHeaderSize + BlockRowSize * SlotCount];
-    if (!change_.ReadAt(InContainer, 0, head, std::size_t(FileHeaderSize + 8 * (slot + 1))) ||
-        std::memcmp(head, "LINK", 4) != 0 || LoadLE32(head + 4) <= std::uint32_t(slot))
-        return false;
-    const std::int64_t setOffset = LoadLE32(head + FileHeaderSize + BlockRowSize * slot);
+std::optional<LocatedImage> EntryWriter::Locate(int slot, int entry) const {
+    const ChangeSource source(change_);
+    const ContainerReader reader(source);
     // A block that does not begin with "LINK" is not an image set: nothing is written there.
-    std::uint8_t setHead[20];
-    if (!change_.ReadAt(InContainer, setOffset, setHead, sizeof setHead) ||
-        std::memcmp(setHead, "LINK", 4) != 0)
-        return false;
-    const std::uint32_t entries = LoadLE32(setHead + 4);
-    if (std::uint32_t(entry) >= entries) return false;
-    const std::int64_t itemRow = setOffset + LoadLE32(setHead + 8) + ItemRowSize * entry;
-    const std::int64_t infoRow = setOffset + LoadLE32(setHead + 16) + InfoRowSize * entry;
-    std::uint8_t info[4], item[8];
-    if (!change_.ReadAt(InContainer, infoRow + 4, info, sizeof info) ||
-        !change_.ReadAt(InContainer, itemRow, item, sizeof item))
-        return false;
-    record.SetOffset = setOffset;
-    record.ItemRowOffset = itemRow;
-    record.InfoRowOffset = infoRow;
-    record.ShownWidth = LoadLE16(info);
-    record.ShownHeight = LoadLE16(info + 2);
-    record.ImageOffset = setOffset + LoadLE32(item);
-    record.ImageSize = LoadLE32(item + 4);
-    return true;
+    const std::optional<ImageSetHeader> set = reader.Set(slot);
+    if (!set || !set->Tagged) return std::nullopt;
+    return reader.Locate(*set, entry);
 }
 
-Bitmap EntryWriter::ReadSlotBitmap(const PortraitSlot& located) const {
+Bitmap EntryWriter::ReadSlotBitmap(const LocatedImage& located) const {
     // The dimension byte holds log2 of the width (high nibble) and of the height.
     std::uint8_t dimension = 0;
     if (!change_.ReadAt(InContainer, located.ImageOffset + 38, &dimension, 1)) return {};
@@ -147,14 +117,15 @@ Bitmap EntryWriter::ReadSlotBitmap(const PortraitSlot& located) const {
 }
 
 EntryError EntryWriter::WriteSlotBitmap(const Bitmap& picture, int slot, int entry) {
-    PortraitSlot located;
-    if (!Locate(slot, entry, located)) return EntryError::NotFound;
+    const std::optional<LocatedImage> found = Locate(slot, entry);
+    if (!found) return EntryError::NotFound;
+    const LocatedImage& located = *found;
     const std::int64_t length = change_.Length(InContainer);
     if (located.ImageOffset + located.ImageSize > length) return EntryError::Damaged;
-    if (!regions_ && !LoadRegions()) return EntryError::Damaged;
+    if (const EntryError error = EnsureRegions(); error != EntryError::None) return error;
     const PortraitType type = TypeOfSlot(slot);
     const int edge = TextureEdgeOf(type);
-    const int l = Log2Ceil(edge);
+    const int l = TextureEdgeLog2(type);
     Bitmap scratch;
     const Bitmap& pixels = Normalised(picture, edge, scratch);
 
@@ -165,8 +136,10 @@ EntryError EntryWriter::WriteSlotBitmap(const Bitmap& picture, int slot, int ent
                              change_.ReadAt(InContainer, located.ImageOffset + 38, &dimension, 1) &&
                              dimension == l * 17;
     if (fullTexture) {
-        if (!OwnBytes(slot, entry, located.ImageOffset, located.ImageOffset + located.ImageSize))
-            return EntryError::NotOwnBytes;
+        if (const EntryError error =
+                OwnBytes(slot, entry, located.ImageOffset, located.ImageOffset + located.ImageSize);
+            error != EntryError::None)
+            return error;
         change_.Write(InContainer, located.ImageOffset + TextureHeaderSize, pixels.Bits(),
                       pixels.ByteSize());
         return EntryError::None;
@@ -174,9 +147,9 @@ EntryError EntryWriter::WriteSlotBitmap(const Bitmap& picture, int slot, int ent
 
     if (length < located.SetOffset || length - located.SetOffset > MaxStoredPosition)
         return EntryError::PositionTooLarge;
-    if (!RowsAreTheirOwn(*regions_, change_, located)) return EntryError::NotOwnBytes;
+    if (const EntryError error = OwnRows(located, slot); error != EntryError::None) return error;
     std::vector<std::uint8_t> texture(std::size_t(TextureByteSize(edge)));
-    MakeTextureHeader(texture.data(), edge);
+    MakeTextureHeader(texture.data(), type);
     std::memcpy(texture.data() + TextureHeaderSize, pixels.Bits(), pixels.ByteSize());
     const std::int64_t at = change_.Append(texture.data(), texture.size());
     std::uint8_t infoRow[InfoRowSize] = {};
@@ -194,16 +167,17 @@ EntryError EntryWriter::WriteSlotBitmap(const Bitmap& picture, int slot, int ent
 }
 
 EntryError EntryWriter::BlankSlot(int slot, int entry) {
-    PortraitSlot located;
-    if (!Locate(slot, entry, located)) return EntryError::NotFound;
+    const std::optional<LocatedImage> found = Locate(slot, entry);
+    if (!found) return EntryError::NotFound;
+    const LocatedImage& located = *found;
     // The blank image is written into the first 48 bytes of the old one: they must be its own.
     const std::int64_t begin = located.ImageOffset, end = begin + BlankImageSize;
     if (located.ImageSize < BlankImageSize ||
         located.ImageOffset + located.ImageSize > change_.Length(InContainer))
         return EntryError::Damaged;
-    if (!regions_ && !LoadRegions()) return EntryError::Damaged;
-    if (!OwnBytes(slot, entry, begin, end) || !RowsAreTheirOwn(*regions_, change_, located))
-        return EntryError::NotOwnBytes;
+    if (const EntryError error = OwnBytes(slot, entry, begin, end); error != EntryError::None)
+        return error;
+    if (const EntryError error = OwnRows(located, slot); error != EntryError::None) return error;
     std::uint8_t size[4], shown[4], dimension = 0;
     StoreLE32(size, std::uint32_t(BlankImageSize));
     StoreLE16(shown, 1);
@@ -219,11 +193,12 @@ EntryError EntryWriter::BlankSlot(int slot, int entry) {
 
 EntryError EntryWriter::SwapSlot(int slot, int a, int b) {
     if (a == b) return EntryError::None;
-    PortraitSlot first, second;
-    if (!Locate(slot, a, first) || !Locate(slot, b, second)) return EntryError::NotFound;
-    if (!regions_ && !LoadRegions()) return EntryError::Damaged;
-    if (!RowsAreTheirOwn(*regions_, change_, first) || !RowsAreTheirOwn(*regions_, change_, second))
-        return EntryError::NotOwnBytes;
+    const std::optional<LocatedImage> foundA = Locate(slot, a), foundB = Locate(slot, b);
+    if (!foundA || !foundB) return EntryError::NotFound;
+    const LocatedImage &first = *foundA, &second = *foundB;
+    for (const LocatedImage* located : {&first, &second})
+        if (const EntryError error = OwnRows(*located, slot); error != EntryError::None)
+            return error;
     std::uint8_t firstRow[ItemRowSize], secondRow[ItemRowSize];
     StoreLE32(firstRow, std::uint32_t(first.ImageOffset - first.SetOffset));
     StoreLE32(firstRow + 4, std::uint32_t(first.ImageSize));
@@ -240,8 +215,9 @@ EntryError EntryWriter::ReadSlotBytes(int slot, int entry, std::vector<std::uint
                                       VisibleSize& shown) const {
     // The half-body texture, the largest the game has, is 1 MiB and 44 bytes.
     constexpr std::int64_t LargestImage = std::int64_t(16) << 20;
-    PortraitSlot located;
-    if (!Locate(slot, entry, located)) return EntryError::NotFound;
+    const std::optional<LocatedImage> found = Locate(slot, entry);
+    if (!found) return EntryError::NotFound;
+    const LocatedImage& located = *found;
     if (located.ImageSize > LargestImage ||
         located.ImageOffset + located.ImageSize > change_.Length(InContainer))
         return EntryError::Damaged;
@@ -254,16 +230,16 @@ EntryError EntryWriter::ReadSlotBytes(int slot, int entry, std::vector<std::uint
 
 EntryError EntryWriter::WriteSlotBytes(const std::vector<std::uint8_t>& bytes, VisibleSize shown,
                                        int slot, int entry) {
-    PortraitSlot located;
-    if (!Locate(slot, entry, located)) return EntryError::NotFound;
+    const std::optional<LocatedImage> found = Locate(slot, entry);
+    if (!found) return EntryError::NotFound;
+    const LocatedImage& located = *found;
     const std::int64_t length = change_.Length(InContainer);
     if (located.ImageOffset + located.ImageSize > length) return EntryError::Damaged;
-    if (!regions_ && !LoadRegions()) return EntryError::Damaged;
-    // Every way below writes the entry's info row, an append its item row too.
-    if (!RowsAreTheirOwn(*regions_, change_, located)) return EntryError::NotOwnBytes;
+    // Every path below writes the entry's info row, the append its item row too.
+    if (const EntryError error = OwnRows(located, slot); error != EntryError::None) return error;
     std::uint8_t shownBytes[4];
-    StoreLE16(shownBytes, shown.Width);
-    StoreLE16(shownBytes + 2, shown.Height);
+    StoreLE16(shownBytes, std::uint16_t(shown.Width));
+    StoreLE16(shownBytes + 2, std::uint16_t(shown.Height));
 
     if (std::int64_t(bytes.size()) == located.ImageSize) {
         std::vector<std::uint8_t> there(bytes.size());
@@ -272,9 +248,9 @@ EntryError EntryWriter::WriteSlotBytes(const std::vector<std::uint8_t>& bytes, V
             there == bytes;
         // A blank image may be shared by several entries: only bytes of a larger image, its own,
         // are written over.
-        if (same ||
-            (located.ImageSize > BlankImageSize &&
-             OwnBytes(slot, entry, located.ImageOffset, located.ImageOffset + located.ImageSize))) {
+        if (same || (!IsBlank(located) &&
+                     OwnBytes(slot, entry, located.ImageOffset,
+                              located.ImageOffset + located.ImageSize) == EntryError::None)) {
             if (!same) change_.Write(InContainer, located.ImageOffset, bytes.data(), bytes.size());
             change_.Write(InContainer, located.InfoRowOffset + 4, shownBytes, sizeof shownBytes);
             return EntryError::None;
@@ -319,80 +295,70 @@ void EntryWriter::RollBackTo(std::size_t mark) {
     imageRegion_.clear();
 }
 
-bool EntryWriter::LoadRegions() {
-    std::uint8_t head[FileHeaderSize];
-    if (!change_.ReadAt(InContainer, 0, head, sizeof head)) return false;
-    const std::int64_t blocks = LoadLE32(head + 4);
-    const std::int64_t length = change_.Length(InContainer);
-    if (FileHeaderSize + BlockRowSize * blocks > length) return false;
-    std::vector<std::uint8_t> rows(std::size_t(BlockRowSize * blocks));
-    if (!change_.ReadAt(InContainer, FileHeaderSize, rows.data(), rows.size())) return false;
+EntryError EntryWriter::LoadRegions() {
+    const ChangeSource source(change_);
+    const ContainerReader reader(source);
+    const std::int64_t length = source.Length();
+    const std::optional<std::vector<BlockRow>> blocks = reader.Blocks();
+    if (!blocks) return EntryError::Damaged;
 
     // The headers and tables first: they must hold together (inside the file, no two sharing a
-    // byte) before a single item row is read. A set named by two blocks overlaps itself, so every
-    // set is counted once, and the rows read below fit in the file however many blocks a damaged
-    // count claims.
-    struct SetTables {
-        std::int64_t position = -1, entries = 0, itemTable = 0, infoTable = 0;
-    };
-    std::vector<SetTables> sets(static_cast<std::size_t>(blocks));
-    std::vector<Region> tables{{0, FileHeaderSize + BlockRowSize * blocks}};
-    for (std::int64_t k = 0; k < blocks; ++k) {
-        const std::int64_t position = LoadLE32(rows.data() + BlockRowSize * k);
-        std::uint8_t setHead[SetHeaderSize];
-        if (!change_.ReadAt(InContainer, position, setHead, 4) ||
-            std::memcmp(setHead, "LINK", 4) != 0)
-            continue; // a block of other data
-        if (!change_.ReadAt(InContainer, position, setHead, sizeof setHead)) return false;
-        SetTables& set = sets[std::size_t(k)];
-        set.position = position;
-        set.entries = LoadLE32(setHead + 4);
-        set.itemTable = position + LoadLE32(setHead + 8);
-        set.infoTable = position + LoadLE32(setHead + 16);
-        if (set.itemTable + ItemRowSize * set.entries > length ||
-            set.infoTable + InfoRowSize * set.entries > length)
-            return false;
-        tables.push_back({position, position + SetHeaderSize});
-        tables.push_back({set.itemTable, set.itemTable + ItemRowSize * set.entries});
-        tables.push_back({set.infoTable, set.infoTable + InfoRowSize * set.entries});
+    // byte) before a single row is read. A set named by two blocks overlaps itself, so every set
+    // is counted once, and the rows read below fit in the file's length however many blocks a
+    // damaged count claims.
+    std::vector<Region> regions;
+    regions.push_back({0, FileHeaderSize + BlockRowSize * std::int64_t(blocks->size())});
+    std::vector<std::optional<ImageSetHeader>> sets(blocks->size());
+    for (std::size_t k = 0; k < blocks->size(); ++k) {
+        const BlockRow& block = (*blocks)[k];
+        if (!reader.HoldsImageSet(block.Position)) continue; // a block of other data
+        sets[k] = reader.SetAt(block.Position);
+        if (!sets[k] || block.Position + SetHeaderSize > length) return EntryError::Damaged;
+        const ImageSetHeader& set = *sets[k];
+        if (set.ItemTableEnd() > length || set.InfoTableEnd() > length) return EntryError::Damaged;
+        regions.push_back({set.Position, set.Position + SetHeaderSize});
+        regions.push_back({set.ItemTable, set.ItemTableEnd(), -1, -1, int(k)});
+        regions.push_back({set.InfoTable, set.InfoTableEnd(), -1, -1, int(k)});
     }
-    std::vector<Region> sorted = tables;
-    std::sort(sorted.begin(), sorted.end(),
+    std::vector<Region> tables = regions;
+    std::sort(tables.begin(), tables.end(),
               [](const Region& a, const Region& b) { return a.Begin < b.Begin; });
     std::int64_t reach = 0;
-    for (const Region& table : sorted) {
+    for (const Region& table : tables) {
         if (table.End == table.Begin) continue;
-        if (table.Begin < reach) return false;
+        if (table.Begin < reach) return EntryError::Damaged;
         reach = table.End;
     }
 
-    std::vector<Region> regions = std::move(tables);
-    std::vector<std::vector<std::size_t>> index(static_cast<std::size_t>(blocks));
-    for (std::int64_t k = 0; k < blocks; ++k) {
-        const SetTables& set = sets[std::size_t(k)];
-        if (set.position < 0) {
-            const std::int64_t position = LoadLE32(rows.data() + BlockRowSize * k);
-            const std::int64_t size = LoadLE32(rows.data() + BlockRowSize * k + 4);
-            regions.push_back({position, position + size}); // a block of other data
+    std::vector<std::vector<std::size_t>> index(blocks->size());
+    for (std::size_t k = 0; k < blocks->size(); ++k) {
+        if (!sets[k]) {
+            const BlockRow& block = (*blocks)[k];
+            regions.push_back({block.Position, block.Position + block.Size}); // other data
             continue;
         }
-        std::vector<std::uint8_t> items(std::size_t(ItemRowSize * set.entries));
-        if (!change_.ReadAt(InContainer, set.itemTable, items.data(), items.size())) return false;
-        index[std::size_t(k)].resize(std::size_t(set.entries));
-        for (std::int64_t t = 0; t < set.entries; ++t) {
-            const std::int64_t at = set.position + LoadLE32(items.data() + ItemRowSize * t);
+        const ImageSetHeader& set = *sets[k];
+        std::vector<std::uint8_t> items(std::size_t(ItemRowSize * set.Entries));
+        if (!source.ReadAt(set.ItemTable, items.data(), items.size())) return EntryError::Damaged;
+        index[k].resize(std::size_t(set.Entries));
+        for (std::int64_t t = 0; t < set.Entries; ++t) {
+            const std::int64_t at = set.Position + LoadLE32(items.data() + ItemRowSize * t);
             const std::int64_t bytes = LoadLE32(items.data() + ItemRowSize * t + 4);
-            index[std::size_t(k)][std::size_t(t)] = regions.size();
+            index[k][std::size_t(t)] = regions.size();
             regions.push_back({at, at + bytes, int(k), int(t)});
         }
     }
     regions_ = std::move(regions);
     imageRegion_ = std::move(index);
-    return true;
+    return EntryError::None;
 }
 
-bool EntryWriter::OwnBytes(int slot, int entry, std::int64_t begin, std::int64_t end) {
-    if (!regions_ && !LoadRegions()) return false;
+EntryError EntryWriter::EnsureRegions() {
+    return regions_ ? EntryError::None : LoadRegions();
+}
+
+EntryError EntryWriter::OwnBytes(int slot, int entry, std::int64_t begin, std::int64_t end) {
+    if (const EntryError error = EnsureRegions(); error != EntryError::None) return error;
     const std::vector<Region>& regions = *regions_;
     std::size_t own = regions.size();
     if (std::size_t(slot) < imageRegion_.size() &&
@@ -404,9 +370,24 @@ bool EntryWriter::OwnBytes(int slot, int entry, std::int64_t begin, std::int64_t
         // Blank images sharing one place: a blank written there stays a blank for both.
         const bool sharedBlank = r.Set >= 0 && r.Begin == begin &&
                                  r.End - r.Begin == BlankImageSize && end - begin == BlankImageSize;
-        if (!sharedBlank) return false;
+        if (!sharedBlank) return EntryError::NotOwnBytes;
     }
-    return true;
+    return EntryError::None;
+}
+
+EntryError EntryWriter::OwnRows(const LocatedImage& located, int slot) {
+    if (const EntryError error = EnsureRegions(); error != EntryError::None) return error;
+    // The rows lie in the slot's own tables, which hold together with every other table; no
+    // image and no block of other data may reach into them.
+    const std::pair<std::int64_t, std::int64_t> rows[] = {
+        {located.ItemRowOffset, located.ItemRowOffset + ItemRowSize},
+        {located.InfoRowOffset, located.InfoRowOffset + InfoRowSize}};
+    for (const auto& [begin, end] : rows)
+        for (const Region& r : *regions_) {
+            if (r.End <= begin || end <= r.Begin) continue;
+            if (r.TableOf != slot) return EntryError::NotOwnBytes;
+        }
+    return EntryError::None;
 }
 
 void EntryWriter::MoveImage(int slot, int entry, std::int64_t begin, std::int64_t end) {

@@ -1,7 +1,8 @@
-// Changes to portrait entries as single all-or-nothing steps: each command first locates and
-// checks every image it will touch (every set locatable, every target's bytes its own, not
-// shared with a table or another entry's image), queues its writes on a GameChange, and commits
-// them through the rollback journal under the folder's write lock.
+// Changes to portrait entries as single all-or-nothing steps, the one way to change the game's
+// files: each command first locates and checks every image it will touch (every set an image
+// set, the container's tables holding together, every target's bytes and rows its own, not
+// shared with a table, another block or another entry's image), queues its writes on a
+// GameChange, and commits them through the rollback journal under the folder's write lock.
 #pragma once
 
 #include "game/Container.h"
@@ -19,8 +20,9 @@ namespace visagist {
 
 enum class EntryError {
     None,
-    NotFound,         // the image cannot be located: no "LINK", too few blocks or entries
-    Damaged,          // the container's tables cannot be read whole
+    NotFound,         // the image cannot be located: no "LINK", too few blocks or entries, or
+                      // the slot's block is not an image set
+    Damaged,          // the container's tables cannot be read whole or do not hold together
     NotOwnBytes,      // the image shares bytes with a table or another image: no write there
     PositionTooLarge, // an appended image would lie beyond what a 32-bit position reaches
     NoEnableTable,    // Data/KAODATA.S12 does not exist
@@ -43,11 +45,11 @@ class EntryWriter {
 public:
     explicit EntryWriter(GameChange& change) : change_(change) {}
 
-    // The located image, seen through the queued writes; false when it cannot be located.
-    bool Locate(int slot, int entry, PortraitSlot& record) const;
+    // The located image, seen through the queued writes; nullopt when it cannot be located.
+    std::optional<LocatedImage> Locate(int slot, int entry) const;
     // The texture of a located image as the queued writes leave it; empty when it is no
     // readable texture (the blank image among them).
-    Bitmap ReadSlotBitmap(const PortraitSlot& located) const;
+    Bitmap ReadSlotBitmap(const LocatedImage& located) const;
     // The picture cut or padded to the slot's edge: in place over a full texture of that edge,
     // else appended as a new texture with a new info row and the entry switched on.
     EntryError WriteSlotBitmap(const Bitmap& picture, int slot, int entry);
@@ -78,9 +80,13 @@ private:
     struct Region {
         std::int64_t Begin, End;
         int Set = -1, Entry = -1; // an image; −1 for a header, a table or another block
+        int TableOf = -1;         // the set whose item or info table this is
     };
-    bool LoadRegions();
-    bool OwnBytes(int slot, int entry, std::int64_t begin, std::int64_t end);
+    EntryError LoadRegions();
+    EntryError EnsureRegions();
+    // The image's bytes from begin to end, and the rows a step writes, belong to nothing else.
+    EntryError OwnBytes(int slot, int entry, std::int64_t begin, std::int64_t end);
+    EntryError OwnRows(const LocatedImage& located, int slot);
     void MoveImage(int slot, int entry, std::int64_t begin, std::int64_t end);
 
     GameChange& change_;

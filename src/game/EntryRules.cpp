@@ -20,13 +20,12 @@ std::optional<std::array<Bitmap, SlotCount>> ReadEntryImages(const std::string& 
                                                              int entry) {
     // The four images are read as one state: no change is committed meanwhile.
     const ReadLock readLock = ReadLock::Acquire(FolderOf(ResolveCaseInsensitive(containerPath)));
-    PortraitSlot record;
-    if (LocateSlot(containerPath, 0, entry, record) == 0) return std::nullopt;
+    if (!LocateSlot(containerPath, 0, entry)) return std::nullopt;
     std::array<Bitmap, SlotCount> images;
     for (int slot = 0; slot < SlotCount; ++slot) {
         Bitmap picture;
-        if (LocateSlot(containerPath, slot, entry, record) != 0)
-            picture = ReadSlotBitmap(containerPath, record.ImageOffset);
+        if (const std::optional<LocatedImage> located = LocateSlot(containerPath, slot, entry))
+            picture = ReadSlotBitmap(containerPath, located->ImageOffset);
         if (picture.Empty()) {
             const int edge = TextureEdgeOf(TypeOfSlot(slot));
             picture = MakeSolidImage(edge, edge, MakeRgb(0, 0, 0));
@@ -37,16 +36,16 @@ std::optional<std::array<Bitmap, SlotCount>> ReadEntryImages(const std::string& 
 }
 
 Bitmap ReadMicroHead(const std::string& containerPath, int entry) {
-    PortraitSlot record;
-    if (LocateSlot(containerPath, SlotOf(PortraitType::MicroHead), entry, record) == 0) return {};
-    return ReadSlotBitmap(containerPath, record.ImageOffset);
+    const std::optional<LocatedImage> located =
+        LocateSlot(containerPath, SlotOf(PortraitType::MicroHead), entry);
+    if (!located) return {};
+    return ReadSlotBitmap(containerPath, located->ImageOffset);
 }
 
 RowColour RowColourOf(const std::string& programDir, const std::string& containerPath, int entry) {
     for (int slot = 0; slot < SlotCount; ++slot) {
-        PortraitSlot record;
-        if (LocateSlot(containerPath, slot, entry, record) != 0 && record.ImageOffset >= TwoGiB)
-            return RowColour::BeyondLimit;
+        const std::optional<LocatedImage> located = LocateSlot(containerPath, slot, entry);
+        if (located && located->ImageOffset >= TwoGiB) return RowColour::BeyondLimit;
     }
     return ReadBuiltInFlag(programDir, entry) == false ? RowColour::Extended : RowColour::Plain;
 }

@@ -1,9 +1,9 @@
 #include "game/Export.h"
 
+#include "common/FileHandle.h"
 #include "common/FileIo.h"
 #include "common/ParallelPipeline.h"
 #include "game/Container.h"
-#include "game/FileHandle.h"
 #include "game/WriteLock.h"
 #include "imaging/PixelOps.h"
 
@@ -186,16 +186,16 @@ public:
 private:
     void ExportOne(const ExportRow& row, FileWork& file) const {
         const int slot = file.File.Type - 1;
-        PortraitSlot located;
-        if (LocateSlot(container_, slot, row.Entry, located) == 0) {
+        const std::optional<LocatedImage> located = LocateSlot(container_, slot, row.Entry);
+        if (!located) {
             file.Failure = ExportFileError::Unlocated;
             return;
         }
-        if (IsBlank(located)) {
+        if (IsBlank(*located)) {
             file.State = FileState::Skipped;
             return;
         }
-        Bitmap picture = ReadSlotBitmap(container_, located.ImageOffset);
+        Bitmap picture = ReadSlotBitmap(container_, located->ImageOffset);
         if (picture.Empty()) {
             file.Failure = ExportFileError::Unreadable;
             return;
@@ -305,7 +305,7 @@ ExportResult ExportPortraits(const ExportOptions& options) {
         return result;
     }
     if (folder.back() != '/') folder += '/';
-    const FileHandle container(options.ContainerPath, ModeRead);
+    const FileHandle container = OpenGameFile(options.ContainerPath, ModeRead);
     if (!container.IsOpen()) {
         result.Error = ExportRunError::CannotOpen;
         result.Reason =

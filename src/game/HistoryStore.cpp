@@ -1,8 +1,8 @@
 #include "game/HistoryStore.h"
 
 #include "common/ByteOrder.h"
+#include "common/FileHandle.h"
 #include "common/ProgramSettings.h"
-#include "game/FileHandle.h"
 #include "game/OwnerNames.h"
 
 #include <algorithm>
@@ -267,29 +267,26 @@ IoResult StepFileWriter::Finish(const StepFile& table) {
     return file_.Commit();
 }
 
-StepFileReader::~StepFileReader() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 IoResult StepFileReader::Open(const std::string& path, StepFile& table) {
     path_ = path;
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return io_ = IoResult::FromErrno(errno, path);
+    file_ = FileHandle(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file_.IsOpen()) return io_ = IoResult::FromErrno(errno, path);
+    const int fd = file_.Descriptor();
     const IoResult damaged = IoResult::Failed(IoError::Truncated, path);
     struct stat st;
-    if (::fstat(fd_, &st) != 0) return io_ = IoResult::FromErrno(errno, path);
+    if (::fstat(fd, &st) != 0) return io_ = IoResult::FromErrno(errno, path);
     const std::int64_t size = st.st_size;
     std::uint8_t head[sizeof StepHead], footer[FooterSize];
-    if (size < std::int64_t(sizeof head + 4 + FooterSize) || !PreadAll(fd_, head, sizeof head, 0) ||
+    if (size < std::int64_t(sizeof head + 4 + FooterSize) || !PreadAll(fd, head, sizeof head, 0) ||
         std::memcmp(head, StepHead, sizeof head) != 0 ||
-        !PreadAll(fd_, footer, sizeof footer, size - std::int64_t(FooterSize)) ||
+        !PreadAll(fd, footer, sizeof footer, size - std::int64_t(FooterSize)) ||
         std::memcmp(footer + 8, "VGHE", 4) != 0)
         return io_ = damaged;
     const std::int64_t tableAt = std::int64_t(LoadLE64(footer));
     if (tableAt < std::int64_t(sizeof head) || tableAt > size - std::int64_t(4 + FooterSize))
         return io_ = damaged;
     std::vector<std::uint8_t> bytes(std::size_t(size - tableAt - std::int64_t(FooterSize)));
-    if (!PreadAll(fd_, bytes.data(), bytes.size(), tableAt)) return io_ = damaged;
+    if (!PreadAll(fd, bytes.data(), bytes.size(), tableAt)) return io_ = damaged;
     const std::uint32_t count = LoadLE32(bytes.data());
     if (bytes.size() != 4 + RecordSize * std::size_t(count)) return io_ = damaged;
     table.Entries.assign(count, {});
@@ -316,11 +313,11 @@ IoResult StepFileReader::Open(const std::string& path, StepFile& table) {
 
 bool StepFileReader::Next(int& entry, int& slot, std::vector<std::uint8_t>& bytes,
                           VisibleSize& shown) {
-    if (fd_ < 0 || position_ >= end_) return false;
+    if (!file_.IsOpen() || position_ >= end_) return false;
     std::uint8_t head[BlobHeadSize];
     const IoResult damaged = IoResult::Failed(IoError::Truncated, path_);
     if (end_ - position_ < std::int64_t(BlobHeadSize) ||
-        !PreadAll(fd_, head, sizeof head, position_)) {
+        !file_.ReadAt(position_, head, sizeof head)) {
         io_ = damaged;
         return false;
     }
@@ -336,7 +333,7 @@ bool StepFileReader::Next(int& entry, int& slot, std::vector<std::uint8_t>& byte
     packed_.resize(packed);
     bytes.resize(raw);
     uLongf unpacked = raw;
-    if (!PreadAll(fd_, packed_.data(), packed, position_) ||
+    if (!file_.ReadAt(position_, packed_.data(), packed) ||
         uncompress(bytes.data(), &unpacked, packed_.data(), packed) != Z_OK || unpacked != raw) {
         io_ = damaged;
         return false;
@@ -355,13 +352,13 @@ int ReadEnableBit(const GameChange& change, int entry) {
 
 bool ReadNameRecord(const std::string& programDir, int entry, NameRecord& record) {
     if (entry < 0 || entry >= NamedEntryCount) return false;
-    FileHandle file(DataBinPath(programDir), ModeRead);
+    FileHandle file = OpenGameFile(DataBinPath(programDir), ModeRead);
     return file.ReadAt(8 * std::int64_t(entry), record.data(), record.size());
 }
 
 bool WriteNameRecord(const std::string& programDir, int entry, const NameRecord& record) {
     if (entry < 0 || entry >= NamedEntryCount) return false;
-    FileHandle file(DataBinPath(programDir), ModeWrite);
+    FileHandle file = OpenGameFile(DataBinPath(programDir), ModeWrite);
     const bool written = file.WriteAt(8 * std::int64_t(entry), record.data(), record.size());
     return file.Close() && written;
 }

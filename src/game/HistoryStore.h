@@ -6,6 +6,7 @@
 // redo puts back are saved to "<id>.redo" by the first undo, just before it writes.
 #pragma once
 
+#include "common/FileHandle.h"
 #include "common/FileIo.h"
 #include "game/Container.h"
 #include "game/History.h"
@@ -86,7 +87,6 @@ private:
 class StepFileReader {
 public:
     StepFileReader() = default;
-    ~StepFileReader();
     StepFileReader(const StepFileReader&) = delete;
     StepFileReader& operator=(const StepFileReader&) = delete;
 
@@ -96,7 +96,7 @@ public:
     const IoResult& Io() const { return io_; }
 
 private:
-    int fd_ = -1;
+    FileHandle file_;
     std::string path_;
     std::int64_t position_ = 0, end_ = 0;
     std::vector<std::uint8_t> packed_;

@@ -1,16 +1,17 @@
 #include "game/Import.h"
 
+#include "common/FileHandle.h"
 #include "common/FileUtil.h"
 #include "common/ParallelPipeline.h"
 #include "game/Backup.h"
 #include "game/Container.h"
 #include "game/EntryChanges.h"
-#include "game/FileHandle.h"
 #include "game/History.h"
 #include "game/OwnerNames.h"
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <exception>
 #include <filesystem>
 #include <new>
@@ -128,9 +129,9 @@ private:
         }
         // Located through the queued writes: an image appended by an earlier row of the group
         // is found where it will be.
-        PortraitSlot located;
-        if (!entries_.Locate(slot, row.Entry, located))
-            return Outcome(ImportStatus::Failed, ImportRowError::NotLocated);
+        const std::optional<LocatedImage> found = entries_.Locate(slot, row.Entry);
+        if (!found) return Outcome(ImportStatus::Failed, ImportRowError::NotLocated);
+        const LocatedImage& located = *found;
 
         // The step keeps what the row may change: a blank entry gets all four images.
         step_.Note(row.Entry, IsBlank(located) ? (1u << SlotCount) - 1 : 1u << slot);
@@ -139,10 +140,9 @@ private:
         if (IsBlank(located)) {
             // A blank entry gets its other images first, so that it is whole when switched on.
             for (int other = 0; other < SlotCount; ++other) {
-                PortraitSlot sibling;
-                if (other == slot || !entries_.Locate(other, row.Entry, sibling) ||
-                    !IsBlank(sibling))
-                    continue;
+                if (other == slot) continue;
+                const std::optional<LocatedImage> sibling = entries_.Locate(other, row.Entry);
+                if (!sibling || !IsBlank(*sibling)) continue;
                 if (const EntryError error =
                         entries_.WriteSlotBitmap(EmptyTexture(other), other, row.Entry);
                     error != EntryError::None) {
@@ -249,24 +249,23 @@ std::vector<ImportRow> FindImportFiles(const std::string& folder, int kind) {
 }
 
 TargetState InspectTarget(const std::string& containerPath, int entry, int type) {
-    PortraitSlot located;
-    if (!ValidTarget(entry, type) || LocateSlot(containerPath, type - 1, entry, located) == 0)
-        return TargetState::Missing;
-    return IsBlank(located) ? TargetState::Blank : TargetState::Full;
+    if (!ValidTarget(entry, type)) return TargetState::Missing;
+    const std::optional<LocatedImage> located = LocateSlot(containerPath, type - 1, entry);
+    if (!located) return TargetState::Missing;
+    return IsBlank(*located) ? TargetState::Blank : TargetState::Full;
 }
 
 std::int64_t ImportUndoBytesAtMost(const ImportRequest& request) {
-    const FileHandle file(ResolveCaseInsensitive(request.ContainerPath), ModeRead);
+    const FileHandle file = OpenGameFile(ResolveCaseInsensitive(request.ContainerPath), ModeRead);
     if (!file.IsOpen()) return 0;
     std::set<std::pair<int, int>> counted;
     std::int64_t bytes = 0;
     for (const ImportRow& row : request.Rows) {
-        PortraitSlot located;
         if (!row.Ticked || !ValidTarget(row.Entry, row.Type) ||
-            !counted.emplace(row.Entry, row.Type).second ||
-            LocateSlot(file, row.Type - 1, row.Entry, located) == 0)
+            !counted.emplace(row.Entry, row.Type).second)
             continue;
-        bytes += located.ImageSize;
+        if (const std::optional<LocatedImage> located = LocateSlot(file, row.Type - 1, row.Entry))
+            bytes += located->ImageSize;
     }
     return bytes;
 }
@@ -290,9 +289,9 @@ ImportResult ImportFiles(const ImportRequest& request) {
         result.Error = ImportRunError::ChangeFailed;
         result.Change = change.Status();
     } else {
-        PortraitSlot located;
         for (int slot = 0; slot < SlotCount; ++slot)
-            entryCounts[slot] = LocateSlot(change.Container(), slot, 0, located);
+            if (const std::optional<LocatedImage> located = LocateSlot(change.Container(), slot, 0))
+                entryCounts[slot] = int(std::min<std::int64_t>(located->SetEntries, INT_MAX));
         if (entryCounts[0] == 0) result.Error = ImportRunError::NotAContainer;
     }
     auto markUnhandled = [&] {

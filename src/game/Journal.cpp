@@ -308,13 +308,13 @@ Examined Examine(const std::string& gameDir, bool forWriting) {
     };
     const std::string containerPath = ContainerPath(gameDir);
     examined.Files.Container =
-        forWriting ? OpenContainerForWriting(containerPath) : FileHandle(containerPath, ModeRead);
+        forWriting ? OpenContainerForWriting(containerPath) : OpenGameFile(containerPath, ModeRead);
     const bool containerMissing = !examined.Files.Container.IsOpen() && errno == ENOENT;
     const int containerError = errno;
     examined.Files.ContainerSize = SizeOf(examined.Files.Container);
     const std::string tablePath = EnableTablePath(gameDir);
     examined.Files.Table =
-        forWriting ? OpenEnableTableForWriting(tablePath) : FileHandle(tablePath, ModeRead);
+        forWriting ? OpenEnableTableForWriting(tablePath) : OpenGameFile(tablePath, ModeRead);
     examined.Files.TableSize = SizeOf(examined.Files.Table);
     if (examined.Files.ContainerSize < 0 || examined.Files.TableSize < 0)
         return failed(JournalState::Unreadable);

@@ -6,7 +6,7 @@
 // the files hold, and every reader sees, either the old or the new state.
 #pragma once
 
-#include "game/FileHandle.h"
+#include "common/FileHandle.h"
 #include "game/WriteLock.h"
 
 #include <chrono>

@@ -1,10 +1,11 @@
 #include "game/OwnerNames.h"
 
+#include "common/ByteOrder.h"
+#include "common/FileHandle.h"
 #include "common/FileUtil.h"
 #include "common/ProgramSettings.h"
 #include "common/Settings.h"
 #include "game/Container.h"
-#include "game/FileHandle.h"
 #include "game/TextEncoding.h"
 
 #include <cstring>
@@ -65,7 +66,7 @@ std::optional<bool> ReadEnableFlag(const std::string& gameDir, int entry) {
 std::optional<bool> ReadFlag(FlagKind kind, const std::string& folder, int entry) {
     const std::string path = FlagTablePath(kind, folder);
     if (entry < 0 || !FileExists(path)) return std::nullopt;
-    FileHandle file(path, ModeRead);
+    FileHandle file = OpenGameFile(path, ModeRead);
     if (!file.IsOpen()) return std::nullopt;
     std::uint8_t byte = 0; // a byte beyond the end of the file reads as 0
     if (!file.ReadAt(FlagTableOffset(kind) + entry / 8, &byte, 1)) byte = 0;
@@ -82,7 +83,7 @@ std::int64_t FlagTableOffset(FlagKind kind) {
 
 std::string ReadOwnerName(const std::string& programDir, int entry,
                           const std::string& defaultName) {
-    FileHandle file(DataBinPath(programDir), ModeRead);
+    FileHandle file = OpenGameFile(DataBinPath(programDir), ModeRead);
     return ReadOwnerName(file, entry, defaultName);
 }
 
@@ -116,7 +117,7 @@ bool WriteOwnerName(const std::string& programDir, int entry, const std::string&
     std::uint8_t bytes[8] = {};
     for (std::size_t i = 0; i < units.size(); ++i)
         StoreLE16(bytes + 2 * i, units[i]);
-    FileHandle file(DataBinPath(programDir), ModeWrite);
+    FileHandle file = OpenGameFile(DataBinPath(programDir), ModeWrite);
     const bool written = file.WriteAt(8 * std::int64_t(entry), bytes, sizeof bytes);
     return file.Close() && written;
 }
@@ -140,7 +141,7 @@ std::vector<OfficerName> ReadOfficerNames(const std::string& documentsDir,
     const int codePage = CodePageForLanguage(gameLanguage);
     const std::string path = EditDataPath(documentsDir, iniPath, gameLanguage);
     if (path.empty() || codePage == 0 || !FileExists(path)) return names;
-    FileHandle file(path, ModeRead);
+    FileHandle file = OpenGameFile(path, ModeRead);
     if (!file.IsOpen()) return names;
     for (int k = 0; k < OfficerRecordCount; ++k) {
         std::uint8_t record[58];
@@ -149,7 +150,7 @@ std::vector<OfficerName> ReadOfficerNames(const std::string& documentsDir,
             break;
         const std::string bytes = ZeroTerminated(record + 5, 4) + ZeroTerminated(record, 4);
         if (Trimmed(bytes).empty()) continue;
-        const int portrait = ReadLE(record, 56, 2) >> 2;
+        const int portrait = LoadLE16(record + 56) >> 2;
         std::string name = DecodeCodePage(bytes, codePage);
         if (systemLocale == LangSimplifiedChinese)
             name = ToSimplifiedChinese(name);

@@ -1,5 +1,6 @@
 #include "game/PortraitList.h"
 
+#include "common/FileHandle.h"
 #include "common/FileIo.h"
 #include "common/FileUtil.h"
 #include "common/ProgramSettings.h"
@@ -7,7 +8,6 @@
 #include "game/Container.h"
 #include "game/ContainerTables.h"
 #include "game/EntryChanges.h"
-#include "game/FileHandle.h"
 #include "game/History.h"
 #include "game/Journal.h"
 #include "game/OwnerNames.h"
@@ -56,12 +56,12 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
     VersionInfo version;
     if (ReadVersionInfo(ResolveCaseInsensitive(list.GameDir + list.GameExeName), version))
         list.GameLanguage = version.Language;
-    list.ContainerSize = GetFileSize64(list.ContainerPath);
+    list.ContainerSize = FileSize(list.ContainerPath).value_or(0);
 
     // One routine, one opening and one read of each file: the container's tables, data.bin's
     // names and the enable table, read as one state under the shared lock.
     ReadLock readLock = ReadLock::Acquire(list.GameDir);
-    FileHandle container(list.ContainerPath, ModeRead);
+    FileHandle container = OpenGameFile(list.ContainerPath, ModeRead);
     const OwnerNameTable names(options.ProgramDir);
     // The enable table is read here; the bits that differ are switched afterwards in one change.
     std::vector<std::uint8_t> enableTable;
@@ -84,8 +84,9 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
 
     // Every table is read once; the lookups below then cost no reads.
     const ContainerTables tables(container);
-    PortraitSlot located;
-    list.EntryCount = tables.Locate(0, 0, located);
+    // The list numbers its entries in 16 bits.
+    if (const std::optional<LocatedImage> first = tables.Locate(0, 0))
+        list.EntryCount = std::uint16_t(first->SetEntries);
     list.EntryRow.assign(list.EntryCount, NotListed);
     if (!options.TakeRow) list.Rows.reserve(list.EntryCount);
 
@@ -99,7 +100,8 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
     std::uint16_t rowCount = 0;
     for (int entry = 0; entry < list.EntryCount; ++entry) {
         if (options.Progress) options.Progress(entry, list.EntryCount);
-        const bool hasSmallHead = tables.Locate(0, entry, located) != 0 && !IsBlank(located);
+        const std::optional<LocatedImage> smallHead = tables.Locate(0, entry);
+        const bool hasSmallHead = smallHead && !IsBlank(*smallHead);
         if (!hasSmallHead && !options.ShowAllImages) {
             switchEntry(entry, false);
             continue;
@@ -110,13 +112,12 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
         row.Name =
             officer != officerNames.end() ? officer->second : ShownName(names, entry, systemLocale);
         for (int slot = 0; slot < SlotCount; ++slot) {
-            PortraitSlot image;
-            const bool found = tables.Locate(slot, entry, image) != 0;
-            row.SlotSizes[slot] = found ? image.ImageSize : -1;
-            row.ImageOffsets[slot] = found ? image.ImageOffset : -1;
-            if (TypeOfSlot(slot) == PortraitType::MicroHead && found && !IsBlank(image) &&
+            const std::optional<LocatedImage> image = tables.Locate(slot, entry);
+            row.SlotSizes[slot] = image ? image->ImageSize : -1;
+            row.ImageOffsets[slot] = image ? image->ImageOffset : -1;
+            if (TypeOfSlot(slot) == PortraitType::MicroHead && image && !IsBlank(*image) &&
                 options.ReadMicroHeads)
-                row.MicroHead = tables.ReadTexture(image.ImageOffset);
+                row.MicroHead = tables.ReadTexture(image->ImageOffset);
         }
         if (!row.MicroHead.Empty()) {
             row.IconIndex = nextIcon++;

@@ -1,11 +1,13 @@
 #include "game/Rebuild.h"
 
 #include "common/ByteOrder.h"
+#include "common/FileHandle.h"
 #include "common/FileIo.h"
 #include "common/FileUtil.h"
+#include "common/WriteBehind.h"
 #include "game/Container.h"
+#include "game/ContainerReader.h"
 #include "game/Journal.h"
-#include "game/WriteBehind.h"
 #include "game/WriteLock.h"
 
 #include <algorithm>
@@ -46,6 +48,20 @@ struct Failure {
     RebuildError Error;
     std::string Reason;
     IoResult Io = {}; // the system's reason and the file, where there is one
+};
+
+// The old file as a source for the container reader.
+class DescriptorSource : public PositionedSource {
+public:
+    DescriptorSource(int fd, std::int64_t size) : fd_(fd), size_(size) {}
+    bool ReadAt(std::int64_t position, void* buffer, std::size_t count) const override {
+        return position >= 0 && PreadAll(fd_, buffer, count, position);
+    }
+    std::int64_t Length() const override { return size_; }
+
+private:
+    int fd_;
+    std::int64_t size_;
 };
 
 // Consecutive 8-byte rows of a table (block table, item table), read a chunk at a time.
@@ -252,7 +268,7 @@ private:
 class Walker {
 public:
     Walker(int in, std::int64_t fileSize, const std::string& path)
-        : in_(in), fileSize_(fileSize), path_(path) {}
+        : in_(in), fileSize_(fileSize), path_(path), source_(in, fileSize), reader_(source_) {}
 
     std::optional<Failure> Run(NewFile* out, const std::string& outPath,
                                const RebuildProgressFn& progress, std::int64_t expectedSize) {
@@ -261,28 +277,27 @@ public:
         progress_ = &progress;
         expectedSize_ = expectedSize;
 
-        std::uint8_t header[FileHeaderSize];
-        if (fileSize_ < 4 || !PreadAll(in_, header, 4, 0) || std::memcmp(header, "LINK", 4) != 0)
+        if (!reader_.IsContainer())
             return Failure{RebuildError::NotContainer,
                            path_ + ": not a portrait container (it does not begin with LINK)"};
+        std::uint8_t header[FileHeaderSize];
         if (fileSize_ < FileHeaderSize || !PreadAll(in_, header, FileHeaderSize, 0))
             return Damaged("the file header is cut short");
-        const std::int64_t blockCount = LoadLE32(header + 4);
-        if (FileHeaderSize + ItemRowSize * blockCount > fileSize_)
-            return Damaged("the block table of " + std::to_string(blockCount) +
+        const std::optional<std::vector<BlockRow>> blocks = reader_.Blocks();
+        if (!blocks)
+            return Damaged("the block table of " + std::to_string(LoadLE32(header + 4)) +
                            " blocks runs past the end of the file");
+        const std::int64_t blockCount = std::int64_t(blocks->size());
 
-        newEnd_ = FileHeaderSize + ItemRowSize * blockCount;
+        newEnd_ = FileHeaderSize + BlockRowSize * blockCount;
         if (auto failure = CheckNewEnd("the block table")) return failure;
-        if (out_ &&
-            (!out_->Append(header, FileHeaderSize) || !out_->AppendZeros(ItemRowSize * blockCount)))
+        if (out_ && (!out_->Append(header, FileHeaderSize) ||
+                     !out_->AppendZeros(BlockRowSize * blockCount)))
             return OutFailure();
 
-        RowReader blocks(in_, FileHeaderSize, blockCount);
         for (std::int64_t k = 0; k < blockCount; ++k) {
-            std::uint32_t position, size;
-            if (!blocks.Next(position, size)) return ReadFailure();
-            if (auto failure = CopyBlock(int(k), position, size)) return failure;
+            const BlockRow& block = (*blocks)[std::size_t(k)];
+            if (auto failure = CopyBlock(int(k), block.Position, block.Size)) return failure;
         }
         if (out_) {
             if (!out_->Flush()) return OutFailure();
@@ -302,7 +317,7 @@ private:
             std::clamp<std::int64_t>(fileSize_ - position, 0, SetHeaderSize);
         if (headSize > 0 && !PreadAll(in_, head, std::size_t(headSize), position))
             return ReadFailure();
-        const bool imageSet = headSize >= 4 && std::memcmp(head, "LINK", 4) == 0;
+        const bool imageSet = reader_.HoldsImageSet(position);
 
         std::int64_t newSize = size;
         if (imageSet) {
@@ -334,12 +349,11 @@ private:
                                         std::int64_t headSize, std::int64_t& setSize) {
         const std::string name = "image set " + std::to_string(k);
         if (headSize < SetHeaderSize) return Damaged(name + ": header cut short");
-        const std::int64_t entries = LoadLE32(head + 4);
-        const std::int64_t itemTable = LoadLE32(head + 8);
-        const std::int64_t infoTable = LoadLE32(head + 16);
+        const ImageSetHeader set = ContainerReader::ParseSetHeader(setPos, head);
+        const std::int64_t entries = set.Entries;
         // The copy keeps the header and writes the tables where the game keeps them, so a header
         // that points elsewhere would no longer describe its own tables.
-        if (itemTable != SetHeaderSize || infoTable != SetHeaderSize + ItemRowSize * entries)
+        if (!set.TablesInPlace())
             return Damaged(name + ": its tables are not at the usual positions");
         const std::int64_t tablesEnd = SetHeaderSize + (ItemRowSize + InfoRowSize) * entries;
         if (setPos + tablesEnd > fileSize_)
@@ -444,25 +458,13 @@ private:
     int in_;
     std::int64_t fileSize_;
     std::string path_;
+    DescriptorSource source_;
+    ContainerReader reader_;
     NewFile* out_ = nullptr;
     std::string outPath_;
     const RebuildProgressFn* progress_ = nullptr;
     std::int64_t expectedSize_ = 0;
     std::int64_t newEnd_ = 0;
-};
-
-class FileCloser {
-public:
-    explicit FileCloser(int fd) : fd_(fd) {}
-    ~FileCloser() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileCloser(const FileCloser&) = delete;
-    FileCloser& operator=(const FileCloser&) = delete;
-    int Release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
 };
 
 RebuildResult Failed(RebuildError error, std::string reason, std::int64_t oldSize = 0,
@@ -532,9 +534,9 @@ RebuildResult RebuildContainer(const std::string& path, const RebuildProgressFn&
     const std::string target = real;
     std::free(real);
 
-    const int in = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return FailedCall(RebuildError::CannotOpen, "cannot open", path, errno);
-    FileCloser inCloser(in);
+    FileHandle input(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!input.IsOpen()) return FailedCall(RebuildError::CannotOpen, "cannot open", path, errno);
+    const int in = input.Descriptor();
     struct stat oldStat {};
     if (::fstat(in, &oldStat) != 0 || !S_ISREG(oldStat.st_mode))
         return Failed(RebuildError::CannotOpen, "cannot open " + path + ": not a regular file");
@@ -580,7 +582,7 @@ RebuildResult RebuildContainer(const std::string& path, const RebuildProgressFn&
     if (auto flushed = newFile.Flush(); !flushed)
         return FailedCall(RebuildError::WriteFailed, "cannot write", tempPath, flushed.Errno,
                           oldSize);
-    ::close(inCloser.Release());
+    input.Close();
     // The old file keeps a name through the rename, so the rename does not wait for its blocks
     // to be freed; the caller gives them up once it has reported the success.
     KeptOldFile oldFile = KeptOldFile::Keep(target);

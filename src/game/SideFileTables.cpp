@@ -1,8 +1,8 @@
 #include "game/SideFileTables.h"
 
+#include "common/FileHandle.h"
 #include "common/FileUtil.h"
 #include "game/Container.h"
-#include "game/FileHandle.h"
 #include "game/OwnerNames.h"
 
 #include <algorithm>
@@ -18,7 +18,7 @@ constexpr int HeldEntries = 65536;
 FlagTable::FlagTable(FlagKind kind, const std::string& folder) : kind_(kind), folder_(folder) {
     const std::string path = FlagTablePath(kind, folder);
     if (!FileExists(path)) return;
-    FileHandle file(path, ModeRead);
+    FileHandle file = OpenGameFile(path, ModeRead);
     if (!file.IsOpen()) return;
     present_ = true;
     bytes_.resize(HeldEntries / 8);
@@ -34,7 +34,7 @@ std::optional<bool> FlagTable::Flag(int entry) const {
 }
 
 OwnerNameTable::OwnerNameTable(const std::string& programDir) {
-    FileHandle file(DataBinPath(programDir), ModeRead);
+    FileHandle file = OpenGameFile(DataBinPath(programDir), ModeRead);
     if (!file.IsOpen()) return;
     present_ = true;
     bytes_.resize(std::size_t(NamedEntryCount) * OwnerNameRecordSize);

@@ -1,6 +1,7 @@
 #include "game/VersionInfo.h"
 
 #include "common/ByteOrder.h"
+#include "common/FileHandle.h"
 #include "common/FileUtil.h"
 
 #include <algorithm>
@@ -366,21 +367,13 @@ bool ReadVersionInfoFromBytes(const std::uint8_t* data, std::size_t size, Versio
 
 bool ReadVersionInfo(const std::string& path, VersionInfo& info) {
     // Non-blocking, so that a FIFO in place of the file cannot stall the open.
-    const int fd = ::open(ResolveCaseInsensitive(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    const FileHandle file(
+        ::open(ResolveCaseInsensitive(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.IsOpen()) return false;
     struct stat st;
-    bool ok = false;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        std::uint64_t(st.st_size) <= MaxExecutableBytes)
-        ok = ParseVersionInfo(FileSource(fd, std::uint64_t(st.st_size)), info);
-    ::close(fd);
-    return ok;
-}
-
-std::int64_t GetFileSize64(const std::string& path) {
-    struct stat st;
-    if (::stat(ResolveCaseInsensitive(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-    return std::int64_t(st.st_size);
+    return ::fstat(file.Descriptor(), &st) == 0 && S_ISREG(st.st_mode) &&
+           std::uint64_t(st.st_size) <= MaxExecutableBytes &&
+           ParseVersionInfo(FileSource(file.Descriptor(), std::uint64_t(st.st_size)), info);
 }
 
 } // namespace visagist

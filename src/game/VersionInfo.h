@@ -39,7 +39,4 @@ bool ReadVersionInfo(const std::string& path, VersionInfo& info);
 // The same over an executable already in memory.
 bool ReadVersionInfoFromBytes(const std::uint8_t* data, std::size_t size, VersionInfo& info);
 
-// The file's size in bytes, 0 when there is no such file (names matched without regard to case).
-std::int64_t GetFileSize64(const std::string& path);
-
 } // namespace visagist

@@ -1,5 +1,6 @@
 #include "imaging/ImageFiles.h"
 
+#include "common/FileHandle.h"
 #include "common/FileIo.h"
 #include "common/PortraitTypes.h"
 #include "imaging/ImageFilesIo.h"
@@ -59,20 +60,16 @@ bool FileIsRegular(const std::string& path) {
 PictureError OpenPictureFile(const std::string& path, std::FILE*& file, std::uint64_t& size) {
     file = nullptr;
     // Not blocking: opening a named pipe must not wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    FileHandle opened(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!opened.IsOpen())
         return errno == ENOENT || errno == ENOTDIR ? PictureError::NotFound
                                                    : PictureError::Unreadable;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(opened.Descriptor(), &st) != 0 || !S_ISREG(st.st_mode))
         return PictureError::NotAPicture;
-    }
-    file = ::fdopen(fd, "rb");
-    if (!file) {
-        ::close(fd);
-        return PictureError::Unreadable;
-    }
+    file = ::fdopen(opened.Descriptor(), "rb");
+    if (!file) return PictureError::Unreadable;
+    opened.Release(); // the stream owns it now
     size = std::uint64_t(st.st_size);
     std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
     return PictureError::None;
@@ -114,15 +111,12 @@ ImageFileType DetectImageType(const std::uint8_t* head, std::size_t size) {
 }
 
 ImageFileType DetectImageType(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return ImageFileType::Unknown;
+    const FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.IsOpen()) return ImageFileType::Unknown;
     struct stat st;
+    if (::fstat(file.Descriptor(), &st) != 0 || !S_ISREG(st.st_mode)) return ImageFileType::Unknown;
     std::uint8_t head[10];
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    const std::size_t got = regular ? PreadUpTo(fd, head, sizeof head, 0) : 0;
-    ::close(fd);
-    if (!regular) return ImageFileType::Unknown;
-    return DetectImageType(head, got);
+    return DetectImageType(head, file.ReadUpTo(0, head, sizeof head));
 }
 
 std::string AlphaSideFilePath(const std::string& path, const PictureOptions& options) {
@@ -281,9 +275,8 @@ bool WriteFilePair(const std::string& sidePath, const std::vector<std::uint8_t>&
     std::string kept;
     if (FileIsRegular(sidePath)) {
         kept = sidePath + ".XXXXXX";
-        const int fd = ::mkstemp(kept.data());
-        if (fd >= 0) ::close(fd);
-        if (fd < 0 || ::unlink(kept.c_str()) != 0 || ::link(sidePath.c_str(), kept.c_str()) != 0)
+        if (!FileHandle(::mkstemp(kept.data())).IsOpen() || ::unlink(kept.c_str()) != 0 ||
+            ::link(sidePath.c_str(), kept.c_str()) != 0)
             return false;
     }
     bool ok = bool(side.Commit());

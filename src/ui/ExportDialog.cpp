@@ -245,9 +245,10 @@ void ExportDialog::showPreview() {
     preview_->clear();
     const QListWidgetItem* item = entryList_->currentItem();
     if (!item) return;
-    PortraitSlot located;
-    if (LocateSlot(game_.ContainerPath, 0, item->data(EntryRole).toInt(), located) == 0) return;
-    const Bitmap smallHead = ReadSlotBitmap(game_.ContainerPath, located.ImageOffset);
+    const std::optional<LocatedImage> located =
+        LocateSlot(game_.ContainerPath, 0, item->data(EntryRole).toInt());
+    if (!located) return;
+    const Bitmap smallHead = ReadSlotBitmap(game_.ContainerPath, located->ImageOffset);
     if (smallHead.Empty()) return;
     // As stored, alpha not applied; the visible part shows.
     const VisibleSize shown = VisibleSizeOf(PortraitType::SmallHead);
@@ -465,8 +466,8 @@ void ExportEntryImages(const LoadedGame& game, int row, ExportKind kind, DialogS
                        QWidget* owner) {
     if (row < 0 || row >= game.RowCount()) return;
     const GameRow& gameRow = game.Row(row);
-    PortraitSlot located;
-    if (LocateSlot(game.ContainerPath, 0, gameRow.Entry, located) == 0 || IsBlank(located)) return;
+    const std::optional<LocatedImage> located = LocateSlot(game.ContainerPath, 0, gameRow.Entry);
+    if (!located || IsBlank(*located)) return;
     const std::string folder = game.ProgramDir + "Faces/";
     if (const IoResult made = EnsureFolder(folder); !made) {
         dialogs.ShowError(owner, IoFailureText(made, QStringLiteral("无法创建文件夹")));

@@ -267,10 +267,11 @@ void ImportDialog::showPreview() {
             picture = TextPicture(size.width(), size.height(),
                                   PictureFailureText(read, options.MaxPixels));
     } else {
-        PortraitSlot located;
-        if (!game_.ContainerPath.empty() &&
-            LocateSlot(game_.ContainerPath, type - 1, entry, located) != 0 && !IsBlank(located))
-            picture = ReadSlotBitmap(game_.ContainerPath, located.ImageOffset);
+        const std::optional<LocatedImage> located =
+            game_.ContainerPath.empty() ? std::nullopt
+                                        : LocateSlot(game_.ContainerPath, type - 1, entry);
+        if (located && !IsBlank(*located))
+            picture = ReadSlotBitmap(game_.ContainerPath, located->ImageOffset);
         if (picture.Empty())
             picture = TextPicture(size.width(), size.height(), QStringLiteral("无图像"));
     }

@@ -176,7 +176,7 @@ QString CheckFindingText(const CheckFinding& finding) {
 } // namespace
 
 void MainWindow::updateFileHint() {
-    fileHint_ = FileHint(game_.ContainerPath, GetFileSize64(game_.ContainerPath));
+    fileHint_ = FileHint(game_.ContainerPath, FileSize(game_.ContainerPath).value_or(0));
     showPointerHint(fileHint_);
 }
 
@@ -235,7 +235,7 @@ void MainWindow::loadGame() {
         const QString enableFailure = list.EnableChange.Error == EntryError::Change
                                           ? EnableSwitchFailureText(list.EnableChange.Change)
                                           : QString();
-        fileHint_ = FileHint(list.ContainerPath, GetFileSize64(list.ContainerPath));
+        fileHint_ = FileHint(list.ContainerPath, FileSize(list.ContainerPath).value_or(0));
         game_.Load(std::move(list));
         listModel_->reload();
         showPointerHint(fileHint_);

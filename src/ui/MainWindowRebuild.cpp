@@ -108,7 +108,7 @@ void MainWindow::rebuildContainer() {
     holdStatusOutcome(QStringLiteral("处理完成。"));
     fileHint_ = QStringLiteral("文件：%1 ( %2 字节 )")
                     .arg(QString::fromStdString(game_.ContainerPath))
-                    .arg(qint64(GetFileSize64(game_.ContainerPath)));
+                    .arg(qint64(FileSize(game_.ContainerPath).value_or(0)));
     dialogs_.Inform(this, QStringLiteral("已重建资源文件。\n\n原文件大小：%1 字节\n"
                                          "新文件大小：%2 字节\n共减少 %3 字节。")
                               .arg(qint64(result.OldSize))

@@ -66,7 +66,7 @@ void MainWindow::openPictureFor(PortraitView* view) {
 void MainWindow::replaceImages() {
     const int row = selectedRow();
     if (!game_.ImagePending || busy_ || row < 0) return;
-    if (NearContainerLimit(GetFileSize64(game_.ContainerPath), rowIsBlank(row)) &&
+    if (NearContainerLimit(FileSize(game_.ContainerPath).value_or(0), rowIsBlank(row)) &&
         dialogs_.MessageBox(
             this,
             QStringLiteral(

@@ -43,9 +43,9 @@ Bitmap Pattern(int edge, std::uint8_t seed) {
 }
 
 Bitmap ReadBack(const std::string& containerPath, int slot, int entry) {
-    PortraitSlot located;
-    if (LocateSlot(containerPath, slot, entry, located) == 0) return {};
-    return ReadSlotBitmap(containerPath, located.ImageOffset);
+    const std::optional<LocatedImage> located = LocateSlot(containerPath, slot, entry);
+    if (!located) return {};
+    return ReadSlotBitmap(containerPath, located->ImageOffset);
 }
 
 // Four entries; entry 2 blank in every set, the micro head of entry 1 blank as well.
@@ -116,7 +116,7 @@ TEST_F(BackupTest, SavesWholeTexturesWithAlphaAndSkipsBlankImages) {
 TEST_F(BackupTest, FirstBackupIsKeptOverLaterReplacements) {
     ASSERT_TRUE(BackupEntry(game.programDir, game.containerPath, 0).Ok());
     const Bytes first = ReadBytes(Path(0, 3));
-    ASSERT_TRUE(WriteSlotBitmap(game.containerPath, Pattern(512, 9), 2, 0));
+    ASSERT_TRUE(WritePicture(game.gameDir, Pattern(512, 9), 2, 0));
 
     const BackupReport second = BackupEntry(game.programDir, game.containerPath, 0);
     EXPECT_TRUE(second.Ok());
@@ -153,8 +153,8 @@ TEST_F(BackupTest, EntryOutsideTheContainerSavesNothing) {
 TEST_F(BackupTest, RestoreWritesBackTheOldPicturesAndRemovesTheBackups) {
     ASSERT_TRUE(BackupEntry(game.programDir, game.containerPath, 1).Ok());
     for (int slot = 0; slot < SlotCount; ++slot)
-        ASSERT_TRUE(WriteSlotBitmap(game.containerPath, Pattern(TextureEdgeOf(TypeOfSlot(slot)), 3),
-                                    slot, 1));
+        ASSERT_TRUE(
+            WritePicture(game.gameDir, Pattern(TextureEdgeOf(TypeOfSlot(slot)), 3), slot, 1));
 
     const RestoreReport report = RestoreEntry(game.programDir, game.containerPath, 1);
     EXPECT_TRUE(report.Ok());
@@ -173,16 +173,16 @@ TEST_F(BackupTest, RestoreWritesBackTheOldPicturesAndRemovesTheBackups) {
 
 TEST_F(BackupTest, RestoreIntoABlankedImageAppendsAndSwitchesTheEntryOn) {
     ASSERT_TRUE(BackupEntry(game.programDir, game.containerPath, 3).Ok());
-    ASSERT_TRUE(BlankSlot(game.containerPath, 2, 3));
+    ASSERT_TRUE(BlankImage(game.gameDir, 2, 3));
     ASSERT_FALSE(game.EnableBit(3));
     const auto sizeBefore = fs::file_size(game.containerPath);
 
     const RestoreReport report = RestoreEntry(game.programDir, game.containerPath, 3);
     EXPECT_TRUE(report.Ok());
     EXPECT_EQ(fs::file_size(game.containerPath), sizeBefore + 1048620);
-    PortraitSlot located;
-    ASSERT_NE(LocateSlot(game.containerPath, 2, 3, located), 0);
-    EXPECT_EQ(located.ImageOffset, std::int64_t(sizeBefore));
+    const std::optional<LocatedImage> located = LocateSlot(game.containerPath, 2, 3);
+    ASSERT_TRUE(located);
+    EXPECT_EQ(located->ImageOffset, std::int64_t(sizeBefore));
     EXPECT_EQ(ReadBack(game.containerPath, 2, 3), TexturePicture(2, 3));
     EXPECT_TRUE(game.EnableBit(3));
     EXPECT_FALSE(fs::exists(Path(3, 3)));

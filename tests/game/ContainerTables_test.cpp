@@ -1,9 +1,9 @@
 // The tables read once give what the per-lookup routines give: every lookup of every slot and
 // entry, and every texture, on whole and damaged containers; every flag on whole, short and
 // missing flag files.
+#include "common/FileHandle.h"
 #include "game/Container.h"
 #include "game/ContainerTables.h"
-#include "game/FileHandle.h"
 #include "game/OwnerNames.h"
 #include "game/SideFileTables.h"
 #include "support/ContainerWriter.h"
@@ -93,24 +93,25 @@ TEST(ContainerTablesTest, LookupsAndTexturesMatchThePerLookupRoutines) {
         damage.apply(bytes, layout);
         fixtures::WriteFileBytes(path, bytes);
 
-        const FileHandle file(path, ModeRead);
+        const FileHandle file = OpenGameFile(path, ModeRead);
         const ContainerTables tables(file);
         for (int slot = -1; slot <= SlotCount; ++slot) {
             for (int entry : {-1, 0, 2, 4, 5, 6, 69999, 70000}) {
                 SCOPED_TRACE("slot " + std::to_string(slot) + ", entry " + std::to_string(entry));
-                PortraitSlot expected, actual;
-                const std::uint16_t count = LocateSlot(path, slot, entry, expected);
-                ASSERT_EQ(tables.Locate(slot, entry, actual), count);
-                if (count == 0) continue;
-                EXPECT_EQ(actual.ImageOffset, expected.ImageOffset);
-                EXPECT_EQ(actual.ImageSize, expected.ImageSize);
-                EXPECT_EQ(actual.SetOffset, expected.SetOffset);
-                EXPECT_EQ(actual.ItemRowOffset, expected.ItemRowOffset);
-                EXPECT_EQ(actual.InfoRowOffset, expected.InfoRowOffset);
-                EXPECT_EQ(actual.ShownWidth, expected.ShownWidth);
-                EXPECT_EQ(actual.ShownHeight, expected.ShownHeight);
-                EXPECT_TRUE(SameBitmap(tables.ReadTexture(actual.ImageOffset),
-                                       ReadSlotBitmap(path, expected.ImageOffset)));
+                const std::optional<LocatedImage> expected = LocateSlot(path, slot, entry);
+                const std::optional<LocatedImage> actual = tables.Locate(slot, entry);
+                ASSERT_EQ(actual.has_value(), expected.has_value());
+                if (!expected) continue;
+                EXPECT_EQ(actual->SetEntries, expected->SetEntries);
+                EXPECT_EQ(actual->ImageOffset, expected->ImageOffset);
+                EXPECT_EQ(actual->ImageSize, expected->ImageSize);
+                EXPECT_EQ(actual->SetOffset, expected->SetOffset);
+                EXPECT_EQ(actual->ItemRowOffset, expected->ItemRowOffset);
+                EXPECT_EQ(actual->InfoRowOffset, expected->InfoRowOffset);
+                EXPECT_EQ(actual->ShownWidth, expected->ShownWidth);
+                EXPECT_EQ(actual->ShownHeight, expected->ShownHeight);
+                EXPECT_TRUE(SameBitmap(tables.ReadTexture(actual->ImageOffset),
+                                       ReadSlotBitmap(path, expected->ImageOffset)));
             }
         }
     }
@@ -118,10 +119,9 @@ TEST(ContainerTablesTest, LookupsAndTexturesMatchThePerLookupRoutines) {
 
 TEST(ContainerTablesTest, MissingFileFindsNothing) {
     testing::TempFolder folder;
-    const FileHandle file(folder / "resfiles_01.bin", ModeRead);
+    const FileHandle file = OpenGameFile(folder / "resfiles_01.bin", ModeRead);
     const ContainerTables tables(file);
-    PortraitSlot record;
-    EXPECT_EQ(tables.Locate(0, 0, record), 0);
+    EXPECT_FALSE(tables.Locate(0, 0));
     EXPECT_TRUE(tables.ReadTexture(0).Empty());
 }
 

@@ -1,6 +1,7 @@
 #include "game/Container.h"
 
 #include "GameFolder.h"
+#include "common/ByteOrder.h"
 #include "support/ContainerWriter.h"
 
 #include <fcntl.h>
@@ -34,27 +35,18 @@ Bitmap Solid(int w, int h, std::uint8_t b, std::uint8_t g, std::uint8_t r, std::
 
 } // namespace
 
-TEST(ContainerBasics, ReadLEAndLog2Ceil) {
+TEST(ContainerBasics, LittleEndianNumbersAndTextureEdges) {
     const std::uint8_t bytes[8] = {0x78, 0x56, 0x34, 0x12, 0xEF, 0xCD, 0xAB, 0x89};
-    EXPECT_EQ(ReadLE(bytes, 0, 4), 0x12345678u);
-    EXPECT_EQ(ReadLE(bytes, 4, 4), 0x89ABCDEFu);
-    EXPECT_EQ(ReadLE(bytes, 4, 2), 0xCDEFu);
-    const std::pair<std::int64_t, int> cases[] = {{-1, 0}, {0, 0},  {1, 0},  {2, 1},
-                                                  {3, 2},  {32, 5}, {33, 6}, {512, 9}};
-    for (auto [x, l] : cases)
-        EXPECT_EQ(Log2Ceil(x), l) << x;
-}
-
-TEST(ContainerBasics, VisibleSizeOfAnInfoRowFollowsTheTextureEdge) {
-    // The info row of a texture of edge 2^l shows the visible size of the type of that edge.
-    const std::pair<int, VisibleSize> cases[] = {
-        {5, {32, 32}}, {6, {48, 60}}, {7, {90, 128}}, {9, {360, 512}}, {0, {1, 1}},
-        {4, {1, 1}},   {8, {1, 1}},   {10, {1, 1}},   {-1, {1, 1}},    {40, {1, 1}}};
-    for (auto [l, size] : cases)
-        EXPECT_EQ(VisibleSizeForLog2(l), size) << l;
-    for (PortraitType type : PortraitTypes) {
+    EXPECT_EQ(LoadLE32(bytes), 0x12345678u);
+    EXPECT_EQ(LoadLE32(bytes + 4), 0x89ABCDEFu);
+    EXPECT_EQ(LoadLE16(bytes + 4), 0xCDEFu);
+    const std::pair<PortraitType, int> cases[] = {{PortraitType::SmallHead, 6},
+                                                  {PortraitType::MicroHead, 5},
+                                                  {PortraitType::HalfBody, 9},
+                                                  {PortraitType::MediumHead, 7}};
+    for (auto [type, l] : cases) {
+        EXPECT_EQ(TextureEdgeLog2(type), l) << int(type);
         EXPECT_EQ(TypeOfSlot(SlotOf(type)), type);
-        EXPECT_EQ(VisibleSizeForLog2(Log2Ceil(TextureEdgeOf(type))), VisibleSizeOf(type));
     }
 }
 
@@ -63,14 +55,12 @@ TEST(ContainerBasics, OpenGameFileModes) {
     fx::WriteFileBytes(folder.Path() + "Data/KAODATA.S12", Bytes(16, 0));
     // Names match without regard to letter case; invalid modes are refused; nothing is created.
     for (std::uint8_t mode : {0x40, 0x41, 0x42, 0x00, 0x20}) {
-        const int fd = OpenGameFile(folder.Path() + "data/kaodata.s12", mode);
-        EXPECT_GE(fd, 0) << int(mode);
-        if (fd >= 0) ::close(fd);
+        EXPECT_TRUE(OpenGameFile(folder.Path() + "data/kaodata.s12", mode).IsOpen()) << int(mode);
     }
     for (std::uint8_t mode : {0x43, 0x50, 0xF2}) {
-        EXPECT_EQ(OpenGameFile(folder.Path() + "Data/KAODATA.S12", mode), -1) << int(mode);
+        EXPECT_FALSE(OpenGameFile(folder.Path() + "Data/KAODATA.S12", mode).IsOpen()) << int(mode);
     }
-    EXPECT_EQ(OpenGameFile(folder.Path() + "missing.bin", ModeWrite), -1);
+    EXPECT_FALSE(OpenGameFile(folder.Path() + "missing.bin", ModeWrite).IsOpen());
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "missing.bin"));
 }
 
@@ -78,8 +68,10 @@ TEST(LocateSlot, FillsTheRecordFromTheTables) {
     GameFolder game(SmallSpec());
     for (int slot = 0; slot < 4; ++slot) {
         for (int entry = 0; entry < 4; ++entry) {
-            PortraitSlot record;
-            ASSERT_EQ(LocateSlot(game.containerPath, slot, entry, record), 4);
+            const std::optional<LocatedImage> located = LocateSlot(game.containerPath, slot, entry);
+            ASSERT_TRUE(located);
+            const LocatedImage& record = *located;
+            EXPECT_EQ(record.SetEntries, 4);
             EXPECT_EQ(record.SetOffset, std::int64_t(game.layout.blockOffsets[slot]));
             EXPECT_EQ(record.ImageOffset, std::int64_t(game.layout.imageOffsets[slot][entry]));
             EXPECT_EQ(record.ItemRowOffset, std::int64_t(game.layout.itemRowOffsets[slot][entry]));
@@ -90,8 +82,7 @@ TEST(LocateSlot, FillsTheRecordFromTheTables) {
             EXPECT_EQ(record.ShownWidth, blank ? 1 : fx::kStandardSlots[slot].shownWidth);
             EXPECT_EQ(record.ShownHeight, blank ? 1 : fx::kStandardSlots[slot].shownHeight);
         }
-        PortraitSlot record;
-        EXPECT_EQ(LocateSlot(game.containerPath, slot, 4, record), 0) << "entry equal to the count";
+        EXPECT_FALSE(LocateSlot(game.containerPath, slot, 4)) << "entry equal to the count";
     }
 }
 
@@ -125,15 +116,13 @@ TEST(LocateSlot, RefusesUnusableFiles) {
     for (const Case& c : cases) {
         const std::string path = folder.Path() + "resfiles_01.bin";
         fx::WriteFileBytes(path, c.bytes);
-        PortraitSlot record;
-        EXPECT_EQ(LocateSlot(path, c.slot, 0, record), 0) << c.name;
+        EXPECT_FALSE(LocateSlot(path, c.slot, 0)) << c.name;
         EXPECT_TRUE(ReadSlotBitmap(path, 0).Empty()) << c.name;
-        EXPECT_FALSE(WriteSlotBitmap(path, Solid(4, 4, 1, 2, 3, 4), c.slot, 0)) << c.name;
-        EXPECT_FALSE(BlankSlot(path, c.slot, 0)) << c.name;
+        EXPECT_FALSE(WritePicture(folder.Path(), Solid(4, 4, 1, 2, 3, 4), c.slot, 0)) << c.name;
+        EXPECT_FALSE(BlankImage(folder.Path(), c.slot, 0)) << c.name;
         EXPECT_EQ(ReadBytes(path), c.bytes) << c.name;
     }
-    PortraitSlot record;
-    EXPECT_EQ(LocateSlot(folder.Path() + "missing.bin", 0, 0, record), 0);
+    EXPECT_FALSE(LocateSlot(folder.Path() + "missing.bin", 0, 0));
 }
 
 TEST(ReadSlotBitmap, ReadsTheTexturePixelsTopRowFirst) {
@@ -172,7 +161,7 @@ TEST(WriteSlotBitmap, OverAFullTextureWritesInPlace) {
     // A larger picture is cut at the right and bottom, never scaled.
     Bitmap picture = Solid(40, 50, 10, 20, 30, 40);
     picture.Row(0)[0] = 99;
-    ASSERT_TRUE(WriteSlotBitmap(game.containerPath, picture, 1, 0));
+    ASSERT_TRUE(WritePicture(game.gameDir, picture, 1, 0));
     const Bytes after = game.Container();
     ASSERT_EQ(after.size(), before.size());
     const std::uint64_t pixels = game.layout.imageOffsets[1][0] + 44;
@@ -192,7 +181,7 @@ TEST(WriteSlotBitmap, IntoABlankImageAppendsANewTexture) {
     const Bytes before = game.Container();
     fx::WriteFileBytes(game.tablePath, fx::EnableTableBytes(4, [](int) { return false; }));
     // A smaller picture is padded with opaque white.
-    ASSERT_TRUE(WriteSlotBitmap(game.containerPath, Solid(20, 20, 1, 2, 3, 4), 1, 2));
+    ASSERT_TRUE(WritePicture(game.gameDir, Solid(20, 20, 1, 2, 3, 4), 1, 2));
     const Bytes after = game.Container();
     ASSERT_EQ(after.size(), before.size() + 4140);
     const std::uint64_t set = game.layout.blockOffsets[1];
@@ -225,7 +214,7 @@ TEST(WriteSlotBitmap, AnImageThatIsNotAFullTextureOfTheSlotGetsANewOne) {
         [](Bytes& b, const fx::ContainerLayout& l) { b[l.imageOffsets[1][1] + 38] = 0x44; });
     for (int entry : {0, 1}) {
         const Bytes before = game.Container();
-        ASSERT_TRUE(WriteSlotBitmap(game.containerPath, Solid(32, 32, 5, 6, 7, 8), 1, entry));
+        ASSERT_TRUE(WritePicture(game.gameDir, Solid(32, 32, 5, 6, 7, 8), 1, entry));
         const Bytes after = game.Container();
         EXPECT_EQ(after.size(), before.size() + 4140) << entry;
         EXPECT_TRUE(std::equal(before.begin(),
@@ -246,12 +235,13 @@ TEST(WriteSlotBitmap, RefusesAnAppendBeyondWhatThirtyTwoBitsCanStore) {
     ASSERT_EQ(::truncate(game.containerPath.c_str(), off_t(setOffset + 0x100000000ull)), 0);
     const auto sizeBefore = std::filesystem::file_size(game.containerPath);
     const Bytes tableBefore = game.Table();
-    EXPECT_FALSE(WriteSlotBitmap(game.containerPath, Solid(32, 32, 1, 1, 1, 1), 1, 2));
+    EXPECT_FALSE(WritePicture(game.gameDir, Solid(32, 32, 1, 1, 1, 1), 1, 2));
     EXPECT_EQ(std::filesystem::file_size(game.containerPath), sizeBefore);
     EXPECT_EQ(game.Table(), tableBefore);
-    PortraitSlot record;
-    ASSERT_EQ(LocateSlot(game.containerPath, 1, 2, record), 4);
-    EXPECT_EQ(record.ImageSize, 48);
+    const std::optional<LocatedImage> record = LocateSlot(game.containerPath, 1, 2);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->SetEntries, 4);
+    EXPECT_EQ(record->ImageSize, 48);
 }
 
 TEST(WriteSlotBitmap, AnImageLyingOutsideTheFileIsNotWritten) {
@@ -259,15 +249,15 @@ TEST(WriteSlotBitmap, AnImageLyingOutsideTheFileIsNotWritten) {
     const Bytes file = game.ChangeContainer([](Bytes& b, const fx::ContainerLayout& l) {
         fx::SetU32(b, std::size_t(l.itemRowOffsets[3][1]), 0xFFFFF000u);
     });
-    EXPECT_FALSE(WriteSlotBitmap(game.containerPath, Solid(128, 128, 1, 1, 1, 1), 3, 1));
-    EXPECT_FALSE(BlankSlot(game.containerPath, 3, 1));
+    EXPECT_FALSE(WritePicture(game.gameDir, Solid(128, 128, 1, 1, 1, 1), 3, 1));
+    EXPECT_FALSE(BlankImage(game.gameDir, 3, 1));
     EXPECT_EQ(game.Container(), file);
 }
 
 TEST(BlankSlot, MakesTheBlankImageAndSwitchesTheEntryOff) {
     GameFolder game(SmallSpec());
     const Bytes before = game.Container();
-    ASSERT_TRUE(BlankSlot(game.containerPath, 0, 1));
+    ASSERT_TRUE(BlankImage(game.gameDir, 0, 1));
     const Bytes after = game.Container();
     EXPECT_EQ(after.size(), before.size());
     const std::uint64_t image = game.layout.imageOffsets[0][1];
@@ -281,7 +271,7 @@ TEST(BlankSlot, MakesTheBlankImageAndSwitchesTheEntryOff) {
     EXPECT_FALSE(game.EnableBit(1));
     EXPECT_TRUE(ReadSlotBitmap(game.containerPath, std::int64_t(image)).Empty());
     // The next write appends a new texture.
-    ASSERT_TRUE(WriteSlotBitmap(game.containerPath, Solid(64, 64, 1, 2, 3, 4), 0, 1));
+    ASSERT_TRUE(WritePicture(game.gameDir, Solid(64, 64, 1, 2, 3, 4), 0, 1));
     EXPECT_EQ(game.Container().size(), before.size() + 16428);
     EXPECT_TRUE(game.EnableBit(1));
 }
@@ -291,7 +281,7 @@ TEST(BlankSlot, RefusesAnImageShorterThanTheBlankImage) {
     spec.sets[0].images[1].bytes = Bytes(20, 0xAB);
     GameFolder game(spec);
     const Bytes before = game.Container();
-    EXPECT_FALSE(BlankSlot(game.containerPath, 0, 1));
+    EXPECT_FALSE(BlankImage(game.gameDir, 0, 1));
     EXPECT_EQ(game.Container(), before);
     EXPECT_TRUE(game.EnableBit(1));
 }
@@ -299,9 +289,9 @@ TEST(BlankSlot, RefusesAnImageShorterThanTheBlankImage) {
 TEST(SwapEntries, ExchangesOnlyTheItemRows) {
     GameFolder game(SmallSpec());
     const Bytes before = game.Container();
-    EXPECT_TRUE(SwapEntries(game.containerPath, 1, 1));
+    EXPECT_TRUE(SwapEntryImages(game.gameDir, 1, 1).Ok());
     EXPECT_EQ(game.Container(), before);
-    ASSERT_TRUE(SwapEntries(game.containerPath, 0, 2));
+    ASSERT_TRUE(SwapEntryImages(game.gameDir, 0, 2).Ok());
     const Bytes swapped = game.Container();
     for (int slot = 0; slot < 4; ++slot) {
         const auto& items = game.layout.itemRowOffsets[slot];
@@ -311,7 +301,7 @@ TEST(SwapEntries, ExchangesOnlyTheItemRows) {
         const auto& infos = game.layout.infoRowOffsets[slot];
         EXPECT_EQ(U32At(swapped, infos[0] + 4), U32At(before, infos[0] + 4));
     }
-    ASSERT_TRUE(SwapEntries(game.containerPath, 2, 0));
+    ASSERT_TRUE(SwapEntryImages(game.gameDir, 2, 0).Ok());
     EXPECT_EQ(game.Container(), before);
 }
 
@@ -321,26 +311,26 @@ TEST(SwapEntries, ChangesNothingWhenAnEntryIsMissingFromOneSet) {
     spec.sets[2].images.resize(2);
     GameFolder game(spec);
     const Bytes before = game.Container();
-    EXPECT_FALSE(SwapEntries(game.containerPath, 0, 3));
+    EXPECT_FALSE(SwapEntryImages(game.gameDir, 0, 3).Ok());
     // A half-swapped entry would show one person's head on another's half-body.
     EXPECT_EQ(game.Container(), before);
 }
 
 TEST(SetEnableBit, ChangesOneBitOfTheTable) {
     GameFolder game(SmallSpec(), false);
-    EXPECT_FALSE(SetEnableBit(game.gameDir, 9, true)) << "no table";
+    EXPECT_FALSE(SetEntryEnabled(game.gameDir, 9, true).Ok()) << "no table";
     EXPECT_FALSE(std::filesystem::exists(game.tablePath));
     fx::WriteFileBytes(game.tablePath, Bytes(14, 0));
-    ASSERT_TRUE(SetEnableBit(game.gameDir, 9, true));
+    ASSERT_TRUE(SetEntryEnabled(game.gameDir, 9, true).Ok());
     EXPECT_EQ(game.Table()[13], 0x40);
-    ASSERT_TRUE(SetEnableBit(game.gameDir, 9, true));
+    ASSERT_TRUE(SetEntryEnabled(game.gameDir, 9, true).Ok());
     EXPECT_EQ(game.Table()[13], 0x40);
-    ASSERT_TRUE(SetEnableBit(game.gameDir, 0, false));
+    ASSERT_TRUE(SetEntryEnabled(game.gameDir, 0, false).Ok());
     EXPECT_EQ(game.Table()[12], 0x00);
-    ASSERT_TRUE(SetEnableBit(game.gameDir, 8, true));
-    ASSERT_TRUE(SetEnableBit(game.gameDir, 9, false));
+    ASSERT_TRUE(SetEntryEnabled(game.gameDir, 8, true).Ok());
+    ASSERT_TRUE(SetEntryEnabled(game.gameDir, 9, false).Ok());
     EXPECT_EQ(game.Table()[13], 0x80);
     // A bit beyond the end of the table is not written: the table keeps its size.
-    EXPECT_FALSE(SetEnableBit(game.gameDir, 16, true));
+    EXPECT_FALSE(SetEntryEnabled(game.gameDir, 16, true).Ok());
     EXPECT_EQ(game.Table().size(), 14u);
 }

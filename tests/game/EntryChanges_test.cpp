@@ -160,6 +160,52 @@ TEST(EntryChanges, WritesOnlyIntoImagesOfTablesThatHoldTogether) {
     EXPECT_EQ(EntryWriter(change).SwapSlot(2, 0, 1), EntryError::NotFound);
 }
 
+// Within a change the tables are read as the queued writes will leave them, while the file
+// itself still shows the old image until the commit.
+TEST(EntryChanges, AChangeLocatesImagesWhereItsQueuedWritesPutThem) {
+    GameFolder game(ThreeEntryGame());
+    const std::int64_t end = std::int64_t(game.Container().size());
+    const std::optional<LocatedImage> before = LocateSlot(game.containerPath, 1, 2);
+    ASSERT_TRUE(before && IsBlank(*before));
+
+    GameChange change = GameChange::Open(game.gameDir);
+    ASSERT_TRUE(change.Ok());
+    EntryWriter writer(change);
+    ASSERT_EQ(writer.WriteSlotBitmap(Solid(32, 0x5A), 1, 2), EntryError::None);
+    const std::optional<LocatedImage> queued = writer.Locate(1, 2);
+    ASSERT_TRUE(queued);
+    EXPECT_EQ(queued->ImageOffset, end);
+    EXPECT_EQ(queued->ImageSize, 44 + 32 * 32 * 4);
+    EXPECT_EQ(queued->ShownWidth, 32);
+    EXPECT_EQ(queued->SetEntries, 3);
+    EXPECT_EQ(writer.ReadSlotBitmap(*queued), Solid(32, 0x5A));
+    const std::optional<LocatedImage> onDisk = LocateSlot(game.containerPath, 1, 2);
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->ImageOffset, before->ImageOffset);
+    EXPECT_TRUE(IsBlank(*onDisk));
+
+    ASSERT_TRUE(change.Commit().Ok());
+    const std::optional<LocatedImage> after = LocateSlot(game.containerPath, 1, 2);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->ImageOffset, end);
+}
+
+// A block of a slot that does not begin with "LINK" is still read as the game reads it, but a
+// change never writes there.
+TEST(EntryChanges, AnUntaggedSetIsReadButNeverWritten) {
+    GameFolder game(ThreeEntryGame());
+    const Bytes file = game.ChangeContainer(
+        [](Bytes& b, const fx::ContainerLayout& l) { b[std::size_t(l.blockOffsets[3])] = 'X'; });
+    EXPECT_TRUE(LocateSlot(game.containerPath, 3, 0));
+    GameChange change = GameChange::Open(game.gameDir);
+    ASSERT_TRUE(change.Ok());
+    EntryWriter writer(change);
+    EXPECT_FALSE(writer.Locate(3, 0));
+    EXPECT_TRUE(writer.Locate(2, 0));
+    EXPECT_EQ(writer.WriteSlotBitmap(Solid(128, 1), 3, 0), EntryError::NotFound);
+    EXPECT_EQ(change.QueuedWrites(), 0u);
+}
+
 // A disk that fills up while a blank entry's textures are appended: the rows written before
 // the failure (the new info rows among them) are put back and the tail is cut off.
 TEST(EntryChanges, AReplacementThatRunsOutOfDiskLeavesTheFilesAsTheyWere) {

@@ -2,6 +2,7 @@
 // to the files for checking what the routines wrote.
 #pragma once
 
+#include "game/EntryChanges.h"
 #include "game/Journal.h"
 #include "imaging/Bitmap.h"
 #include "support/ChildProcess.h"
@@ -64,6 +65,23 @@ struct GameFolder {
         return (table.at(12 + entry / 8) >> (7 - entry % 8)) & 1;
     }
 };
+
+// One picture written into one image of an entry, through the entry commands.
+inline bool WritePicture(const std::string& gameDir, const Bitmap& picture, int slot, int entry) {
+    std::array<const Bitmap*, SlotCount> pictures{};
+    pictures[std::size_t(slot)] = &picture;
+    return WriteEntryImages(gameDir, entry, pictures).Ok();
+}
+
+// One image of an entry blanked and the entry switched off, as one change.
+inline bool BlankImage(const std::string& gameDir, int slot, int entry) {
+    GameChange change = GameChange::Open(gameDir);
+    if (!change.Ok()) return false;
+    EntryWriter writer(change);
+    if (writer.BlankSlot(slot, entry) != EntryError::None) return false;
+    writer.SetEnableBitIfPresent(entry, false);
+    return change.Commit().Ok();
+}
 
 // Three entries, entry 2 blank in every set: room to write in place and to append.
 inline fixtures::ContainerSpec ThreeEntryGame() {

@@ -2,6 +2,8 @@
 // progress it reports and the temporary file it leaves behind (none). Expected files come from
 // the fixture writer, which lays a container out exactly as the game does.
 
+#include "GameFolder.h"
+#include "common/FileIo.h"
 #include "game/Container.h"
 #include "game/Rebuild.h"
 #include "support/ContainerWriter.h"
@@ -184,9 +186,10 @@ TEST_F(RebuildTest, ContainerRoutinesReadTheSamePictures) {
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
             picture.Row(y)[4 * x] = std::uint8_t(x * 6 + y);
-    ASSERT_TRUE(WriteSlotBitmap(path_, picture, 1, 1)); // entry 1 was blank: appended
-    ASSERT_TRUE(WriteSlotBitmap(path_, picture, 2, 3));
-    ASSERT_TRUE(BlankSlot(path_, 3, 0)); // leaves the old pixels behind
+    const std::string gameDir = FolderOf(path_);
+    ASSERT_TRUE(testing::WritePicture(gameDir, picture, 1, 1)); // entry 1 was blank: appended
+    ASSERT_TRUE(testing::WritePicture(gameDir, picture, 2, 3));
+    ASSERT_TRUE(testing::BlankImage(gameDir, 3, 0)); // leaves the old pixels behind
 
     struct Seen {
         Bitmap picture;
@@ -197,8 +200,8 @@ TEST_F(RebuildTest, ContainerRoutinesReadTheSamePictures) {
         std::vector<Seen> seen;
         for (int slot = 0; slot < SlotCount; ++slot)
             for (int entry = 0; entry < entries; ++entry) {
-                PortraitSlot record;
-                EXPECT_EQ(LocateSlot(path_, slot, entry, record), entries);
+                const LocatedImage record = LocateSlot(path_, slot, entry).value_or(LocatedImage{});
+                EXPECT_EQ(record.SetEntries, entries);
                 seen.push_back({ReadSlotBitmap(path_, record.ImageOffset), record.ImageSize,
                                 record.ShownWidth, record.ShownHeight});
             }

@@ -128,9 +128,9 @@ TEST(ReplaceEntryImages, WritesAllFourAfterTheBackup) {
     for (int type = 1; type <= 4; ++type)
         EXPECT_TRUE(std::filesystem::exists(game.programDir + "Backup/0000_" +
                                             std::to_string(type) + ".Bak"));
-    PortraitSlot half;
-    ASSERT_NE(LocateSlot(game.containerPath, 2, 0, half), 0);
-    const Bitmap written = ReadSlotBitmap(game.containerPath, half.ImageOffset);
+    const std::optional<LocatedImage> half = LocateSlot(game.containerPath, 2, 0);
+    ASSERT_TRUE(half);
+    const Bitmap written = ReadSlotBitmap(game.containerPath, half->ImageOffset);
     EXPECT_EQ(Pixel(written, 0, 0)[3], 9) << "answered No: the half-body is not masked";
     EXPECT_EQ(Pixel(written, 0, 0)[0], 42);
 

@@ -1,4 +1,6 @@
 #include "game/VersionInfo.h"
+
+#include "common/FileUtil.h"
 #include "support/ByteBuffer.h"
 #include "support/PeWriter.h"
 #include "support/TestFiles.h"
@@ -255,7 +257,7 @@ TEST_F(VersionInfoTest, FindsTheExecutableWithoutRegardToLetterCase) {
     Write(exe, "SAN12.EXE");
     VersionInfo info;
     EXPECT_TRUE(ReadVersionInfo((dir_ / "San12.exe").string(), info));
-    EXPECT_EQ(GetFileSize64((dir_ / "san12.exe").string()), std::int64_t(exe.size()));
+    EXPECT_EQ(FileSize((dir_ / "san12.exe").string()), std::int64_t(exe.size()));
 }
 
 TEST_F(VersionInfoTest, ExecutableWithoutResourcesOrNotAnExecutableIsUnreadable) {
@@ -276,13 +278,13 @@ TEST_F(VersionInfoTest, RefusesHugeFilesWithoutReadingThem) {
     VersionInfo info;
     EXPECT_FALSE(ReadVersionInfo(path, info));
     fs::resize_file(path, 5ll << 30);
-    EXPECT_EQ(GetFileSize64(path), 5ll << 30);
+    EXPECT_EQ(FileSize(path), 5ll << 30);
 }
 
-TEST_F(VersionInfoTest, FileSizeIsZeroForMissingFilesAndFolders) {
-    EXPECT_EQ(GetFileSize64((dir_ / "none").string()), 0);
-    EXPECT_EQ(GetFileSize64(dir_.string()), 0);
-    EXPECT_EQ(GetFileSize64(Write(Bytes(1234, 1))), 1234);
+TEST_F(VersionInfoTest, FileSizeIsNoneForMissingFilesAndFolders) {
+    EXPECT_FALSE(FileSize((dir_ / "none").string()));
+    EXPECT_FALSE(FileSize(dir_.string()));
+    EXPECT_EQ(FileSize(Write(Bytes(1234, 1))), 1234);
 }
 
 TEST_F(VersionInfoTest, TruncatedExecutablesAreUnreadableUntilTheRecordIsWhole) {

@@ -1,15 +1,11 @@
-#include "game/FileHandle.h"
+#include "common/FileHandle.h"
 
 #include "common/FileIo.h"
-#include "game/Container.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace visagist {
-
-FileHandle::FileHandle(const std::string& path, std::uint8_t mode)
-    : fd_(OpenGameFile(path, mode)) {}
 
 FileHandle::~FileHandle() {
     Close();

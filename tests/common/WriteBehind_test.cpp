@@ -1,6 +1,6 @@
 // Write-back overlapped with writing leaves the file exactly as written, and a descriptor that
 // offers no write-back (a pipe) is no error: the closing fsync does the work there.
-#include "game/WriteBehind.h"
+#include "common/WriteBehind.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
-// A descriptor owned for the length of one routine, with whole positioned reads and writes.
+// A descriptor owned for the length of one routine, with whole positioned reads and writes: the
+// one place that closes a descriptor.
 #pragma once
-
-#include "common/ByteOrder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +12,6 @@ class FileHandle {
 public:
     FileHandle() = default;
     explicit FileHandle(int fd) : fd_(fd) {}
-    FileHandle(const std::string& path, std::uint8_t mode); // OpenGameFile
     ~FileHandle();
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
@@ -29,6 +27,12 @@ public:
 
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }
+    // Gives the descriptor up without closing it.
+    int Release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
     // True only when every byte was read; a read that reaches past the end of the file is false.
     bool ReadAt(std::int64_t position, void* buffer, std::size_t count) const;

@@ -1,4 +1,4 @@
-#include "game/WriteBehind.h"
+#include "common/WriteBehind.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -2,6 +2,475 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>visagist::AboutDialog</name>
+    <message>
+        <source>IBM EBCDIC（美国 - 加拿大）</source>
+        <translation>IBM EBCDIC (US-Canada)</translation>
+    </message>
+    <message>
+        <source>OEM 美国</source>
+        <translation>OEM United States</translation>
+    </message>
+    <message>
+        <source>IBM EBCDIC（国际）</source>
+        <translation>IBM EBCDIC (International)</translation>
+    </message>
+    <message>
+        <source>阿拉伯字符 (ASMO 708)</source>
+        <translation>Arabic (ASMO 708)</translation>
+    </message>
+    <message>
+        <source>阿拉伯字符 (DOS)</source>
+        <translation>Arabic (DOS)</translation>
+    </message>
+    <message>
+        <source>希腊字符 (DOS)</source>
+        <translation>Greek (DOS)</translation>
+    </message>
+    <message>
+        <source>波罗的海字符 (DOS)</source>
+        <translation>Baltic (DOS)</translation>
+    </message>
+    <message>
+        <source>西欧字符 (DOS)</source>
+        <translation>Western European (DOS)</translation>
+    </message>
+    <message>
+        <source>中欧字符 (DOS)</source>
+        <translation>Central European (DOS)</translation>
+    </message>
+    <message>
+        <source>北欧字符 (DOS)</source>
+        <translation>Nordic (DOS)</translation>
+    </message>
+    <message>
+        <source>泰语 (Windows)</source>
+        <translation>Thai (Windows)</translation>
+    </message>
+    <message>
+        <source>日语 (Shift-JIS)</source>
+        <translation>Japanese (Shift-JIS)</translation>
+    </message>
+    <message>
+        <source>简体中文 (GBK)</source>
+        <translation>Chinese Simplified (GBK)</translation>
+    </message>
+    <message>
+        <source>朝鲜语</source>
+        <translation>Korean</translation>
+    </message>
+    <message>
+        <source>繁体中文 (Big5)</source>
+        <translation>Chinese Traditional (Big5)</translation>
+    </message>
+    <message>
+        <source>IBM EBCDIC（美国 - 加拿大 - 欧洲）</source>
+        <translation>IBM EBCDIC (US-Canada-Euro)</translation>
+    </message>
+    <message>
+        <source>IBM EBCDIC（德国 - 欧洲）</source>
+        <translation>IBM EBCDIC (Germany-Euro)</translation>
+    </message>
+    <message>
+        <source>越南字符 (Windows)</source>
+        <translation>Vietnamese (Windows)</translation>
+    </message>
+    <message>
+        <source>朝鲜语 (Johab)</source>
+        <translation>Korean (Johab)</translation>
+    </message>
+    <message>
+        <source>日语 (Mac)</source>
+        <translation>Japanese (Mac)</translation>
+    </message>
+    <message>
+        <source>繁体中文 (CNS)</source>
+        <translation>Chinese Traditional (CNS)</translation>
+    </message>
+    <message>
+        <source>TCA 台湾</source>
+        <translation>TCA Taiwan</translation>
+    </message>
+    <message>
+        <source>繁体中文 (Eten)</source>
+        <translation>Chinese Traditional (Eten)</translation>
+    </message>
+    <message>
+        <source>IBM5550 台湾</source>
+        <translation>IBM5550 Taiwan</translation>
+    </message>
+    <message>
+        <source>TeleText 台湾</source>
+        <translation>TeleText Taiwan</translation>
+    </message>
+    <message>
+        <source>Wang 台湾</source>
+        <translation>Wang Taiwan</translation>
+    </message>
+    <message>
+        <source>IBM EBCDIC（英国）</source>
+        <translation>IBM EBCDIC (UK)</translation>
+    </message>
+    <message>
+        <source>IBM EBCDIC（日语片假名）</source>
+        <translation>IBM EBCDIC (Japanese katakana)</translation>
+    </message>
+    <message>
+        <source>IBM EBCDIC（朝鲜语扩展）</source>
+        <translation>IBM EBCDIC (Korean Extended)</translation>
+    </message>
+    <message>
+        <source>IBM EBCDIC（泰语）</source>
+        <translation>IBM EBCDIC (Thai)</translation>
+    </message>
+    <message>
+        <source>日语（JIS 0208-1990 和 0212-1990）</source>
+        <translation>Japanese (JIS 0208-1990 and 0212-1990)</translation>
+    </message>
+    <message>
+        <source>简体中文 (GB2312-80)</source>
+        <translation>Chinese Simplified (GB2312-80)</translation>
+    </message>
+    <message>
+        <source>朝鲜语 Wansung</source>
+        <translation>Korean Wansung</translation>
+    </message>
+    <message>
+        <source>日语 (JIS)</source>
+        <translation>Japanese (JIS)</translation>
+    </message>
+    <message>
+        <source>日语（JIS- 允许 1 字节假名）</source>
+        <translation>Japanese (JIS-Allow 1 byte Kana)</translation>
+    </message>
+    <message>
+        <source>日语（JIS- 允许 1 字节假名 - SO/SI）</source>
+        <translation>Japanese (JIS-Allow 1 byte Kana - SO/SI)</translation>
+    </message>
+    <message>
+        <source>朝鲜语 (ISO)</source>
+        <translation>Korean (ISO)</translation>
+    </message>
+    <message>
+        <source>简体中文 (ISO-2022)</source>
+        <translation>Chinese Simplified (ISO-2022)</translation>
+    </message>
+    <message>
+        <source>日语 (EUC)</source>
+        <translation>Japanese (EUC)</translation>
+    </message>
+    <message>
+        <source>简体中文 (EUC)</source>
+        <translation>Chinese Simplified (EUC)</translation>
+    </message>
+    <message>
+        <source>朝鲜语 (EUC)</source>
+        <translation>Korean (EUC)</translation>
+    </message>
+    <message>
+        <source>简体中文 (HZ)</source>
+        <translation>Chinese Simplified (HZ)</translation>
+    </message>
+    <message>
+        <source>简体中文 (GB18030)</source>
+        <translation>Chinese Simplified (GB18030)</translation>
+    </message>
+    <message>
+        <source>游戏人物头像编辑器</source>
+        <translation>Game character portrait editor</translation>
+    </message>
+    <message>
+        <source>产品名称 : %1</source>
+        <translation>Product name  : %1</translation>
+    </message>
+    <message>
+        <source>文件版本 : %1</source>
+        <translation>File version  : %1</translation>
+    </message>
+    <message>
+        <source>公司名称 : %1</source>
+        <translation>Company       : %1</translation>
+    </message>
+    <message>
+        <source>文件说明 : %1</source>
+        <translation>Description   : %1</translation>
+    </message>
+    <message>
+        <source>语    言 : %1 / %2</source>
+        <translation>Language      : %1 / %2</translation>
+    </message>
+    <message>
+        <source>原文件名 : %1</source>
+        <translation>Original name : %1</translation>
+    </message>
+    <message>
+        <source>文件路径 : %1</source>
+        <translation>Folder        : %1</translation>
+    </message>
+    <message>
+        <source>本地语言 : %1</source>
+        <translation>Your locale   : %1</translation>
+    </message>
+    <message>
+        <source>关于本程序</source>
+        <translation>About Visagist</translation>
+    </message>
+    <message>
+        <source>程序信息</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>帮助(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>确定(&amp;O)</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>游戏信息</source>
+        <translation>Game</translation>
+    </message>
+    <message>
+        <source>找不到帮助文件 %1。</source>
+        <translation>The help file %1 cannot be found.</translation>
+    </message>
+    <message>
+        <source>没有可以打开帮助文件的程序。帮助文件在：
+%1</source>
+        <translation>No program can open the help file. The help file is at:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>visagist::DialogService</name>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation>Question</translation>
+    </message>
+</context>
+<context>
+    <name>visagist::ExportDialog</name>
+    <message>
+        <source>小头像</source>
+        <translation>Small head</translation>
+    </message>
+    <message>
+        <source>微头像</source>
+        <translation>Micro head</translation>
+    </message>
+    <message>
+        <source>半身像</source>
+        <translation>Half-body</translation>
+    </message>
+    <message>
+        <source>中头像</source>
+        <translation>Medium head</translation>
+    </message>
+    <message>
+        <source>%1（%2×%3）</source>
+        <translation>%1 (%2×%3)</translation>
+    </message>
+    <message>
+        <source>导出已取消。</source>
+        <translation>The export was cancelled.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 幅空白图像没有内容，未导出。</source>
+        <translation>
+            <numerusform>%n blank image has nothing in it and was not exported.</numerusform>
+            <numerusform>%n blank images have nothing in them and were not exported.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 幅图像无法从资源文件读取，已跳过：</source>
+        <translation>
+            <numerusform>%n image could not be read from the container and was skipped:</numerusform>
+            <numerusform>%n images could not be read from the container and were skipped:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>其中 %n 个文件未能写入：</source>
+        <translation>
+            <numerusform>%n file could not be written:</numerusform>
+            <numerusform>%n files could not be written:</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>批量导出图像</source>
+        <translation>Export Portraits</translation>
+    </message>
+    <message>
+        <source>选择(&amp;S)</source>
+        <translation>&amp;Tick</translation>
+    </message>
+    <message>
+        <source>取消(&amp;E)</source>
+        <translation>&amp;Untick</translation>
+    </message>
+    <message>
+        <source>全部选择(&amp;A)</source>
+        <translation>Tick &amp;All</translation>
+    </message>
+    <message>
+        <source>全部取消(&amp;C)</source>
+        <translation>&amp;Clear All</translation>
+    </message>
+    <message>
+        <source>头像类型</source>
+        <translation>Portrait types</translation>
+    </message>
+    <message>
+        <source>图像大小</source>
+        <translation>Picture size</translation>
+    </message>
+    <message>
+        <source>最适合大小</source>
+        <translation>Visible size</translation>
+    </message>
+    <message>
+        <source>原始大小</source>
+        <translation>Texture size</translation>
+    </message>
+    <message>
+        <source>文件类型</source>
+        <translation>File type</translation>
+    </message>
+    <message>
+        <source>输出位置</source>
+        <translation>Output folder</translation>
+    </message>
+    <message>
+        <source>在半身像上显示姓名</source>
+        <translation>Write the name on the half-body</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>导出图像 (%1 / %2)</source>
+        <translation>Export Portraits (%1 / %2)</translation>
+    </message>
+    <message>
+        <source>请选择一个文件夹</source>
+        <translation>Choose a folder</translation>
+    </message>
+    <message>
+        <source>您所指定的文件夹不存在，请重新选择。</source>
+        <translation>The folder you gave does not exist. Please choose another.</translation>
+    </message>
+    <message>
+        <source>没有选择导出头像类型。</source>
+        <translation>No portrait type is chosen for the export.</translation>
+    </message>
+    <message>
+        <source>没有选择导出的项目。</source>
+        <translation>No entry is chosen for the export.</translation>
+    </message>
+    <message numerus="yes">
+        <source>已导出 %n 幅图像，总共花费 %1 秒。</source>
+        <translation>
+            <numerusform>Exported %n image in %1 s.</numerusform>
+            <numerusform>Exported %n images in %1 s.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>导出尚未完成，是否取消导出？</source>
+        <translation>The export is not finished. Cancel it?</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹</source>
+        <translation>Cannot create the folder</translation>
+    </message>
+    <message>
+        <source>文件保存为：</source>
+        <translation>The files were saved as:</translation>
+    </message>
+</context>
+<context>
+    <name>visagist::FolderPicker</name>
+    <message>
+        <source>请选择一个文件夹。</source>
+        <translation>Please choose a folder.</translation>
+    </message>
+    <message>
+        <source>文件夹不存在。</source>
+        <translation>The folder does not exist.</translation>
+    </message>
+    <message>
+        <source>此文件夹中没有 resfiles_01.bin，不是游戏所在目录。</source>
+        <translation>This folder holds no resfiles_01.bin: it is not the game folder.</translation>
+    </message>
+    <message>
+        <source>浏览文件夹</source>
+        <translation>Browse for Folder</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>visagist::HistoryDialog</name>
+    <message>
+        <source>修改记录</source>
+        <translation>Change History</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>头像</source>
+        <translation>Portraits</translation>
+    </message>
+    <message>
+        <source>回到此处(&amp;G)</source>
+        <translation>&amp;Go Back Here</translation>
+    </message>
+    <message>
+        <source>撤销或重做修改，直到头像回到此项修改刚完成时的样子。</source>
+        <translation>Undoes or redoes changes until the portraits are as they were right after this change.</translation>
+    </message>
+    <message>
+        <source>关闭(&amp;C)</source>
+        <translation>&amp;Close</translation>
+    </message>
+</context>
+<context>
     <name>visagist::ImageFilter</name>
     <message>
         <source>位图文件</source>
@@ -22,6 +491,167 @@
     <message>
         <source>所有支持的图像</source>
         <translation>All supported pictures</translation>
+    </message>
+</context>
+<context>
+    <name>visagist::ImportDialog</name>
+    <message>
+        <source>导入成功</source>
+        <translation>Imported</translation>
+    </message>
+    <message>
+        <source>导入失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>未导入</source>
+        <translation>Not imported</translation>
+    </message>
+    <message>
+        <source>批量导入图像</source>
+        <translation>Import Portraits</translation>
+    </message>
+    <message>
+        <source>目标图像</source>
+        <translation>New picture</translation>
+    </message>
+    <message>
+        <source>原有图像</source>
+        <translation>Current picture</translation>
+    </message>
+    <message>
+        <source>批量导入文件名格式：DDDD_*_T.EEE
+
+DDDD:0-1999的整数；*:任意字符串；T:1-4的整数；EEE:文件扩展名</source>
+        <translation>File names for the import: DDDD_*_T.EEE
+
+DDDD: a number from 0 to 1999; *: any text; T: a number from 1 to 4; EEE: the file extension</translation>
+    </message>
+    <message>
+        <source>源文件名</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>目标编号</source>
+        <translation>Entry</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>搜索选项</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>文件位置：</source>
+        <translation>Folder:</translation>
+    </message>
+    <message>
+        <source>更改</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>文件类型：</source>
+        <translation>File type:</translation>
+    </message>
+    <message>
+        <source>搜索文件</source>
+        <translation>Find Files</translation>
+    </message>
+    <message>
+        <source>替换时备份游戏原有图像</source>
+        <translation>Back up the game&apos;s own images when replacing</translation>
+    </message>
+    <message>
+        <source>进度</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>开始替换</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>选择(&amp;S)</source>
+        <translation>&amp;Tick</translation>
+    </message>
+    <message>
+        <source>取消(&amp;E)</source>
+        <translation>&amp;Untick</translation>
+    </message>
+    <message>
+        <source>全部选择(&amp;A)</source>
+        <translation>Tick &amp;All</translation>
+    </message>
+    <message>
+        <source>全部取消(&amp;C)</source>
+        <translation>&amp;Clear All</translation>
+    </message>
+    <message>
+        <source>更改(&amp;H)</source>
+        <translation>C&amp;hange</translation>
+    </message>
+    <message>
+        <source>目标编号(&amp;I)</source>
+        <translation>Target &amp;Entry</translation>
+    </message>
+    <message>
+        <source>目标类型(&amp;T)</source>
+        <translation>Target &amp;Type</translation>
+    </message>
+    <message>
+        <source>请选择一个文件夹</source>
+        <translation>Choose a folder</translation>
+    </message>
+    <message>
+        <source>无法保存设置：%1</source>
+        <translation>Cannot save the settings: %1</translation>
+    </message>
+    <message>
+        <source>没有找到符合条件的文件。</source>
+        <translation>No file with a matching name was found.</translation>
+    </message>
+    <message>
+        <source>无图像</source>
+        <translation>No image</translation>
+    </message>
+    <message>
+        <source>请输入新的目标编号（0-1999）：</source>
+        <translation>Enter the new target entry (0-1999):</translation>
+    </message>
+    <message>
+        <source>无效数据。</source>
+        <translation>Invalid value.</translation>
+    </message>
+    <message>
+        <source>请输入新的类型编号（1-4）：</source>
+        <translation>Enter the new type number (1-4):</translation>
+    </message>
+    <message>
+        <source>请至少选择一项。</source>
+        <translation>Please tick at least one row.</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message numerus="yes">
+        <source>已导入 %n 幅图像，总共花费 %1 秒。</source>
+        <translation>
+            <numerusform>Imported %n image in %1 s.</numerusform>
+            <numerusform>Imported %n images in %1 s.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>其中 %n 幅导入失败：</source>
+        <translation>
+            <numerusform>%n of them failed:</numerusform>
+            <numerusform>%n of them failed:</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -366,6 +996,224 @@
         <source>开启(&amp;U)</source>
         <translation>Switch &amp;On</translation>
     </message>
+    <message>
+        <source>半身像（类型编号：3）  双击直接导入</source>
+        <translation>Half-body (type 3)  Double-click to import a picture</translation>
+    </message>
+    <message>
+        <source>中头像（类型编号：4）  双击直接导入</source>
+        <translation>Medium head (type 4)  Double-click to import a picture</translation>
+    </message>
+    <message>
+        <source>小头像（类型编号：1）  双击直接导入</source>
+        <translation>Small head (type 1)  Double-click to import a picture</translation>
+    </message>
+    <message>
+        <source>微头像（类型编号：2）  双击直接导入</source>
+        <translation>Micro head (type 2)  Double-click to import a picture</translation>
+    </message>
+    <message>
+        <source>程序文件夹 %1 无法写入，以下文件和文件夹未能创建：
+%2
+
+可用 --home 或环境变量 VISAGIST_HOME 指定另一个文件夹。</source>
+        <translation>The program folder %1 cannot be written; these files and folders could not be created:
+%2
+
+Name another folder with --home or the environment variable VISAGIST_HOME.</translation>
+    </message>
+    <message>
+        <source>更改姓名</source>
+        <translation>Rename Owner</translation>
+    </message>
+    <message>
+        <source>请输入图像所有者姓名（最多 %1 个字）：</source>
+        <translation>Enter the owner&apos;s name (at most %1 characters):</translation>
+    </message>
+    <message>
+        <source>所有者姓名最多 %1 个字，“%2”太长，姓名未更改。</source>
+        <translation>An owner name has at most %1 characters; &quot;%2&quot; is too long. The name is unchanged.</translation>
+    </message>
+    <message>
+        <source>请输入图像的编号或所有者姓名：</source>
+        <translation>Enter the portrait&apos;s number or its owner&apos;s name:</translation>
+    </message>
+    <message>
+        <source>未找到指定项目。</source>
+        <translation>Nothing was found.</translation>
+    </message>
+    <message>
+        <source>备份文件无法读取</source>
+        <translation>the backup cannot be read</translation>
+    </message>
+    <message>
+        <source>未还原，备份已保留</source>
+        <translation>not restored, the backup is kept</translation>
+    </message>
+    <message>
+        <source>无法写入资源文件，备份已保留</source>
+        <translation>the container cannot be written, the backup is kept</translation>
+    </message>
+    <message>
+        <source>已还原，但备份文件无法删除</source>
+        <translation>restored, but the backup cannot be deleted</translation>
+    </message>
+    <message>
+        <source>%1：%2 (%3)</source>
+        <translation>%1: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>以下图像未能还原：
+%1</source>
+        <translation>These images were not restored:
+%1</translation>
+    </message>
+    <message>
+        <source>注意：图像删除后将不可恢复。你确定要执行此项操作吗？</source>
+        <translation>Note: deleted images cannot be brought back. Are you sure?</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>交换图像</source>
+        <translation>Swap Images</translation>
+    </message>
+    <message>
+        <source>请输入要交换到的图像编号：</source>
+        <translation>Enter the number of the entry to swap with:</translation>
+    </message>
+    <message>
+        <source>输入错误。</source>
+        <translation>Invalid input.</translation>
+    </message>
+    <message>
+        <source>您所输入的项目并不存在！</source>
+        <translation>The entry you entered does not exist!</translation>
+    </message>
+    <message>
+        <source>您所输入的项目并不在当前列表中！</source>
+        <translation>The entry you entered is not in the current list!</translation>
+    </message>
+    <message>
+        <source>不能交换到空白图像！</source>
+        <translation>Cannot swap with a blank entry!</translation>
+    </message>
+    <message numerus="yes">
+        <source>正在撤销 . . . %1 / %n 幅图像</source>
+        <translation>
+            <numerusform>Undoing . . . %1 / %n image</numerusform>
+            <numerusform>Undoing . . . %1 / %n images</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在重做 . . . %1 / %n 幅图像</source>
+        <translation>
+            <numerusform>Redoing . . . %1 / %n image</numerusform>
+            <numerusform>Redoing . . . %1 / %n images</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>上次中断的修改已撤销</source>
+        <translation>The change interrupted last time was undone</translation>
+    </message>
+    <message>
+        <source>撤销(&amp;U) %1</source>
+        <translation>&amp;Undo %1</translation>
+    </message>
+    <message>
+        <source>重做(&amp;Y) %1</source>
+        <translation>Red&amp;o %1</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>原有图像</source>
+        <translation>The game&apos;s own</translation>
+    </message>
+    <message>
+        <source>扩展图像</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source> (未知)</source>
+        <translation> (unknown)</translation>
+    </message>
+    <message>
+        <source> (已开启)</source>
+        <translation> (on)</translation>
+    </message>
+    <message>
+        <source> (未开启)</source>
+        <translation> (off)</translation>
+    </message>
+    <message>
+        <source>您有新生成的图像尚未使用，确定不再使用这个图像吗？</source>
+        <translation>You have newly made images that are not used yet. Discard them?</translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>不开启(&amp;U)</source>
+        <translation>Switch &amp;Off</translation>
+    </message>
+    <message>
+        <source>正在处理资源文件 %1 [ %2 ] . . .</source>
+        <translation>Rebuilding the container %1 [ %2 ] . . .</translation>
+    </message>
+    <message>
+        <source>重建资源文件可重新整理资源中的数据，使之符合正常的读写顺序，并去除无效数据。但这可能需要花费几分钟的时间。
+
+你确定要执行此项操作吗？</source>
+        <translation>Rebuilding the container puts its data back in order and drops the data no longer used. This may take a few minutes.
+
+Are you sure?</translation>
+    </message>
+    <message>
+        <source>处理失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>处理完成。</source>
+        <translation>Done.</translation>
+    </message>
+    <message>
+        <source>文件：%1 ( %2 字节 )</source>
+        <translation>File: %1 ( %2 bytes )</translation>
+    </message>
+    <message>
+        <source>已重建资源文件。
+
+原文件大小：%1 字节
+新文件大小：%2 字节
+共减少 %3 字节。</source>
+        <translation>The container was rebuilt.
+
+Old size: %1 bytes
+New size: %2 bytes
+Saved: %3 bytes.</translation>
+    </message>
+    <message>
+        <source>小头像（类型编号：1）</source>
+        <translation>Small head (type 1)</translation>
+    </message>
+    <message>
+        <source>微头像（类型编号：2）</source>
+        <translation>Micro head (type 2)</translation>
+    </message>
+    <message>
+        <source>半身像（类型编号：3）</source>
+        <translation>Half-body (type 3)</translation>
+    </message>
+    <message>
+        <source>中头像（类型编号：4）</source>
+        <translation>Medium head (type 4)</translation>
+    </message>
 </context>
 <context>
     <name>visagist::MakerWindow</name>
@@ -536,6 +1384,176 @@
     <message>
         <source>显示图像的 Alpha 通道。</source>
         <translation>Shows the alpha channel of the picture.</translation>
+    </message>
+    <message>
+        <source>图像编辑器</source>
+        <translation>Portrait Maker</translation>
+    </message>
+    <message>
+        <source>用“文件”菜单的“打开图像”打开一幅图像，或在主界面选中一个头像后用“修改图像”。</source>
+        <translation>Open a picture with &quot;Open Picture&quot; in the File menu, or choose a portrait in the main window and use &quot;Edit in Maker&quot;.</translation>
+    </message>
+    <message>
+        <source>宽度</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>保持纵横比</source>
+        <translation>Keep the aspect ratio</translation>
+    </message>
+    <message>
+        <source>高度</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>打开图像</source>
+        <translation>Open Picture</translation>
+    </message>
+    <message>
+        <source>导入图像(&amp;R)</source>
+        <translation>&amp;Import Picture...</translation>
+    </message>
+    <message>
+        <source>导入前景(&amp;R)</source>
+        <translation>&amp;Import Foreground...</translation>
+    </message>
+    <message>
+        <source>导入背景(&amp;R)</source>
+        <translation>&amp;Import Background...</translation>
+    </message>
+    <message>
+        <source>导入Alpha通道(&amp;R)</source>
+        <translation>&amp;Import Alpha Channel...</translation>
+    </message>
+    <message>
+        <source>修改 Alpha 通道将可能导致图像显示异常，您确定要粘贴吗？</source>
+        <translation>Changing the alpha channel may make the picture look wrong. Paste anyway?</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>宽度和高度都必须大于 0。</source>
+        <translation>Width and height must both be greater than 0.</translation>
+    </message>
+    <message>
+        <source>图像太大：宽度和高度不能超过 %1，总像素不能超过 %2。</source>
+        <translation>The picture is too large: width and height may not exceed %1, nor the pixels %2 in all.</translation>
+    </message>
+    <message>
+        <source>没有找到脸，选框没有移动</source>
+        <translation>No face found; the frames did not move</translation>
+    </message>
+    <message numerus="yes">
+        <source>找到 %n 张脸，已定位到最大的一张</source>
+        <translation>
+            <numerusform>Found %n face; the frames are on it</numerusform>
+            <numerusform>Found %n faces; the frames are on the largest</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>找到 %n 张脸，已定位到第 %1 大的一张</source>
+        <translation>
+            <numerusform>Found %n face; the frames are on face %1 by size</numerusform>
+            <numerusform>Found %n faces; the frames are on face %1 by size</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>导入图像</source>
+        <translation>Import Picture</translation>
+    </message>
+    <message>
+        <source>是否同时替换 Alpha 通道？</source>
+        <translation>Replace the alpha channel as well?</translation>
+    </message>
+    <message>
+        <source>保存所有类型</source>
+        <translation>Save All Types</translation>
+    </message>
+    <message>
+        <source>保存半身像</source>
+        <translation>Save Half-Body</translation>
+    </message>
+    <message>
+        <source>该文件已经存在，是否替换？</source>
+        <translation>The file already exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>以下文件未能写入：</source>
+        <translation>These files could not be written:</translation>
+    </message>
+</context>
+<context>
+    <name>visagist::MaskPreview</name>
+    <message>
+        <source>程序默认蒙板</source>
+        <translation>The program&apos;s default mask</translation>
+    </message>
+</context>
+<context>
+    <name>visagist::PortraitListModel</name>
+    <message>
+        <source>编号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>所有者</source>
+        <translation>Owner</translation>
+    </message>
+</context>
+<context>
+    <name>visagist::QtDialogService</name>
+    <message>
+        <source>字体</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>字体(&amp;F):</source>
+        <translation>&amp;Font:</translation>
+    </message>
+    <message>
+        <source>大小(&amp;S):</source>
+        <translation>&amp;Size:</translation>
+    </message>
+    <message>
+        <source>颜色(&amp;C):</source>
+        <translation>&amp;Colour:</translation>
+    </message>
+    <message>
+        <source>微软中文软件 AaBbYyZz</source>
+        <translation>Owner Name AaBbYyZz</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>是(&amp;Y)</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>否(&amp;N)</source>
+        <translation>&amp;No</translation>
+    </message>
+</context>
+<context>
+    <name>visagist::QueryTextDialog</name>
+    <message>
+        <source>确定(&amp;O)</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>取消(&amp;C)</source>
+        <translation>&amp;Cancel</translation>
     </message>
 </context>
 </TS>

@@ -40,62 +40,64 @@ struct CodePageEntry {
 
 // Full-width parentheses where the names have always had them.
 constexpr std::array<CodePageEntry, 52> CodePageNames{{
-    {37, "IBM EBCDIC（美国 - 加拿大）"},
-    {437, "OEM 美国"},
-    {500, "IBM EBCDIC（国际）"},
-    {708, "阿拉伯字符 (ASMO 708)"},
-    {720, "阿拉伯字符 (DOS)"},
-    {737, "希腊字符 (DOS)"},
-    {775, "波罗的海字符 (DOS)"},
-    {850, "西欧字符 (DOS)"},
-    {852, "中欧字符 (DOS)"},
-    {865, "北欧字符 (DOS)"},
-    {874, "泰语 (Windows)"},
-    {932, "日语 (Shift-JIS)"},
-    {936, "简体中文 (GBK)"},
-    {949, "朝鲜语"},
-    {950, "繁体中文 (Big5)"},
-    {1140, "IBM EBCDIC（美国 - 加拿大 - 欧洲）"},
-    {1141, "IBM EBCDIC（德国 - 欧洲）"},
+    {37, QT_TRANSLATE_NOOP("visagist::AboutDialog", "IBM EBCDIC（美国 - 加拿大）")},
+    {437, QT_TRANSLATE_NOOP("visagist::AboutDialog", "OEM 美国")},
+    {500, QT_TRANSLATE_NOOP("visagist::AboutDialog", "IBM EBCDIC（国际）")},
+    {708, QT_TRANSLATE_NOOP("visagist::AboutDialog", "阿拉伯字符 (ASMO 708)")},
+    {720, QT_TRANSLATE_NOOP("visagist::AboutDialog", "阿拉伯字符 (DOS)")},
+    {737, QT_TRANSLATE_NOOP("visagist::AboutDialog", "希腊字符 (DOS)")},
+    {775, QT_TRANSLATE_NOOP("visagist::AboutDialog", "波罗的海字符 (DOS)")},
+    {850, QT_TRANSLATE_NOOP("visagist::AboutDialog", "西欧字符 (DOS)")},
+    {852, QT_TRANSLATE_NOOP("visagist::AboutDialog", "中欧字符 (DOS)")},
+    {865, QT_TRANSLATE_NOOP("visagist::AboutDialog", "北欧字符 (DOS)")},
+    {874, QT_TRANSLATE_NOOP("visagist::AboutDialog", "泰语 (Windows)")},
+    {932, QT_TRANSLATE_NOOP("visagist::AboutDialog", "日语 (Shift-JIS)")},
+    {936, QT_TRANSLATE_NOOP("visagist::AboutDialog", "简体中文 (GBK)")},
+    {949, QT_TRANSLATE_NOOP("visagist::AboutDialog", "朝鲜语")},
+    {950, QT_TRANSLATE_NOOP("visagist::AboutDialog", "繁体中文 (Big5)")},
+    {1140, QT_TRANSLATE_NOOP("visagist::AboutDialog", "IBM EBCDIC（美国 - 加拿大 - 欧洲）")},
+    {1141, QT_TRANSLATE_NOOP("visagist::AboutDialog", "IBM EBCDIC（德国 - 欧洲）")},
     {1200, "Unicode"},
     {1201, "Unicode (Big-Endian)"},
-    {1258, "越南字符 (Windows)"},
-    {1361, "朝鲜语 (Johab)"},
-    {10001, "日语 (Mac)"},
-    {20000, "繁体中文 (CNS)"},
-    {20001, "TCA 台湾"},
-    {20002, "繁体中文 (Eten)"},
-    {20003, "IBM5550 台湾"},
-    {20004, "TeleText 台湾"},
-    {20005, "Wang 台湾"},
+    {1258, QT_TRANSLATE_NOOP("visagist::AboutDialog", "越南字符 (Windows)")},
+    {1361, QT_TRANSLATE_NOOP("visagist::AboutDialog", "朝鲜语 (Johab)")},
+    {10001, QT_TRANSLATE_NOOP("visagist::AboutDialog", "日语 (Mac)")},
+    {20000, QT_TRANSLATE_NOOP("visagist::AboutDialog", "繁体中文 (CNS)")},
+    {20001, QT_TRANSLATE_NOOP("visagist::AboutDialog", "TCA 台湾")},
+    {20002, QT_TRANSLATE_NOOP("visagist::AboutDialog", "繁体中文 (Eten)")},
+    {20003, QT_TRANSLATE_NOOP("visagist::AboutDialog", "IBM5550 台湾")},
+    {20004, QT_TRANSLATE_NOOP("visagist::AboutDialog", "TeleText 台湾")},
+    {20005, QT_TRANSLATE_NOOP("visagist::AboutDialog", "Wang 台湾")},
     {20127, "US-ASCII"},
     {20261, "T.61"},
     {20269, "ISO-6937"},
-    {20285, "IBM EBCDIC（英国）"},
-    {20290, "IBM EBCDIC（日语片假名）"},
-    {20833, "IBM EBCDIC（朝鲜语扩展）"},
-    {20838, "IBM EBCDIC（泰语）"},
-    {20932, "日语（JIS 0208-1990 和 0212-1990）"},
-    {20936, "简体中文 (GB2312-80)"},
-    {20949, "朝鲜语 Wansung"},
-    {50220, "日语 (JIS)"},
-    {50221, "日语（JIS- 允许 1 字节假名）"},
-    {50222, "日语（JIS- 允许 1 字节假名 - SO/SI）"},
-    {50225, "朝鲜语 (ISO)"},
-    {50227, "简体中文 (ISO-2022)"},
-    {51932, "日语 (EUC)"},
-    {51936, "简体中文 (EUC)"},
-    {51949, "朝鲜语 (EUC)"},
-    {52936, "简体中文 (HZ)"},
-    {54936, "简体中文 (GB18030)"},
+    {20285, QT_TRANSLATE_NOOP("visagist::AboutDialog", "IBM EBCDIC（英国）")},
+    {20290, QT_TRANSLATE_NOOP("visagist::AboutDialog", "IBM EBCDIC（日语片假名）")},
+    {20833, QT_TRANSLATE_NOOP("visagist::AboutDialog", "IBM EBCDIC（朝鲜语扩展）")},
+    {20838, QT_TRANSLATE_NOOP("visagist::AboutDialog", "IBM EBCDIC（泰语）")},
+    {20932, QT_TRANSLATE_NOOP("visagist::AboutDialog", "日语（JIS 0208-1990 和 0212-1990）")},
+    {20936, QT_TRANSLATE_NOOP("visagist::AboutDialog", "简体中文 (GB2312-80)")},
+    {20949, QT_TRANSLATE_NOOP("visagist::AboutDialog", "朝鲜语 Wansung")},
+    {50220, QT_TRANSLATE_NOOP("visagist::AboutDialog", "日语 (JIS)")},
+    {50221, QT_TRANSLATE_NOOP("visagist::AboutDialog", "日语（JIS- 允许 1 字节假名）")},
+    {50222, QT_TRANSLATE_NOOP("visagist::AboutDialog", "日语（JIS- 允许 1 字节假名 - SO/SI）")},
+    {50225, QT_TRANSLATE_NOOP("visagist::AboutDialog", "朝鲜语 (ISO)")},
+    {50227, QT_TRANSLATE_NOOP("visagist::AboutDialog", "简体中文 (ISO-2022)")},
+    {51932, QT_TRANSLATE_NOOP("visagist::AboutDialog", "日语 (EUC)")},
+    {51936, QT_TRANSLATE_NOOP("visagist::AboutDialog", "简体中文 (EUC)")},
+    {51949, QT_TRANSLATE_NOOP("visagist::AboutDialog", "朝鲜语 (EUC)")},
+    {52936, QT_TRANSLATE_NOOP("visagist::AboutDialog", "简体中文 (HZ)")},
+    {54936, QT_TRANSLATE_NOOP("visagist::AboutDialog", "简体中文 (GB18030)")},
     {65000, "Unicode (UTF-7)"},
     {65001, "Unicode (UTF-8)"},
     {65005, "Unicode (UTF-32)"},
     {65006, "Unicode (UTF-32 Big-Endian)"},
 }};
 
-// The language our windows speak, and the encoding of our texts.
-constexpr int InterfaceLanguage = 2052;
+// The languages our windows speak (Chinese, or English through the translation), and the
+// encoding of our texts.
+constexpr int ChineseInterface = 2052;
+constexpr int EnglishInterface = 1033;
 constexpr int InterfaceCodePage = 65001;
 
 QString IcuDisplayName(const char* locale, const QString& displayLocale) {
@@ -117,7 +119,8 @@ QString FolderWithSeparator(const QString& path) {
 
 QString CodePageName(int codePage) {
     for (const CodePageEntry& entry : CodePageNames)
-        if (entry.codePage == codePage) return QString::fromUtf8(entry.name);
+        if (entry.codePage == codePage)
+            return QCoreApplication::translate("visagist::AboutDialog", entry.name);
     return {};
 }
 
@@ -157,11 +160,12 @@ VersionInfo ProgramVersionInfo() {
     info.ProductVersion = VISAGIST_VERSION;
     info.FileVersion = VISAGIST_VERSION;
     info.CompanyName = "Visagist";
-    info.FileDescription = "游戏人物头像编辑器";
+    info.FileDescription =
+        QCoreApplication::translate("visagist::AboutDialog", "游戏人物头像编辑器").toStdString();
     info.OriginalFilename = "visagist";
     info.InternalName = "visagist";
     info.LocalPort = "66500";
-    info.Language = InterfaceLanguage;
+    info.Language = CurrentLanguage() == UiLanguage::English ? EnglishInterface : ChineseInterface;
     info.CodePage = InterfaceCodePage;
     return info;
 }
@@ -170,15 +174,22 @@ QStringList VersionLines(const VersionInfo& info, const QString& path,
                          const QString& displayLocale) {
     auto text = [](const std::string& value) { return QString::fromStdString(value); };
     return {
-        QStringLiteral("产品名称 : %1").arg(text(info.ProductName)),
-        QStringLiteral("文件版本 : %1").arg(text(info.FileVersion)),
-        QStringLiteral("公司名称 : %1").arg(text(info.CompanyName)),
-        QStringLiteral("文件说明 : %1").arg(text(info.FileDescription)),
-        QStringLiteral("语    言 : %1 / %2")
+        QCoreApplication::translate("visagist::AboutDialog", "产品名称 : %1")
+            .arg(text(info.ProductName)),
+        QCoreApplication::translate("visagist::AboutDialog", "文件版本 : %1")
+            .arg(text(info.FileVersion)),
+        QCoreApplication::translate("visagist::AboutDialog", "公司名称 : %1")
+            .arg(text(info.CompanyName)),
+        QCoreApplication::translate("visagist::AboutDialog", "文件说明 : %1")
+            .arg(text(info.FileDescription)),
+        QCoreApplication::translate("visagist::AboutDialog", "语    言 : %1 / %2")
             .arg(LanguageDisplayName(info.Language, displayLocale), CodePageName(info.CodePage)),
-        QStringLiteral("原文件名 : %1").arg(text(info.OriginalFilename)),
-        QStringLiteral("文件路径 : %1").arg(FolderWithSeparator(path)),
-        QStringLiteral("本地语言 : %1").arg(LocaleDisplayName(UserLocaleName(), displayLocale)),
+        QCoreApplication::translate("visagist::AboutDialog", "原文件名 : %1")
+            .arg(text(info.OriginalFilename)),
+        QCoreApplication::translate("visagist::AboutDialog", "文件路径 : %1")
+            .arg(FolderWithSeparator(path)),
+        QCoreApplication::translate("visagist::AboutDialog", "本地语言 : %1")
+            .arg(LocaleDisplayName(UserLocaleName(), displayLocale)),
     };
 }
 
@@ -191,7 +202,7 @@ AboutDialog::AboutDialog(QWidget* owner, DialogService& dialogs, std::string gam
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), dialogs_(dialogs),
       gameExePath_(std::move(gameExePath)), programDir_(std::move(programDir)) {
     InstallFontSubstitutions();
-    setWindowTitle(QStringLiteral("关于本程序"));
+    setWindowTitle(tr("关于本程序"));
     setFont(PixelFont("新宋体", 12));
     setFixedSize(471, 241);
 
@@ -209,7 +220,7 @@ AboutDialog::AboutDialog(QWidget* owner, DialogService& dialogs, std::string gam
     tabs->setDrawBase(false);
     tabs->setExpanding(false);
     tabs->setDocumentMode(true);
-    tabs->addTab(QStringLiteral("程序信息"));
+    tabs->addTab(tr("程序信息"));
     details = new QPlainTextEdit(this);
     details->setGeometry(142, 36 + 30, 318, 132);
     details->setReadOnly(true);
@@ -221,18 +232,17 @@ AboutDialog::AboutDialog(QWidget* owner, DialogService& dialogs, std::string gam
     palette.setColor(QPalette::Base, this->palette().color(QPalette::Window));
     details->setPalette(palette);
 
-    helpButton = new QPushButton(QStringLiteral("帮助(&H)"), this);
+    helpButton = new QPushButton(tr("帮助(&H)"), this);
     helpButton->setGeometry(8, 207, 81, 25);
     helpButton->setAutoDefault(false);
-    okButton = new QPushButton(QStringLiteral("确定(&O)"), this);
+    okButton = new QPushButton(tr("确定(&O)"), this);
     okButton->setGeometry(379, 207, 81, 25);
     okButton->setDefault(true);
     connect(helpButton, &QPushButton::clicked, this, &AboutDialog::showHelp);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
     VersionInfo game;
-    if (!gameExePath_.empty() && ReadVersionInfo(gameExePath_, game))
-        tabs->addTab(QStringLiteral("游戏信息"));
+    if (!gameExePath_.empty() && ReadVersionInfo(gameExePath_, game)) tabs->addTab(tr("游戏信息"));
     connect(tabs, &QTabBar::currentChanged, this, [this] { showTabDetails(); });
     showTabDetails();
 }
@@ -248,7 +258,10 @@ void AboutDialog::showTabDetails() {
         path = QString::fromStdString(ResolveCaseInsensitive(gameExePath_));
         if (gameExePath_.empty() || !ReadVersionInfo(gameExePath_, info)) return;
     }
-    const QStringList lines = VersionLines(info, path, UserLocaleName());
+    // Languages are named in the user's locale, or in English when the windows speak English.
+    const QString displayLocale =
+        CurrentLanguage() == UiLanguage::English ? QStringLiteral("en_US") : UserLocaleName();
+    const QStringList lines = VersionLines(info, path, displayLocale);
     details->setPlainText(lines.join('\n'));
     fitDetails(lines);
 }
@@ -298,12 +311,11 @@ QString AboutDialog::helpPath() const {
 void AboutDialog::showHelp() {
     const QString path = helpPath();
     if (!QFileInfo::exists(path)) {
-        dialogs_.ShowError(this, QStringLiteral("找不到帮助文件 %1。").arg(path));
+        dialogs_.ShowError(this, tr("找不到帮助文件 %1。").arg(path));
         return;
     }
     if (!dialogs_.OpenDocument(path))
-        dialogs_.ShowError(
-            this, QStringLiteral("没有可以打开帮助文件的程序。帮助文件在：\n%1").arg(path));
+        dialogs_.ShowError(this, tr("没有可以打开帮助文件的程序。帮助文件在：\n%1").arg(path));
 }
 
 } // namespace visagist

@@ -8,9 +8,11 @@
 #include "text/NameOverlay.h"
 #include "text/QtBitmap.h"
 #include "ui/ErrorText.h"
+#include "ui/ImageFilter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,10 +38,15 @@ constexpr int OwnerRole = Qt::UserRole + 1; // its owner name
 
 // A type's check box caption: its name and the size it is exported at, "小头像（48×60）".
 QString TypeSizeCaption(PortraitType type, ExportSize size) {
-    static constexpr std::array<const char*, 4> Names{"小头像", "微头像", "半身像", "中头像"};
+    static constexpr std::array<const char*, 4> Names{
+        QT_TRANSLATE_NOOP("visagist::ExportDialog", "小头像"),
+        QT_TRANSLATE_NOOP("visagist::ExportDialog", "微头像"),
+        QT_TRANSLATE_NOOP("visagist::ExportDialog", "半身像"),
+        QT_TRANSLATE_NOOP("visagist::ExportDialog", "中头像")};
     const PictureSize picture = ExportPictureSize(int(type), size);
-    return QStringLiteral("%1（%2×%3）")
-        .arg(QString::fromUtf8(Names[std::size_t(SlotOf(type))]))
+    return QCoreApplication::translate("visagist::ExportDialog", "%1（%2×%3）")
+        .arg(
+            QCoreApplication::translate("visagist::ExportDialog", Names[std::size_t(SlotOf(type))]))
         .arg(picture.Width)
         .arg(picture.Height);
 }
@@ -52,21 +59,27 @@ QString Text(const std::string& utf8) {
 // on a line of its own.
 QString SummaryText(const ExportResult& result, const std::string& containerPath) {
     QString text;
-    if (result.Cancelled) text += QStringLiteral("导出已取消。");
+    if (result.Cancelled)
+        text += QCoreApplication::translate("visagist::ExportDialog", "导出已取消。");
     if (!result.Skipped.empty())
-        text += QStringLiteral("\n\n%1 幅空白图像没有内容，未导出。")
-                    .arg(qulonglong(result.Skipped.size()));
+        text +=
+            QStringLiteral("\n\n") +
+            QCoreApplication::translate("visagist::ExportDialog", "%n 幅空白图像没有内容，未导出。",
+                                        nullptr, int(result.Skipped.size()));
     if (!result.Unreadable.empty()) {
-        text += QStringLiteral("\n\n%1 幅图像无法从资源文件读取，已跳过：")
-                    .arg(qulonglong(result.Unreadable.size()));
+        text += QStringLiteral("\n\n") +
+                QCoreApplication::translate("visagist::ExportDialog",
+                                            "%n 幅图像无法从资源文件读取，已跳过：", nullptr,
+                                            int(result.Unreadable.size()));
         for (const ExportProblem& problem : result.Unreadable)
             text += QLatin1Char('\n') + ExportFailureText(problem);
     }
     if (result.Error != ExportRunError::None)
         text += QStringLiteral("\n\n") + ExportFailureText(result, containerPath);
     if (!result.Failed.empty()) {
-        text +=
-            QStringLiteral("\n\n其中 %1 个文件未能写入：").arg(qulonglong(result.Failed.size()));
+        text += QStringLiteral("\n\n") +
+                QCoreApplication::translate("visagist::ExportDialog", "其中 %n 个文件未能写入：",
+                                            nullptr, int(result.Failed.size()));
         for (const ExportProblem& problem : result.Failed)
             text += QLatin1Char('\n') + ExportFailureText(problem);
     }
@@ -77,7 +90,7 @@ QString SummaryText(const ExportResult& result, const std::string& containerPath
 
 ExportDialog::ExportDialog(const LoadedGame& game, DialogService& dialogs, QWidget* parent)
     : BatchDialog(parent), game_(game), dialogs_(dialogs) {
-    setWindowTitle(QStringLiteral("批量导出图像"));
+    setWindowTitle(tr("批量导出图像"));
     createControls();
 
     const std::string defaultFolder = game_.ProgramDir + "Faces/";
@@ -117,13 +130,13 @@ void ExportDialog::createControls() {
         void (ExportDialog::*slot)();
     };
     const MenuRow menuRows[] = {
-        {"checkHighlightedAction", "选择(&S)", &ExportDialog::checkHighlighted},
-        {"uncheckHighlightedAction", "取消(&E)", &ExportDialog::uncheckHighlighted},
-        {"checkAllAction", "全部选择(&A)", &ExportDialog::checkAll},
-        {"uncheckAllAction", "全部取消(&C)", &ExportDialog::uncheckAll},
+        {"checkHighlightedAction", QT_TR_NOOP("选择(&S)"), &ExportDialog::checkHighlighted},
+        {"uncheckHighlightedAction", QT_TR_NOOP("取消(&E)"), &ExportDialog::uncheckHighlighted},
+        {"checkAllAction", QT_TR_NOOP("全部选择(&A)"), &ExportDialog::checkAll},
+        {"uncheckAllAction", QT_TR_NOOP("全部取消(&C)"), &ExportDialog::uncheckAll},
     };
     for (const MenuRow& row : menuRows) {
-        QAction* action = listMenu_->addAction(QString::fromUtf8(row.caption));
+        QAction* action = listMenu_->addAction(tr(row.caption));
         action->setObjectName(QString::fromUtf8(row.name));
         connect(action, &QAction::triggered, this, row.slot);
     }
@@ -133,7 +146,7 @@ void ExportDialog::createControls() {
     constexpr VisibleSize SmallHeadShown = VisibleSizeOf(PortraitType::SmallHead);
     preview_->setFixedSize(SmallHeadShown.Width, SmallHeadShown.Height);
 
-    auto* typeGroup = new QGroupBox(QStringLiteral("头像类型"), this);
+    auto* typeGroup = new QGroupBox(tr("头像类型"), this);
     auto* typeLayout = new QVBoxLayout(typeGroup);
     // In the window's order: half-body, medium head, small head, micro head.
     for (PortraitType type : {PortraitType::HalfBody, PortraitType::MediumHead,
@@ -144,21 +157,21 @@ void ExportDialog::createControls() {
         typeLayout->addWidget(box);
     }
 
-    auto* sizeGroup = new QGroupBox(QStringLiteral("图像大小"), this);
+    auto* sizeGroup = new QGroupBox(tr("图像大小"), this);
     sizeChoice_ = new QComboBox(sizeGroup);
     sizeChoice_->setObjectName(QStringLiteral("sizeChoice"));
-    sizeChoice_->addItems({QStringLiteral("最适合大小"), QStringLiteral("原始大小")});
+    sizeChoice_->addItems({tr("最适合大小"), tr("原始大小")});
     (new QVBoxLayout(sizeGroup))->addWidget(sizeChoice_);
     connect(sizeChoice_, &QComboBox::currentIndexChanged, this, &ExportDialog::applySizeCaptions);
 
-    auto* kindGroup = new QGroupBox(QStringLiteral("文件类型"), this);
+    auto* kindGroup = new QGroupBox(tr("文件类型"), this);
     kindChoice_ = new QComboBox(kindGroup);
     kindChoice_->setObjectName(QStringLiteral("kindChoice"));
-    for (const char* caption : ImageKindCaptions)
-        kindChoice_->addItem(QString::fromUtf8(caption));
+    for (std::size_t kind = 0; kind < ImageKindCaptions.size(); ++kind)
+        kindChoice_->addItem(ImageKindCaption(kind));
     (new QVBoxLayout(kindGroup))->addWidget(kindChoice_);
 
-    auto* folderGroup = new QGroupBox(QStringLiteral("输出位置"), this);
+    auto* folderGroup = new QGroupBox(tr("输出位置"), this);
     folderField_ = new QLineEdit(folderGroup);
     folderField_->setObjectName(QStringLiteral("folderField"));
     folderField_->setReadOnly(true);
@@ -169,15 +182,15 @@ void ExportDialog::createControls() {
     folderLayout->addWidget(folderField_);
     folderLayout->addWidget(folderButton_);
 
-    namesBox_ = new QCheckBox(QStringLiteral("在半身像上显示姓名"), this);
+    namesBox_ = new QCheckBox(tr("在半身像上显示姓名"), this);
     namesBox_->setObjectName(QStringLiteral("namesBox"));
-    startButton_ = new QPushButton(QStringLiteral("开始"), this);
+    startButton_ = new QPushButton(tr("开始"), this);
     startButton_->setObjectName(QStringLiteral("startButton"));
     connect(startButton_, &QPushButton::clicked, this, &ExportDialog::startExport);
-    closeButton_ = new QPushButton(QStringLiteral("返回"), this);
+    closeButton_ = new QPushButton(tr("返回"), this);
     closeButton_->setObjectName(QStringLiteral("closeButton"));
     connect(closeButton_, &QPushButton::clicked, this, &ExportDialog::reject);
-    stopButton_ = new QPushButton(QStringLiteral("取消"), this);
+    stopButton_ = new QPushButton(tr("取消"), this);
     stopButton_->setObjectName(QStringLiteral("stopButton"));
     stopButton_->hide();
     connect(stopButton_, &QPushButton::clicked, this, &ExportDialog::stopExport);
@@ -257,8 +270,7 @@ void ExportDialog::showPreview() {
 }
 
 void ExportDialog::updateCaption() {
-    setWindowTitle(
-        QStringLiteral("导出图像 (%1 / %2)").arg(checkedCount_).arg(entryList_->count()));
+    setWindowTitle(tr("导出图像 (%1 / %2)").arg(checkedCount_).arg(entryList_->count()));
 }
 
 void ExportDialog::countCheckedLines() {
@@ -342,7 +354,7 @@ void ExportDialog::applySizeCaptions() {
 
 void ExportDialog::chooseFolder() {
     const QString folder =
-        dialogs_.BrowseForFolder(this, QStringLiteral("请选择一个文件夹"), folderField_->text());
+        dialogs_.BrowseForFolder(this, tr("请选择一个文件夹"), folderField_->text());
     if (folder.isEmpty()) return;
     showFolder(folder);
     if (const SettingsResult stored =
@@ -384,7 +396,7 @@ ExportOptions ExportDialog::exportOptions(unsigned types) const {
 void ExportDialog::startExport() {
     const QString folder = folderField_->text();
     if (!DirectoryExists(ToNativeSeparators(folder.toStdString()))) {
-        dialogs_.ShowError(this, QStringLiteral("您所指定的文件夹不存在，请重新选择。"));
+        dialogs_.ShowError(this, tr("您所指定的文件夹不存在，请重新选择。"));
         return;
     }
     unsigned types = 0;
@@ -396,7 +408,7 @@ void ExportDialog::startExport() {
     }
     // No type is no choice worth keeping: the stored types stay as they were.
     if (typeCount == 0) {
-        dialogs_.ShowError(this, QStringLiteral("没有选择导出头像类型。"));
+        dialogs_.ShowError(this, tr("没有选择导出头像类型。"));
         return;
     }
     if (const SettingsResult stored =
@@ -406,7 +418,7 @@ void ExportDialog::startExport() {
         return;
     }
     if (checkedCount_ == 0) {
-        dialogs_.ShowError(this, QStringLiteral("没有选择导出的项目。"));
+        dialogs_.ShowError(this, tr("没有选择导出的项目。"));
         return;
     }
 
@@ -419,13 +431,12 @@ void ExportDialog::startExport() {
         !stored)
         dialogs_.ShowError(this, SettingsFailureText(stored));
 
-    QString text = QStringLiteral("已导出 %1 幅图像，总共花费 %2 秒。")
-                       .arg(qulonglong(lastResult_.Written.size()))
-                       .arg(seconds, 0, 'f', 3);
+    QString text =
+        tr("已导出 %n 幅图像，总共花费 %1 秒。", nullptr, int(lastResult_.Written.size()))
+            .arg(seconds, 0, 'f', 3);
     if (const QString more = SummaryText(lastResult_, game_.ContainerPath); !more.isEmpty())
         text += QStringLiteral("\n\n") + more;
-    dialogs_.MessageBox(this, text, QStringLiteral("提示"), MsgIcon::None, MsgButtons::Ok,
-                        MsgResult::Ok);
+    dialogs_.MessageBox(this, text, tr("提示"), MsgIcon::None, MsgButtons::Ok, MsgResult::Ok);
     if (closeAfterRun()) close();
 }
 
@@ -434,7 +445,7 @@ void ExportDialog::stopExport() {
 }
 
 bool ExportDialog::confirmStopOnClose() {
-    return dialogs_.Ask(this, QStringLiteral("导出尚未完成，是否取消导出？"));
+    return dialogs_.Ask(this, tr("导出尚未完成，是否取消导出？"));
 }
 
 void ExportDialog::runExport(ExportOptions options, int total) {
@@ -470,7 +481,9 @@ void ExportEntryImages(const LoadedGame& game, int row, ExportKind kind, DialogS
     if (!located || IsBlank(*located)) return;
     const std::string folder = game.ProgramDir + "Faces/";
     if (const IoResult made = EnsureFolder(folder); !made) {
-        dialogs.ShowError(owner, IoFailureText(made, QStringLiteral("无法创建文件夹")));
+        dialogs.ShowError(owner,
+                          IoFailureText(made, QCoreApplication::translate("visagist::ExportDialog",
+                                                                          "无法创建文件夹")));
         return;
     }
 
@@ -485,14 +498,15 @@ void ExportEntryImages(const LoadedGame& game, int row, ExportKind kind, DialogS
     options.Jobs = 1;
     const ExportResult result = ExportPortraits(options);
 
-    QString text = QStringLiteral("文件保存为：\n");
+    QString text =
+        QCoreApplication::translate("visagist::ExportDialog", "文件保存为：") + QLatin1Char('\n');
     for (PortraitType type : PortraitTypes)
         text += QStringLiteral("\n    ") +
                 Text(folder + ExportFileName(gameRow.Entry, gameRow.Name, int(type), kind));
     if (const QString more = SummaryText(result, game.ContainerPath); !more.isEmpty())
         text += QStringLiteral("\n\n") + more;
-    dialogs.MessageBox(owner, text, QStringLiteral("提示"), MsgIcon::None, MsgButtons::Ok,
-                       MsgResult::Ok);
+    dialogs.MessageBox(owner, text, QCoreApplication::translate("visagist::ExportDialog", "提示"),
+                       MsgIcon::None, MsgButtons::Ok, MsgResult::Ok);
 }
 
 } // namespace visagist

@@ -3,6 +3,7 @@
 #include "common/FileUtil.h"
 #include "game/ProgramPaths.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileSystemModel>
@@ -33,16 +34,18 @@ QString RunPicker(QWidget* owner, const QString& title, const QString& initialFo
 } // namespace
 
 QString WhyNotExistingFolder(const QString& folder) {
-    if (folder.isEmpty()) return QStringLiteral("请选择一个文件夹。");
+    if (folder.isEmpty())
+        return QCoreApplication::translate("visagist::FolderPicker", "请选择一个文件夹。");
     if (!DirectoryExists(ToNativeSeparators(folder.toStdString())))
-        return QStringLiteral("文件夹不存在。");
+        return QCoreApplication::translate("visagist::FolderPicker", "文件夹不存在。");
     return {};
 }
 
 QString WhyNotGameFolder(const QString& folder) {
     if (QString why = WhyNotExistingFolder(folder); !why.isEmpty()) return why;
     if (!HoldsContainer(ToNativeSeparators(folder.toStdString())))
-        return QStringLiteral("此文件夹中没有 resfiles_01.bin，不是游戏所在目录。");
+        return QCoreApplication::translate("visagist::FolderPicker",
+                                           "此文件夹中没有 resfiles_01.bin，不是游戏所在目录。");
     return {};
 }
 
@@ -57,7 +60,7 @@ bool ExistingFolderAccepts(const QString& folder) {
 FolderPicker::FolderPicker(QWidget* owner, const QString& title, const QString& initialFolder,
                            FolderTest test)
     : QDialog(owner), test_(std::move(test)) {
-    setWindowTitle(QStringLiteral("浏览文件夹"));
+    setWindowTitle(tr("浏览文件夹"));
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(title, this);
     label->setWordWrap(true);
@@ -83,8 +86,8 @@ FolderPicker::FolderPicker(QWidget* owner, const QString& title, const QString& 
     layout->addWidget(reason_);
 
     auto* buttons = new QDialogButtonBox(this);
-    ok_ = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    ok_ = buttons->addButton(tr("确定"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
     ok_->setDefault(true);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -133,7 +136,7 @@ void FolderPicker::PathEdited(const QString& text) {
 }
 
 void FolderPicker::UpdateOk(const QString& folder) {
-    const QString why = test_ ? test_(folder) : QStringLiteral("请选择一个文件夹。");
+    const QString why = test_ ? test_(folder) : tr("请选择一个文件夹。");
     ok_->setEnabled(why.isEmpty());
     reason_->setText(why);
 }

@@ -16,18 +16,16 @@ namespace visagist {
 HistoryDialog::HistoryDialog(QWidget* owner, std::string gameDir)
     : QDialog(owner), gameDir_(std::move(gameDir)) {
     setObjectName(QStringLiteral("historyDialog"));
-    setWindowTitle(QStringLiteral("修改记录"));
+    setWindowTitle(tr("修改记录"));
     steps = new QTreeWidget(this);
     steps->setObjectName(QStringLiteral("historySteps"));
     steps->setRootIsDecorated(false);
-    steps->setHeaderLabels(
-        {QStringLiteral("时间"), QStringLiteral("修改"), QStringLiteral("头像")});
+    steps->setHeaderLabels({tr("时间"), tr("修改"), tr("头像")});
     steps->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    goBackButton = new QPushButton(QStringLiteral("回到此处(&G)"), this);
+    goBackButton = new QPushButton(tr("回到此处(&G)"), this);
     goBackButton->setObjectName(QStringLiteral("goBackButton"));
-    goBackButton->setToolTip(
-        QStringLiteral("撤销或重做修改，直到头像回到此项修改刚完成时的样子。"));
-    closeButton = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    goBackButton->setToolTip(tr("撤销或重做修改，直到头像回到此项修改刚完成时的样子。"));
+    closeButton = new QPushButton(tr("关闭(&C)"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(goBackButton);

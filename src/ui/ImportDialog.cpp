@@ -54,13 +54,13 @@ bool ParseWholeNumber(const QString& text, int low, int high, int& value) {
 const char* StatusText(ImportStatus status) {
     switch (status) {
     case ImportStatus::Imported:
-        return "导入成功";
+        return QT_TRANSLATE_NOOP("visagist::ImportDialog", "导入成功");
     case ImportStatus::Failed:
-        return "导入失败";
+        return QT_TRANSLATE_NOOP("visagist::ImportDialog", "导入失败");
     case ImportStatus::NotImported:
         break;
     }
-    return "未导入";
+    return QT_TRANSLATE_NOOP("visagist::ImportDialog", "未导入");
 }
 
 // A picture that says something instead of showing one: the button-highlight colour with the
@@ -89,7 +89,7 @@ Bitmap TextPicture(int width, int height, const QString& text) {
 
 ImportDialog::ImportDialog(const LoadedGame& game, DialogService& dialogs, QWidget* parent)
     : BatchDialog(parent), game_(game), dialogs_(dialogs) {
-    setWindowTitle(QStringLiteral("批量导入图像"));
+    setWindowTitle(tr("批量导入图像"));
     setFont(PixelFont("新宋体", 12));
     setFixedSize(ClientWidth, ClientHeight);
     createControls();
@@ -112,8 +112,8 @@ void ImportDialog::createControls() {
     auto* tabArea = new QWidget(this);
     tabArea->setGeometry(TabArea);
     previewTabs_ = new QTabBar(tabArea);
-    previewTabs_->addTab(QStringLiteral("目标图像"));
-    previewTabs_->addTab(QStringLiteral("原有图像"));
+    previewTabs_->addTab(tr("目标图像"));
+    previewTabs_->addTab(tr("原有图像"));
     previewTabs_->setGeometry(0, 0, TabArea.width(), previewTabs_->sizeHint().height());
     auto* frame = new QLabel(tabArea);
     frame->setFrameShape(QFrame::StyledPanel);
@@ -128,7 +128,10 @@ void ImportDialog::createControls() {
 
     // The pattern text wraps within the list's width; the list starts below it and ends where
     // it always did.
-    patternLabel_ = new QLabel(Text(ImportPatternText), this);
+    patternLabel_ = new QLabel(
+        tr("批量导入文件名格式：DDDD_*_T.EEE\n\nDDDD:0-1999的整数；*:任意字符串；T:1-4的整数；EEE:"
+           "文件扩展名"),
+        this);
     patternLabel_->setWordWrap(true);
     const int patternHeight = patternLabel_->heightForWidth(368);
     patternLabel_->setGeometry(380, 8, 368, patternHeight);
@@ -137,8 +140,7 @@ void ImportDialog::createControls() {
     fileList_ = new QTreeWidget(this);
     fileList_->setGeometry(380, listTop, 368, 360 - listTop);
     fileList_->setColumnCount(4);
-    fileList_->setHeaderLabels({QStringLiteral("源文件名"), QStringLiteral("目标编号"),
-                                QStringLiteral("类型"), QString()});
+    fileList_->setHeaderLabels({tr("源文件名"), tr("目标编号"), tr("类型"), QString()});
     for (auto [column, width] : {std::pair{0, 180}, {1, 60}, {2, 40}, {3, 80}})
         fileList_->setColumnWidth(column, width);
     fileList_->setRootIsDecorated(false);
@@ -150,62 +152,56 @@ void ImportDialog::createControls() {
     connect(fileList_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { listMenu_->popup(fileList_->viewport()->mapToGlobal(at)); });
 
-    auto* search = new QGroupBox(QStringLiteral("搜索选项"), this);
+    auto* search = new QGroupBox(tr("搜索选项"), this);
     search->setGeometry(378, 366, 368, 75);
-    auto* folderLabel = new QLabel(QStringLiteral("文件位置："), search);
+    auto* folderLabel = new QLabel(tr("文件位置："), search);
     folderLabel->setGeometry(8, 20, 64, 21);
     folderField_ = new QLineEdit(search);
     folderField_->setReadOnly(true);
     folderField_->setGeometry(72, 20, 200, 21);
-    folderButton_ = new QPushButton(QStringLiteral("更改"), search);
+    folderButton_ = new QPushButton(tr("更改"), search);
     folderButton_->setGeometry(280, 18, 80, 25);
     connect(folderButton_, &QPushButton::clicked, this, &ImportDialog::chooseFolder);
-    auto* kindLabel = new QLabel(QStringLiteral("文件类型："), search);
+    auto* kindLabel = new QLabel(tr("文件类型："), search);
     kindLabel->setGeometry(8, 46, 64, 21);
     kindChoice_ = new QComboBox(search);
     kindChoice_->setGeometry(72, 46, 200, 21);
     for (const char* extension : ImageKindExtensions)
         kindChoice_->addItem(QStringLiteral("*") + QString::fromLatin1(extension));
     kindChoice_->setCurrentIndex(0);
-    searchButton_ = new QPushButton(QStringLiteral("搜索文件"), search);
+    searchButton_ = new QPushButton(tr("搜索文件"), search);
     searchButton_->setGeometry(280, 44, 80, 25);
     connect(searchButton_, &QPushButton::clicked, this, &ImportDialog::searchFiles);
 
-    backupBox_ = new QCheckBox(QStringLiteral("替换时备份游戏原有图像"), this);
+    backupBox_ = new QCheckBox(tr("替换时备份游戏原有图像"), this);
     backupBox_->setGeometry(384, 447, 169, 17);
 
-    auto* progress = new QGroupBox(QStringLiteral("进度"), this);
+    auto* progress = new QGroupBox(tr("进度"), this);
     progress->setGeometry(384, 470, 361, 41);
     progressBar_ = new QProgressBar(progress);
     progressBar_->setGeometry(8, 16, 345, 17);
     progressBar_->setTextVisible(false);
     progressBar_->setValue(0);
 
-    startButton_ = new QPushButton(QStringLiteral("开始替换"), this);
+    startButton_ = new QPushButton(tr("开始替换"), this);
     startButton_->setGeometry(384, 517, 89, 25);
     startButton_->setEnabled(false);
     connect(startButton_, &QPushButton::clicked, this, &ImportDialog::startImport);
-    closeButton_ = new QPushButton(QStringLiteral("退出"), this);
+    closeButton_ = new QPushButton(tr("退出"), this);
     closeButton_->setGeometry(657, 517, 89, 25);
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void ImportDialog::createListMenu() {
     listMenu_ = new QMenu(this);
-    tickAction_ =
-        listMenu_->addAction(QStringLiteral("选择(&S)"), this, &ImportDialog::tickSelected);
-    untickAction_ =
-        listMenu_->addAction(QStringLiteral("取消(&E)"), this, &ImportDialog::untickSelected);
-    tickAllAction_ =
-        listMenu_->addAction(QStringLiteral("全部选择(&A)"), this, &ImportDialog::tickAll);
-    untickAllAction_ =
-        listMenu_->addAction(QStringLiteral("全部取消(&C)"), this, &ImportDialog::untickAll);
+    tickAction_ = listMenu_->addAction(tr("选择(&S)"), this, &ImportDialog::tickSelected);
+    untickAction_ = listMenu_->addAction(tr("取消(&E)"), this, &ImportDialog::untickSelected);
+    tickAllAction_ = listMenu_->addAction(tr("全部选择(&A)"), this, &ImportDialog::tickAll);
+    untickAllAction_ = listMenu_->addAction(tr("全部取消(&C)"), this, &ImportDialog::untickAll);
     listMenu_->addSeparator();
-    QMenu* change = listMenu_->addMenu(QStringLiteral("更改(&H)"));
-    changeEntryAction_ =
-        change->addAction(QStringLiteral("目标编号(&I)"), this, &ImportDialog::changeEntry);
-    changeTypeAction_ =
-        change->addAction(QStringLiteral("目标类型(&T)"), this, &ImportDialog::changeType);
+    QMenu* change = listMenu_->addMenu(tr("更改(&H)"));
+    changeEntryAction_ = change->addAction(tr("目标编号(&I)"), this, &ImportDialog::changeEntry);
+    changeTypeAction_ = change->addAction(tr("目标类型(&T)"), this, &ImportDialog::changeType);
 }
 
 QString ImportDialog::folder() const {
@@ -213,12 +209,12 @@ QString ImportDialog::folder() const {
 }
 
 void ImportDialog::chooseFolder() {
-    QString chosen = dialogs_.BrowseForFolder(this, QStringLiteral("请选择一个文件夹"), folder());
+    QString chosen = dialogs_.BrowseForFolder(this, tr("请选择一个文件夹"), folder());
     if (chosen.isEmpty()) return;
     if (!chosen.endsWith('/')) chosen += '/';
     folderField_->setText(chosen);
     if (!WriteSetting(game_.IniPath, settings::ImportFolder, Utf8(chosen)))
-        dialogs_.ShowError(this, QStringLiteral("无法保存设置：%1").arg(Text(game_.IniPath)));
+        dialogs_.ShowError(this, tr("无法保存设置：%1").arg(Text(game_.IniPath)));
 }
 
 void ImportDialog::searchFiles() {
@@ -238,7 +234,7 @@ void ImportDialog::searchFiles() {
     }
     if (rows_.empty()) {
         startButton_->setEnabled(false);
-        dialogs_.Inform(this, QStringLiteral("没有找到符合条件的文件。"));
+        dialogs_.Inform(this, tr("没有找到符合条件的文件。"));
         return;
     }
     fileList_->setCurrentItem(fileList_->topLevelItem(0));
@@ -272,8 +268,7 @@ void ImportDialog::showPreview() {
                                         : LocateSlot(game_.ContainerPath, type - 1, entry);
         if (located && !IsBlank(*located))
             picture = ReadSlotBitmap(game_.ContainerPath, located->ImageOffset);
-        if (picture.Empty())
-            picture = TextPicture(size.width(), size.height(), QStringLiteral("无图像"));
+        if (picture.Empty()) picture = TextPicture(size.width(), size.height(), tr("无图像"));
     }
     picture.ConvertPixelFormat(PixelFormat::Bgra32);
     picture.SetSize(size.width(), size.height());
@@ -316,13 +311,12 @@ void ImportDialog::changeEntry() {
     QTreeWidgetItem* item = firstSelected();
     if (!item) return;
     QString text;
-    if (!dialogs_.QueryText(this, QStringLiteral("更改"),
-                            QStringLiteral("请输入新的目标编号（0-1999）："), text) ||
+    if (!dialogs_.QueryText(this, tr("更改"), tr("请输入新的目标编号（0-1999）："), text) ||
         text.isEmpty())
         return;
     int entry = 0;
     if (!ParseWholeNumber(text, 0, LargestImportEntry, entry)) {
-        dialogs_.Inform(this, QStringLiteral("无效数据。"));
+        dialogs_.Inform(this, tr("无效数据。"));
         return;
     }
     rowOf(item).Entry = entry;
@@ -333,12 +327,10 @@ void ImportDialog::changeType() {
     QTreeWidgetItem* item = firstSelected();
     if (!item) return;
     QString text;
-    if (!dialogs_.QueryText(this, QStringLiteral("更改"),
-                            QStringLiteral("请输入新的类型编号（1-4）："), text))
-        return;
+    if (!dialogs_.QueryText(this, tr("更改"), tr("请输入新的类型编号（1-4）："), text)) return;
     int type = 0;
     if (!ParseWholeNumber(text, 1, 4, type)) {
-        dialogs_.Inform(this, QStringLiteral("无效数据。"));
+        dialogs_.Inform(this, tr("无效数据。"));
         return;
     }
     rowOf(item).Type = type;
@@ -360,7 +352,7 @@ void ImportDialog::startImport() {
         request.Rows.push_back(std::move(row));
     }
     if (ticked == 0) {
-        dialogs_.Inform(this, QStringLiteral("请至少选择一项。"));
+        dialogs_.Inform(this, tr("请至少选择一项。"));
         return;
     }
     request.ContainerPath = game_.ContainerPath;
@@ -374,7 +366,7 @@ void ImportDialog::startImport() {
     clock.start();
     for (int i = 0; i < fileList_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = fileList_->topLevelItem(i);
-        item->setText(StatusColumn, QStringLiteral("未导入"));
+        item->setText(StatusColumn, tr(StatusText(ImportStatus::NotImported)));
         for (int column = 0; column < fileList_->columnCount(); ++column)
             item->setToolTip(column, QString());
     }
@@ -387,8 +379,8 @@ void ImportDialog::startImport() {
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
 
     showRowResults(request);
-    dialogs_.MessageBox(this, summaryText(request, seconds), QStringLiteral("提示"),
-                        MsgIcon::Information, MsgButtons::Ok, MsgResult::Ok);
+    dialogs_.MessageBox(this, summaryText(request, seconds), tr("提示"), MsgIcon::Information,
+                        MsgButtons::Ok, MsgResult::Ok);
     needsReload_ = true;
 }
 
@@ -398,7 +390,7 @@ void ImportDialog::showRowResults(const ImportRequest& request) {
     for (int i = 0; i < fileList_->topLevelItemCount() && i < int(lastResult_.Rows.size()); ++i) {
         const ImportRowResult& result = lastResult_.Rows[std::size_t(i)];
         QTreeWidgetItem* item = fileList_->topLevelItem(i);
-        item->setText(StatusColumn, QString::fromUtf8(StatusText(result.Status)));
+        item->setText(StatusColumn, tr(StatusText(result.Status)));
         QString why;
         if (result.Status == ImportStatus::Failed)
             why = ImportRowFailureText(result, request.Rows[std::size_t(i)],
@@ -413,11 +405,10 @@ void ImportDialog::showRowResults(const ImportRequest& request) {
 // Rows whose file was gone count as well: the count is of the ticked rows handled. Every
 // failure is named with its reason, and every row imported without the backup asked for.
 QString ImportDialog::summaryText(const ImportRequest& request, double seconds) const {
-    QString text = QStringLiteral("已导入 %1 幅图像，总共花费 %2 秒。")
-                       .arg(lastResult_.Done)
-                       .arg(seconds, 0, 'f', 3);
+    QString text =
+        tr("已导入 %n 幅图像，总共花费 %1 秒。", nullptr, lastResult_.Done).arg(seconds, 0, 'f', 3);
     if (lastResult_.Failed > 0) {
-        text += QStringLiteral("\n\n其中 %1 幅导入失败：").arg(lastResult_.Failed);
+        text += QStringLiteral("\n\n") + tr("其中 %n 幅导入失败：", nullptr, lastResult_.Failed);
         for (std::size_t i = 0; i < lastResult_.Rows.size(); ++i)
             if (lastResult_.Rows[i].Status == ImportStatus::Failed)
                 text +=

@@ -209,16 +209,16 @@ void MainWindow::createControls() {
         const char* hint;
     };
     const Place places[] = {
-        {PortraitType::HalfBody, 207, 4, "半身像（类型编号：3）  双击直接导入"},
-        {PortraitType::MediumHead, 573, 4, "中头像（类型编号：4）  双击直接导入"},
-        {PortraitType::SmallHead, 594, 194, "小头像（类型编号：1）  双击直接导入"},
-        {PortraitType::MicroHead, 602, 315, "微头像（类型编号：2）  双击直接导入"},
+        {PortraitType::HalfBody, 207, 4, QT_TR_NOOP("半身像（类型编号：3）  双击直接导入")},
+        {PortraitType::MediumHead, 573, 4, QT_TR_NOOP("中头像（类型编号：4）  双击直接导入")},
+        {PortraitType::SmallHead, 594, 194, QT_TR_NOOP("小头像（类型编号：1）  双击直接导入")},
+        {PortraitType::MicroHead, 602, 315, QT_TR_NOOP("微头像（类型编号：2）  双击直接导入")},
     };
     for (const Place& place : places) {
         auto* view = new PortraitView(place.type, client_);
         const VisibleSize size = VisibleSizeOf(place.type);
         view->setGeometry(place.left, place.top, size.Width, size.Height);
-        view->setStatusTip(QString::fromUtf8(place.hint));
+        view->setStatusTip(tr(place.hint));
         connect(view, &PortraitView::doubleClicked, this, &MainWindow::openPictureFor);
         displayImages_[std::size_t(SlotOf(place.type))] = view;
     }
@@ -269,11 +269,10 @@ void MainWindow::prepareProgramFolder() {
             missing << QString::fromStdString(path) + QLatin1Char('/');
     }
     if (!missing.isEmpty()) {
-        dialogs_.ShowError(
-            this,
-            QStringLiteral("程序文件夹 %1 无法写入，以下文件和文件夹未能创建：\n%2\n\n"
-                           "可用 --home 或环境变量 VISAGIST_HOME 指定另一个文件夹。")
-                .arg(QString::fromStdString(game_.ProgramDir), missing.join(QLatin1Char('\n'))));
+        dialogs_.ShowError(this, tr("程序文件夹 %1 无法写入，以下文件和文件夹未能创建：\n%2\n\n"
+                                    "可用 --home 或环境变量 VISAGIST_HOME 指定另一个文件夹。")
+                                     .arg(QString::fromStdString(game_.ProgramDir),
+                                          missing.join(QLatin1Char('\n'))));
     }
     game_.DocumentsDir = GetDocumentsFolder("");
     showNameAction_->setChecked(ReadSetting(game_.IniPath, settings::ShowOwnerName));

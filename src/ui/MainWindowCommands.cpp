@@ -42,16 +42,16 @@ void MainWindow::renameOwner() {
     if (game_.RowCount() == 0 || row < 0) return;
     const QString old = QString::fromStdString(game_.Row(row).Name);
     QString name = old;
-    if (!dialogs_.QueryText(
-            this, QStringLiteral("更改姓名"),
-            QStringLiteral("请输入图像所有者姓名（最多 %1 个字）：").arg(MaxOwnerNameUnits), name))
+    if (!dialogs_.QueryText(this, tr("更改姓名"),
+                            tr("请输入图像所有者姓名（最多 %1 个字）：").arg(MaxOwnerNameUnits),
+                            name))
         return;
     if (name.isEmpty() || name == old) return;
     // data.bin keeps no more: a longer name is refused rather than cut without a word.
     if (name.size() > MaxOwnerNameUnits) {
-        dialogs_.Warn(this, QStringLiteral("所有者姓名最多 %1 个字，“%2”太长，姓名未更改。")
-                                .arg(MaxOwnerNameUnits)
-                                .arg(name));
+        dialogs_.Warn(
+            this,
+            tr("所有者姓名最多 %1 个字，“%2”太长，姓名未更改。").arg(MaxOwnerNameUnits).arg(name));
         return;
     }
     game_.SetName(row, name.toStdString());
@@ -61,8 +61,7 @@ void MainWindow::renameOwner() {
 
 void MainWindow::find() {
     QString text = searchText_;
-    if (!dialogs_.QueryText(this, windowTitle(), QStringLiteral("请输入图像的编号或所有者姓名："),
-                            text))
+    if (!dialogs_.QueryText(this, windowTitle(), tr("请输入图像的编号或所有者姓名："), text))
         return;
     searchText_ = text;
     findNext();
@@ -91,7 +90,7 @@ void MainWindow::findNext() {
             return;
         }
     }
-    dialogs_.Inform(this, QStringLiteral("未找到指定项目。"));
+    dialogs_.Inform(this, tr("未找到指定项目。"));
     findNextAction_->setEnabled(false);
 }
 

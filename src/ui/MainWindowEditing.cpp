@@ -16,6 +16,7 @@
 #include "ui/PortraitView.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace visagist {
@@ -26,13 +27,13 @@ namespace {
 QString RestoreFailureText(RestoreOutcome outcome) {
     switch (outcome) {
     case RestoreOutcome::Unreadable:
-        return QStringLiteral("备份文件无法读取");
+        return QCoreApplication::translate("visagist::MainWindow", "备份文件无法读取");
     case RestoreOutcome::NotTried:
-        return QStringLiteral("未还原，备份已保留");
+        return QCoreApplication::translate("visagist::MainWindow", "未还原，备份已保留");
     case RestoreOutcome::WriteFailed:
-        return QStringLiteral("无法写入资源文件，备份已保留");
+        return QCoreApplication::translate("visagist::MainWindow", "无法写入资源文件，备份已保留");
     case RestoreOutcome::RemoveFailed:
-        return QStringLiteral("已还原，但备份文件无法删除");
+        return QCoreApplication::translate("visagist::MainWindow", "已还原，但备份文件无法删除");
     case RestoreOutcome::NoBackup:
     case RestoreOutcome::Restored:
         break;
@@ -64,21 +65,20 @@ void MainWindow::restoreImages() {
     for (PortraitType type : PortraitTypes) {
         const QString text = RestoreFailureText(report.Slots[std::size_t(SlotOf(type))]);
         if (!text.isEmpty())
-            failures << QStringLiteral("%1：%2 (%3)")
+            failures << tr("%1：%2 (%3)")
                             .arg(TypeCaption(type), text,
                                  QString::fromStdString(
                                      BackupFilePath(game_.ProgramDir, entry, int(type))));
     }
     if (!failures.isEmpty())
-        dialogs_.ShowError(this, QStringLiteral("以下图像未能还原：\n%1").arg(failures.join('\n')));
+        dialogs_.ShowError(this, tr("以下图像未能还原：\n%1").arg(failures.join('\n')));
 }
 
 void MainWindow::deleteImages() {
     const int row = selectedRow();
     if (row < 0 || busy_) return;
-    if (dialogs_.MessageBox(this,
-                            QStringLiteral("注意：图像删除后将不可恢复。你确定要执行此项操作吗？"),
-                            QStringLiteral("提示"), MsgIcon::Warning, MsgButtons::YesNo,
+    if (dialogs_.MessageBox(this, tr("注意：图像删除后将不可恢复。你确定要执行此项操作吗？"),
+                            tr("提示"), MsgIcon::Warning, MsgButtons::YesNo,
                             MsgResult::No) != MsgResult::Yes)
         return;
     const int entry = rowEntry(row);
@@ -98,27 +98,26 @@ void MainWindow::swapWithEntry() {
     const int row = selectedRow();
     if (row < 0 || busy_) return;
     QString text;
-    if (!dialogs_.QueryText(this, QStringLiteral("交换图像"),
-                            QStringLiteral("请输入要交换到的图像编号："), text) ||
+    if (!dialogs_.QueryText(this, tr("交换图像"), tr("请输入要交换到的图像编号："), text) ||
         text.isEmpty())
         return;
     bool number = false;
     const int other = text.trimmed().toInt(&number);
     if (!number) {
-        dialogs_.Inform(this, QStringLiteral("输入错误。"));
+        dialogs_.Inform(this, tr("输入错误。"));
         return;
     }
     if (other < 0 || other >= game_.EntryCount) {
-        dialogs_.Inform(this, QStringLiteral("您所输入的项目并不存在！"));
+        dialogs_.Inform(this, tr("您所输入的项目并不存在！"));
         return;
     }
     const int otherRow = game_.RowOfEntry(other);
     if (otherRow < 0) {
-        dialogs_.Inform(this, QStringLiteral("您所输入的项目并不在当前列表中！"));
+        dialogs_.Inform(this, tr("您所输入的项目并不在当前列表中！"));
         return;
     }
     if (rowIsBlank(otherRow)) {
-        dialogs_.Inform(this, QStringLiteral("不能交换到空白图像！"));
+        dialogs_.Inform(this, tr("不能交换到空白图像！"));
         return;
     }
     if (!swapRowEntries(row, otherRow)) return;

@@ -38,16 +38,13 @@ void MainWindow::moveThroughHistory(bool undo, int steps) {
     if (busy_ || readOnlyGame_ || game_.GameDir.empty() || steps < 1) return;
     // A step of a large import puts back thousands of images: the window shows how far it is.
     HistoryResult result;
-    const QString doing = undo ? QStringLiteral("正在撤销") : QStringLiteral("正在重做");
     runLockedOut([&] {
-        const HistoryProgress progress = [this, &doing](int done, int total) {
+        const HistoryProgress progress = [this, undo](int done, int total) {
             if (done % 64 != 0 && done != total) return;
-            PostToWindow(
-                this,
-                [this,
-                 text = QStringLiteral("%1 . . . %2 / %3 幅图像").arg(doing).arg(done).arg(total)] {
-                    setStatusText(0, text);
-                });
+            PostToWindow(this,
+                         [this, text = (undo ? tr("正在撤销 . . . %1 / %n 幅图像", nullptr, total)
+                                             : tr("正在重做 . . . %1 / %n 幅图像", nullptr, total))
+                                           .arg(done)] { setStatusText(0, text); });
         };
         result = undo ? UndoSteps(game_.GameDir, steps, progress)
                       : RedoSteps(game_.GameDir, steps, progress);
@@ -56,7 +53,7 @@ void MainWindow::moveThroughHistory(bool undo, int steps) {
         // The list, the icons and the previews as the files are now, the step's entry chosen.
         loadGame();
         if (result.Recovery.Outcome == RecoveryOutcome::RolledBack)
-            holdStatusOutcome(QStringLiteral("上次中断的修改已撤销"));
+            holdStatusOutcome(tr("上次中断的修改已撤销"));
         const int row = result.Step.Entries.empty() ? -1 : game_.RowOfEntry(result.Step.Entries[0]);
         if (row >= 0) {
             selectRow(row);
@@ -83,12 +80,11 @@ void MainWindow::updateHistoryActions() {
     const bool canRedo = firstUndone != listing.Steps.end();
     // A game opened read-only (an interrupted change that cannot be undone) is not changed.
     undoAction_->setEnabled(canUndo && !busy_ && !readOnlyGame_);
-    undoAction_->setText(
-        canUndo ? QStringLiteral("撤销(&U) %1").arg(HistoryStepText(*(firstUndone - 1)))
-                : QStringLiteral("撤销(&U)"));
+    undoAction_->setText(canUndo ? tr("撤销(&U) %1").arg(HistoryStepText(*(firstUndone - 1)))
+                                 : tr("撤销(&U)"));
     redoAction_->setEnabled(canRedo && !busy_ && !readOnlyGame_);
-    redoAction_->setText(canRedo ? QStringLiteral("重做(&Y) %1").arg(HistoryStepText(*firstUndone))
-                                 : QStringLiteral("重做(&Y)"));
+    redoAction_->setText(canRedo ? tr("重做(&Y) %1").arg(HistoryStepText(*firstUndone))
+                                 : tr("重做(&Y)"));
 }
 
 } // namespace visagist

@@ -14,6 +14,7 @@
 #include "ui/Translations.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
 #include <algorithm>
@@ -47,13 +48,15 @@ void DrawFrame(Bitmap& picture, int width, int height, RgbColor color) {
 }
 
 QString KindText(std::optional<bool> builtIn) {
-    if (!builtIn) return QStringLiteral("未知");
-    return *builtIn ? QStringLiteral("原有图像") : QStringLiteral("扩展图像");
+    if (!builtIn) return QCoreApplication::translate("visagist::MainWindow", "未知");
+    return *builtIn ? QCoreApplication::translate("visagist::MainWindow", "原有图像")
+                    : QCoreApplication::translate("visagist::MainWindow", "扩展图像");
 }
 
 QString StateText(std::optional<bool> enabled) {
-    if (!enabled) return QStringLiteral(" (未知)");
-    return *enabled ? QStringLiteral(" (已开启)") : QStringLiteral(" (未开启)");
+    if (!enabled) return QCoreApplication::translate("visagist::MainWindow", " (未知)");
+    return *enabled ? QCoreApplication::translate("visagist::MainWindow", " (已开启)")
+                    : QCoreApplication::translate("visagist::MainWindow", " (未开启)");
 }
 
 } // namespace
@@ -72,9 +75,8 @@ void MainWindow::showRow(int row) {
         return;
     }
     if (game_.ImagePending &&
-        dialogs_.MessageBox(this,
-                            QStringLiteral("您有新生成的图像尚未使用，确定不再使用这个图像吗？"),
-                            QStringLiteral("询问"), MsgIcon::Question, MsgButtons::YesNo,
+        dialogs_.MessageBox(this, tr("您有新生成的图像尚未使用，确定不再使用这个图像吗？"),
+                            tr("询问"), MsgIcon::Question, MsgButtons::YesNo,
                             MsgResult::No) != MsgResult::Yes)
         return;
 
@@ -193,10 +195,10 @@ void MainWindow::prepareListMenu() {
     switchOnOffAction_->setVisible(enabled.has_value());
     switchOnOffAction_->setEnabled(!readOnlyGame_);
     if (enabled == true) {
-        switchOnOffAction_->setText(QStringLiteral("不开启(&U)"));
+        switchOnOffAction_->setText(tr("不开启(&U)"));
         switchOnOffAction_->setData(0);
     } else if (enabled == false) {
-        switchOnOffAction_->setText(QStringLiteral("开启(&U)"));
+        switchOnOffAction_->setText(tr("开启(&U)"));
         switchOnOffAction_->setData(1);
     }
 }

@@ -8,6 +8,7 @@
 #include "ui/ErrorText.h"
 #include "ui/RunOffWindowThread.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QThreadPool>
@@ -38,7 +39,9 @@ QString ProgressText(const RebuildProgress& step) {
     // A block that is not an image set shows the fixed numbers 6 and 1.
     const int block = step.ImageSet ? step.Block : 6;
     const qint64 entry = step.ImageSet ? step.Entry : 1;
-    return QStringLiteral("正在处理资源文件 %1 [ %2 ] . . .").arg(block).arg(entry);
+    return QCoreApplication::translate("visagist::MainWindow", "正在处理资源文件 %1 [ %2 ] . . .")
+        .arg(block)
+        .arg(entry);
 }
 
 } // namespace
@@ -67,9 +70,9 @@ void MainWindow::runLockedOut(const std::function<void()>& work) {
 void MainWindow::rebuildContainer() {
     if (busy_ || game_.ContainerPath.empty()) return;
     if (!dialogs_.Ask(this,
-                      QStringLiteral("重建资源文件可重新整理资源中的数据，使之符合正常的读写顺序，"
-                                     "并去除无效数据。但这可能需要花费几分钟的时间。\n\n"
-                                     "你确定要执行此项操作吗？"),
+                      tr("重建资源文件可重新整理资源中的数据，使之符合正常的读写顺序，"
+                         "并去除无效数据。但这可能需要花费几分钟的时间。\n\n"
+                         "你确定要执行此项操作吗？"),
                       true))
         return;
 
@@ -93,24 +96,24 @@ void MainWindow::rebuildContainer() {
     });
 
     if (!failure.isEmpty()) {
-        holdStatusOutcome(QStringLiteral("处理失败"));
+        holdStatusOutcome(tr("处理失败"));
         dialogs_.ShowError(this, failure);
         return;
     }
     if (!result.Ok()) {
         // The old file is unchanged; the message names the container, not the temporary file.
-        holdStatusOutcome(QStringLiteral("处理失败"));
+        holdStatusOutcome(tr("处理失败"));
         dialogs_.ShowError(this, RebuildFailureText(result, game_.ContainerPath));
         return;
     }
     // The outcome stays in panel 0 until the pointer moves on; the hint under it already
     // gives the new size.
-    holdStatusOutcome(QStringLiteral("处理完成。"));
-    fileHint_ = QStringLiteral("文件：%1 ( %2 字节 )")
+    holdStatusOutcome(tr("处理完成。"));
+    fileHint_ = tr("文件：%1 ( %2 字节 )")
                     .arg(QString::fromStdString(game_.ContainerPath))
                     .arg(qint64(FileSize(game_.ContainerPath).value_or(0)));
-    dialogs_.Inform(this, QStringLiteral("已重建资源文件。\n\n原文件大小：%1 字节\n"
-                                         "新文件大小：%2 字节\n共减少 %3 字节。")
+    dialogs_.Inform(this, tr("已重建资源文件。\n\n原文件大小：%1 字节\n"
+                             "新文件大小：%2 字节\n共减少 %3 字节。")
                               .arg(qint64(result.OldSize))
                               .arg(qint64(result.NewSize))
                               .arg(qint64(result.Reduction())));

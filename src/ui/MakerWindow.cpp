@@ -57,7 +57,7 @@ MakerWindow::MakerWindow(LoadedGame& game, DialogService& dialogs)
     : QWidget(nullptr, Qt::Window), game_(game), dialogs_(dialogs),
       maker_(maker::ClampHeadSide(ReadSetting(game.IniPath, settings::HeadFrameSide))) {
     setObjectName(QStringLiteral("makerWindow"));
-    setWindowTitle(QStringLiteral("图像编辑器"));
+    setWindowTitle(tr("图像编辑器"));
     setAttribute(Qt::WA_QuitOnClose, false); // closing the main window ends the program
     createMenus();
     createControls();
@@ -136,8 +136,8 @@ void MakerWindow::createControls() {
     canvas_ = new MakerCanvas(maker_, scrollArea_);
     scrollArea_->setWidget(canvas_);
     layout->addWidget(scrollArea_, 1);
-    emptyHint_ = new QLabel(QStringLiteral("用“文件”菜单的“打开图像”打开一幅图像，"
-                                           "或在主界面选中一个头像后用“修改图像”。"),
+    emptyHint_ = new QLabel(tr("用“文件”菜单的“打开图像”打开一幅图像，"
+                               "或在主界面选中一个头像后用“修改图像”。"),
                             this);
     emptyHint_->setObjectName(QStringLiteral("emptyHint"));
     emptyHint_->setAlignment(Qt::AlignCenter);
@@ -204,7 +204,7 @@ void MakerWindow::createZoomPanel() {
     row->setContentsMargins(4, 4, 4, 4);
     const auto digitsOnly = new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this);
     auto field = [&](const char* name, const char* label) {
-        row->addWidget(new QLabel(QString::fromUtf8(label), zoomPanel_));
+        row->addWidget(new QLabel(tr(label), zoomPanel_));
         auto* edit = new QLineEdit(zoomPanel_);
         edit->setObjectName(QString::fromUtf8(name));
         edit->setValidator(digitsOnly);
@@ -213,20 +213,20 @@ void MakerWindow::createZoomPanel() {
         row->addWidget(edit);
         return edit;
     };
-    widthField_ = field("widthField", "宽度");
+    widthField_ = field("widthField", QT_TR_NOOP("宽度"));
     lockButton_ = new QToolButton(zoomPanel_);
     lockButton_->setObjectName(QStringLiteral("aspectLock"));
     lockButton_->setText(QStringLiteral("×"));
-    lockButton_->setToolTip(QStringLiteral("保持纵横比"));
-    lockButton_->setStatusTip(QStringLiteral("保持纵横比"));
+    lockButton_->setToolTip(tr("保持纵横比"));
+    lockButton_->setStatusTip(tr("保持纵横比"));
     lockButton_->setCheckable(true);
     lockButton_->setChecked(true); // shown pressed while the lock is on
     connect(lockButton_, &QToolButton::clicked, this, &MakerWindow::toggleAspectLock);
     row->addWidget(lockButton_);
-    heightField_ = field("heightField", "高度");
+    heightField_ = field("heightField", QT_TR_NOOP("高度"));
     applyButton_ = new QToolButton(zoomPanel_);
     applyButton_->setObjectName(QStringLiteral("applyZoom"));
-    applyButton_->setText(QStringLiteral("修改"));
+    applyButton_->setText(tr("修改"));
     applyButton_->setAutoRaise(true);
     connect(applyButton_, &QToolButton::clicked, this, &MakerWindow::applyZoom);
     row->addWidget(applyButton_);

@@ -48,8 +48,8 @@ bool ClipboardHoldsPicture() {
 // ---- Loading ----
 
 void MakerWindow::openPicture() {
-    const QString path = dialogs_.OpenFile(this, QStringLiteral("打开图像"),
-                                           BuildImageFilter(FilterUse::Open), QString());
+    const QString path =
+        dialogs_.OpenFile(this, tr("打开图像"), BuildImageFilter(FilterUse::Open), QString());
     if (!path.isEmpty()) loadPictureFile(path);
     activateWindow();
     canvas_->setFocus();
@@ -112,9 +112,10 @@ void MakerWindow::showAlphaView() {
 void MakerWindow::prepareEditMenu() {
     pasteAction_->setEnabled(ClipboardHoldsPicture());
     hidePanels();
-    static const char* const captions[] = {"导入图像(&R)", "导入前景(&R)", "导入背景(&R)",
-                                           "导入Alpha通道(&R)", "导入图像(&R)"};
-    importAction_->setText(QString::fromUtf8(captions[int(maker_.View())]));
+    static const char* const captions[] = {
+        QT_TR_NOOP("导入图像(&R)"), QT_TR_NOOP("导入前景(&R)"), QT_TR_NOOP("导入背景(&R)"),
+        QT_TR_NOOP("导入Alpha通道(&R)"), QT_TR_NOOP("导入图像(&R)")};
+    importAction_->setText(tr(captions[int(maker_.View())]));
     importAction_->setEnabled(maker_.ImportAvailable());
 }
 
@@ -128,9 +129,9 @@ void MakerWindow::pastePicture() {
     const bool wholePicture = maker_.View() == LayerView::Normal;
     maker_.Paste(std::move(picture), [this] {
         return dialogs_.MessageBox(this,
-                                   QStringLiteral("修改 Alpha 通道将可能导致图像显示异常，"
-                                                  "您确定要粘贴吗？"),
-                                   QStringLiteral("警告"), MsgIcon::Warning, MsgButtons::YesNo,
+                                   tr("修改 Alpha 通道将可能导致图像显示异常，"
+                                      "您确定要粘贴吗？"),
+                                   tr("警告"), MsgIcon::Warning, MsgButtons::YesNo,
                                    MsgResult::No) == MsgResult::Yes;
     });
     pictureChanged();
@@ -162,11 +163,11 @@ void MakerWindow::applyZoom() {
     const maker::ZoomResult result =
         widthOk && heightOk ? maker_.Zoom(width, height) : maker::ZoomResult::TooLarge;
     if (result == maker::ZoomResult::ZeroSize) {
-        dialogs_.Warn(this, QStringLiteral("宽度和高度都必须大于 0。"));
+        dialogs_.Warn(this, tr("宽度和高度都必须大于 0。"));
         return;
     }
     if (result == maker::ZoomResult::TooLarge) {
-        dialogs_.Warn(this, QStringLiteral("图像太大：宽度和高度不能超过 %1，总像素不能超过 %2。")
+        dialogs_.Warn(this, tr("图像太大：宽度和高度不能超过 %1，总像素不能超过 %2。")
                                 .arg(Bitmap::MaxEdge)
                                 .arg(qulonglong(DefaultMaxPixels)));
         return;
@@ -207,12 +208,11 @@ void MakerWindow::placeOnFace(std::optional<int> index) {
     if (outcome.failure != maker::FaceFailure::None)
         said = FaceFailureText(outcome.failure);
     else if (outcome.found == 0)
-        said = QStringLiteral("没有找到脸，选框没有移动");
+        said = tr("没有找到脸，选框没有移动");
     else if (outcome.placed == 0)
-        said = QStringLiteral("找到 %1 张脸，已定位到最大的一张").arg(outcome.found);
+        said = tr("找到 %n 张脸，已定位到最大的一张", nullptr, outcome.found);
     else
-        said = QStringLiteral("找到 %1 张脸，已定位到第 %2 大的一张")
-                   .arg(outcome.found)
+        said = tr("找到 %n 张脸，已定位到第 %1 大的一张", nullptr, outcome.found)
                    .arg(outcome.placed + 1);
     statusPanels_[0]->setText(said);
     if (outcome.placed >= 0) {
@@ -225,12 +225,11 @@ void MakerWindow::placeOnFace(std::optional<int> index) {
 
 void MakerWindow::importIntoLayer() {
     if (!maker_.ImportAvailable()) return;
-    const QString path = dialogs_.OpenFile(this, QStringLiteral("导入图像"),
-                                           BuildImageFilter(FilterUse::Open), QString());
+    const QString path =
+        dialogs_.OpenFile(this, tr("导入图像"), BuildImageFilter(FilterUse::Open), QString());
     if (path.isEmpty()) return;
     const PictureResult read = maker_.ImportFile(
-        path.toStdString(),
-        [this] { return dialogs_.Ask(this, QStringLiteral("是否同时替换 Alpha 通道？")); },
+        path.toStdString(), [this] { return dialogs_.Ask(this, tr("是否同时替换 Alpha 通道？")); },
         ReadPictureOptions(game_.IniPath, TgaPreviewWriting::AsSet));
     if (!read.Ok()) {
         reportUnreadable(path, read);
@@ -284,22 +283,22 @@ void MakerWindow::saveWithDialog(const QString& title, SaveCommand save) {
 }
 
 void MakerWindow::saveAllTypes() {
-    saveWithDialog(QStringLiteral("保存所有类型"), &maker::PortraitMaker::SaveAllTypes);
+    saveWithDialog(tr("保存所有类型"), &maker::PortraitMaker::SaveAllTypes);
 }
 
 void MakerWindow::saveHalfBody() {
-    saveWithDialog(QStringLiteral("保存半身像"), &maker::PortraitMaker::SaveHalfBody);
+    saveWithDialog(tr("保存半身像"), &maker::PortraitMaker::SaveHalfBody);
 }
 
 bool MakerWindow::askOverwrite() {
-    return dialogs_.MessageBox(this, QStringLiteral("该文件已经存在，是否替换？"),
-                               QStringLiteral("警告"), MsgIcon::Question, MsgButtons::YesNo,
+    return dialogs_.MessageBox(this, tr("该文件已经存在，是否替换？"), tr("警告"),
+                               MsgIcon::Question, MsgButtons::YesNo,
                                MsgResult::No) == MsgResult::Yes;
 }
 
 void MakerWindow::reportSaveFailures(const maker::SaveResult& result) {
     if (result.failedFiles.empty()) return;
-    QString text = QStringLiteral("以下文件未能写入：");
+    QString text = tr("以下文件未能写入：");
     for (const std::string& file : result.failedFiles)
         text += QLatin1Char('\n') + FromUtf8(file);
     dialogs_.ShowError(this, text);

@@ -20,8 +20,7 @@ Bitmap MaskPreviewPicture(const std::string& maskPath, const std::string& iniPat
 
 MaskPreview::MaskPreview(QWidget* owner, const std::string& maskPath, const std::string& iniPath)
     : QDialog(owner, Qt::Tool), picture_(MaskPreviewPicture(maskPath, iniPath)) {
-    setWindowTitle(maskPath.empty() ? QStringLiteral("程序默认蒙板")
-                                    : QString::fromStdString(maskPath));
+    setWindowTitle(maskPath.empty() ? tr("程序默认蒙板") : QString::fromStdString(maskPath));
     setModal(true);
     pictureLabel = new QLabel(this);
     pictureLabel->setPixmap(QPixmap::fromImage(ToOpaqueImage(picture_)));

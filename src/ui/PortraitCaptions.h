@@ -3,6 +3,7 @@
 
 #include "game/LoadedGame.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -14,13 +15,13 @@ namespace visagist {
 inline QString TypeCaption(PortraitType type) {
     switch (type) {
     case PortraitType::SmallHead:
-        return QStringLiteral("小头像（类型编号：1）");
+        return QCoreApplication::translate("visagist::MainWindow", "小头像（类型编号：1）");
     case PortraitType::MicroHead:
-        return QStringLiteral("微头像（类型编号：2）");
+        return QCoreApplication::translate("visagist::MainWindow", "微头像（类型编号：2）");
     case PortraitType::HalfBody:
-        return QStringLiteral("半身像（类型编号：3）");
+        return QCoreApplication::translate("visagist::MainWindow", "半身像（类型编号：3）");
     case PortraitType::MediumHead:
-        return QStringLiteral("中头像（类型编号：4）");
+        return QCoreApplication::translate("visagist::MainWindow", "中头像（类型编号：4）");
     }
     return QString::number(int(type));
 }

@@ -43,8 +43,8 @@ QVariant PortraitListModel::data(const QModelIndex& index, int role) const {
 
 QVariant PortraitListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    if (section == 1) return QStringLiteral("编号");
-    if (section == 2) return QStringLiteral("所有者");
+    if (section == 1) return tr("编号");
+    if (section == 2) return tr("所有者");
     return QString();
 }
 

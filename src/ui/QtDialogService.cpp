@@ -4,6 +4,7 @@
 #include "ui/QueryTextDialog.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -43,7 +44,7 @@ class TNameFontDialog : public QDialog {
 public:
     TNameFontDialog(QWidget* owner, const FontChoice& initial)
         : QDialog(owner), color_(initial.Color) {
-        setWindowTitle(QStringLiteral("字体"));
+        setWindowTitle(QCoreApplication::translate("visagist::QtDialogService", "字体"));
         auto* form = new QFormLayout;
         family_ = new QFontComboBox(this);
         family_->setCurrentFont(QFont(initial.Family));
@@ -52,15 +53,23 @@ public:
         size_->setRange(1, 200);
         size_->setValue(initial.PointSize);
         colorButton_ = new QPushButton(this);
-        form->addRow(QStringLiteral("字体(&F):"), family_);
-        form->addRow(QStringLiteral("大小(&S):"), size_);
-        form->addRow(QStringLiteral("颜色(&C):"), colorButton_);
-        sample_ = new QLabel(QStringLiteral("微软中文软件 AaBbYyZz"), this);
+        form->addRow(QCoreApplication::translate("visagist::QtDialogService", "字体(&F):"),
+                     family_);
+        form->addRow(QCoreApplication::translate("visagist::QtDialogService", "大小(&S):"), size_);
+        form->addRow(QCoreApplication::translate("visagist::QtDialogService", "颜色(&C):"),
+                     colorButton_);
+        sample_ = new QLabel(
+            QCoreApplication::translate("visagist::QtDialogService", "微软中文软件 AaBbYyZz"),
+            this);
         sample_->setMinimumHeight(60);
         sample_->setAlignment(Qt::AlignCenter);
         auto* buttons = new QDialogButtonBox(this);
-        buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)->setDefault(true);
-        buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+        buttons
+            ->addButton(QCoreApplication::translate("visagist::QtDialogService", "确定"),
+                        QDialogButtonBox::AcceptRole)
+            ->setDefault(true);
+        buttons->addButton(QCoreApplication::translate("visagist::QtDialogService", "取消"),
+                           QDialogButtonBox::RejectRole);
         auto* layout = new QVBoxLayout(this);
         layout->addLayout(form);
         layout->addWidget(sample_);
@@ -123,12 +132,15 @@ MsgResult QtDialogService::MessageBox(QWidget* owner, const QString& text, const
                                       MsgIcon icon, MsgButtons buttons, MsgResult defaultButton) {
     QMessageBox box(ToQtIcon(icon), caption, text, QMessageBox::NoButton, owner);
     if (buttons == MsgButtons::Ok) {
-        box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        box.addButton(QCoreApplication::translate("visagist::QtDialogService", "确定"),
+                      QMessageBox::AcceptRole);
         box.exec();
         return MsgResult::Ok;
     }
-    QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+    QPushButton* yes = box.addButton(
+        QCoreApplication::translate("visagist::QtDialogService", "是(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(
+        QCoreApplication::translate("visagist::QtDialogService", "否(&N)"), QMessageBox::NoRole);
     box.setDefaultButton(defaultButton == MsgResult::No ? no : yes);
     box.setEscapeButton(no);
     box.exec();

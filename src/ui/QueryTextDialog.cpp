@@ -44,10 +44,10 @@ QueryTextDialog::QueryTextDialog(QWidget* owner, const QString& caption, const Q
 
     const int buttonTop = edit_->geometry().bottom() + 1 + 15;
     const int buttonWidth = DialogUnits(50, x, 4), buttonHeight = DialogUnits(14, y, 8);
-    ok_ = new QPushButton(QStringLiteral("确定(&O)"), this);
+    ok_ = new QPushButton(tr("确定(&O)"), this);
     ok_->setGeometry(DialogUnits(38, x, 4), buttonTop, buttonWidth, buttonHeight);
     ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cancel_ = new QPushButton(tr("取消(&C)"), this);
     cancel_->setGeometry(DialogUnits(92, x, 4), buttonTop, buttonWidth, buttonHeight);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject); // Escape rejects as well

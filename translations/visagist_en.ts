@@ -181,35 +181,35 @@
     </message>
     <message>
         <source>产品名称 : %1</source>
-        <translation>Product name  : %1</translation>
+        <translation>Product name: %1</translation>
     </message>
     <message>
         <source>文件版本 : %1</source>
-        <translation>File version  : %1</translation>
+        <translation>File version: %1</translation>
     </message>
     <message>
         <source>公司名称 : %1</source>
-        <translation>Company       : %1</translation>
+        <translation>Company: %1</translation>
     </message>
     <message>
         <source>文件说明 : %1</source>
-        <translation>Description   : %1</translation>
+        <translation>Description: %1</translation>
     </message>
     <message>
         <source>语    言 : %1 / %2</source>
-        <translation>Language      : %1 / %2</translation>
+        <translation>Language: %1 / %2</translation>
     </message>
     <message>
         <source>原文件名 : %1</source>
-        <translation>Original name : %1</translation>
+        <translation>Original name: %1</translation>
     </message>
     <message>
         <source>文件路径 : %1</source>
-        <translation>Folder        : %1</translation>
+        <translation>Folder: %1</translation>
     </message>
     <message>
         <source>本地语言 : %1</source>
-        <translation>Your locale   : %1</translation>
+        <translation>Locale: %1</translation>
     </message>
     <message>
         <source>关于本程序</source>

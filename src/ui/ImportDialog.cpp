@@ -26,6 +26,8 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace visagist {
 
 namespace {
@@ -174,7 +176,8 @@ void ImportDialog::createControls() {
     connect(searchButton_, &QPushButton::clicked, this, &ImportDialog::searchFiles);
 
     backupBox_ = new QCheckBox(tr("替换时备份游戏原有图像"), this);
-    backupBox_->setGeometry(384, 447, 169, 17);
+    // As wide as its caption needs, in whichever language.
+    backupBox_->setGeometry(384, 447, std::max(169, backupBox_->sizeHint().width()), 17);
 
     auto* progress = new QGroupBox(tr("进度"), this);
     progress->setGeometry(384, 470, 361, 41);

@@ -54,6 +54,8 @@ std::string EntryFailureText(const EntryChangeResult& result, int entry) {
         return "Data/KAODATA.S12: no flag for entry " + std::to_string(entry);
     case EntryError::Change:
         return ChangeFailureText(result.Change);
+    case EntryError::BackupFailed:
+        return image + ": cannot save its backup in " + result.Path + "; nothing changed";
     }
     return "unknown failure";
 }

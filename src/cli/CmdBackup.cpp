@@ -1,6 +1,7 @@
 // backup GAMEDIR ENTRY and restore GAMEDIR ENTRY: the backups taken before a replacement, in the
 // Backup folder of the program folder (--home).
 #include "cli/Cli.h"
+#include "cli/ErrorText.h"
 #include "common/FileUtil.h"
 #include "game/Backup.h"
 
@@ -12,44 +13,6 @@ namespace {
 
 std::string FileName(const std::string& path) {
     return path.substr(path.find_last_of('/') + 1);
-}
-
-const char* Describe(BackupOutcome outcome) {
-    switch (outcome) {
-    case BackupOutcome::Skipped:
-        return "skipped";
-    case BackupOutcome::Saved:
-        return "saved";
-    case BackupOutcome::AlreadySaved:
-        return "kept (a backup exists)";
-    case BackupOutcome::Blank:
-        return "blank, nothing to save";
-    case BackupOutcome::NotFound:
-        return "not in the container";
-    case BackupOutcome::Unreadable:
-        return "cannot be read from the container";
-    case BackupOutcome::WriteFailed:
-        return "cannot be written";
-    }
-    return "";
-}
-
-const char* Describe(RestoreOutcome outcome) {
-    switch (outcome) {
-    case RestoreOutcome::NoBackup:
-        return "no backup";
-    case RestoreOutcome::Restored:
-        return "restored, backup removed";
-    case RestoreOutcome::Unreadable:
-        return "not a readable BMP picture; restore stopped";
-    case RestoreOutcome::NotTried:
-        return "left for a later restore";
-    case RestoreOutcome::WriteFailed:
-        return "cannot be written into the container; backup kept";
-    case RestoreOutcome::RemoveFailed:
-        return "restored, but the backup could not be removed";
-    }
-    return "";
 }
 
 // The game folder and the entry both commands take; ExitOk or the reason already printed.
@@ -68,7 +31,7 @@ void PrintSlots(const std::string& programDir, int entry,
     for (int slot = 0; slot < SlotCount; ++slot)
         std::printf("type %d: %s %s\n", slot + 1,
                     FileName(BackupFilePath(programDir, entry, slot + 1)).c_str(),
-                    Describe(slots[slot]));
+                    OutcomeText(slots[slot]));
     std::fflush(stdout);
 }
 

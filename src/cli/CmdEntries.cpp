@@ -1,6 +1,6 @@
 // list, enable, blank and swap: the entry commands.
-#include "cli/ChangeText.h"
 #include "cli/Cli.h"
+#include "cli/ErrorText.h"
 #include "common/FileUtil.h"
 #include "game/Container.h"
 #include "game/EntryChanges.h"
@@ -55,7 +55,7 @@ int RunList(const CliContext& context, const std::vector<std::string>& args) {
         std::printf("\n");
     };
     const PortraitList list = LoadPortraitList(options);
-    if (list.EntryCount == 0) return Fail(containerPath + ": not a readable portrait container");
+    if (list.Problem != ListProblem::None) return Fail(ListFailureText(list));
     return std::fflush(stdout) == 0 ? ExitOk : Fail("cannot write the list");
 }
 

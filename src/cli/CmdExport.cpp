@@ -1,5 +1,6 @@
 // export GAMEDIR OUTDIR: writes the portraits of the listed entries as picture files.
 #include "cli/Cli.h"
+#include "cli/ErrorText.h"
 #include "common/FileUtil.h"
 #include "game/Export.h"
 #include "game/PortraitList.h"
@@ -115,7 +116,7 @@ int RunExport(const CliContext& context, const std::vector<std::string>& args) {
     listOptions.ShowAllImages = parsed.All;
     listOptions.ApplyEnableChanges = false; // exporting never changes the game's files
     const PortraitList list = LoadPortraitList(listOptions);
-    if (list.EntryCount == 0) return Fail(containerPath + ": not a readable portrait container");
+    if (list.Problem != ListProblem::None) return Fail(ListFailureText(list));
     if (parsed.Entries && *parsed.Entries->rbegin() >= list.EntryCount)
         return Fail("entry " + std::to_string(*parsed.Entries->rbegin()) +
                     " is outside the container (" + std::to_string(list.EntryCount) + " entries)");
@@ -162,12 +163,12 @@ int RunExport(const CliContext& context, const std::vector<std::string>& args) {
         std::printf("no entry to export\n");
         return ExitOk;
     }
-    if (result.Error != ExportRunError::None) return Fail(result.Reason);
+    if (result.Error != ExportRunError::None) return Fail(ExportFailureText(result));
 
     for (const ExportProblem& problem : result.Unreadable)
-        std::fprintf(stderr, "visagist-cli: %s, skipped\n", DescribeExportProblem(problem).c_str());
+        std::fprintf(stderr, "visagist-cli: %s, skipped\n", ExportFailureText(problem).c_str());
     for (const ExportProblem& problem : result.Failed)
-        std::fprintf(stderr, "visagist-cli: %s\n", DescribeExportProblem(problem).c_str());
+        std::fprintf(stderr, "visagist-cli: %s\n", ExportFailureText(problem).c_str());
     std::printf("%zu files written, %zu skipped (blank), ", result.Written.size(),
                 result.Skipped.size());
     if (!result.Unreadable.empty())

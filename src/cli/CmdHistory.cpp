@@ -69,13 +69,8 @@ std::string HistoryFailureText(const HistoryResult& result, const char* verb) {
             text += "\n  " + ConflictText(conflict);
         return text;
     }
-    case HistoryError::Entry: {
-        EntryChangeResult entry;
-        entry.Error = result.Entry;
-        entry.Slot = result.Slot;
-        return step +
-               EntryFailureText(entry, result.Conflicts.empty() ? -1 : result.Conflicts[0].Entry);
-    }
+    case HistoryError::Entry:
+        return step + EntryFailureText(result.EntryFailure(), result.FailedEntry());
     case HistoryError::Change:
         return step + ChangeFailureText(result.Change);
     case HistoryError::StoreFailed:

@@ -60,7 +60,7 @@ int RunRebuild(const CliContext&, const std::vector<std::string>& args) {
     RebuildResult result = RebuildContainer(
         containerPath, [&printer](const RebuildProgress& step) { return printer(step); });
     printer.Finish(result.Ok());
-    if (!result.Ok()) return Fail(RebuildFailureText(result));
+    if (!result.Ok()) return Fail(RebuildFailureText(result, containerPath));
 
     std::printf("rebuilt %s\nold size: %lld bytes\nnew size: %lld bytes\nreduction: %lld bytes\n",
                 containerPath.c_str(), static_cast<long long>(result.OldSize),

@@ -1,6 +1,23 @@
 #include "cli/ErrorText.h"
 
 namespace visagist::cli {
+namespace {
+
+std::string PlaceText(const CheckPlace& place) {
+    if (place.Set < 0) return "the file header";
+    const std::string set = "image set " + std::to_string(place.Set);
+    if (place.Entry < 0) return set + (place.Table ? " (its header and tables)" : "");
+    return set + ", entry " + std::to_string(place.Entry);
+}
+
+std::string Bytes(std::int64_t count) {
+    return std::to_string(count) + " bytes";
+}
+std::string At(const CheckFinding& f) {
+    return " (at " + std::to_string(f.Offset) + ", " + Bytes(f.Size) + ")";
+}
+
+} // namespace
 
 std::string IoFailureText(const IoResult& result, const std::string& what) {
     return DescribeIoFailure(result, what);
@@ -59,31 +76,42 @@ std::string PictureFailureText(const PictureResult& result, std::uint64_t budget
     return PictureFailureText(result.Error, result.Reason, result.Width, result.Height, budget);
 }
 
-std::string RebuildFailureText(const RebuildResult& result) {
-    if (!result.Reason.empty()) return result.Reason; // names the file and the system's reason
+std::string RebuildFailureText(const RebuildResult& result, const std::string& containerPath) {
     switch (result.Error) {
     case RebuildError::None:
         return {};
     case RebuildError::CannotOpen:
-        return "cannot open the container";
+        return IoFailureText(result.Io, "cannot open");
+    case RebuildError::NotRegularFile:
+        return containerPath + ": not a regular file";
     case RebuildError::NotContainer:
-        return "not a portrait container";
+        return containerPath + ": not a portrait container (it does not begin with LINK)";
     case RebuildError::Damaged:
-        return "the container is damaged";
+        return containerPath + ": damaged container" +
+               (result.Damage ? ": " + CheckFindingText(*result.Damage) : std::string());
+    case RebuildError::TooLarge:
+        return containerPath + ": the rebuilt file would grow past 4 GiB, so its positions "
+                               "would not fit in 32 bits";
     case RebuildError::NoSpace:
-        return "not enough free space for the rebuilt container";
+        return "not enough free space beside " + containerPath + ": the new file needs " +
+               std::to_string(result.NewSize) + " bytes, " + std::to_string(result.Available) +
+               " are free";
     case RebuildError::TempFile:
-        return "cannot create the rebuilt container's temporary file";
+        return IoFailureText(result.Io, "cannot create");
     case RebuildError::WriteFailed:
-        return "cannot write the rebuilt container";
+        return IoFailureText(result.Io, "cannot write");
     case RebuildError::Cancelled:
-        return "the rebuild was stopped";
+        return "rebuild of " + containerPath + " stopped";
     case RebuildError::ReplaceFailed:
-        return "cannot put the rebuilt container in place of the old one";
+        return IoFailureText(result.Io, "cannot put the new file in place of");
     case RebuildError::Busy:
         return "another Visagist is changing this game's files";
+    case RebuildError::LockFailed:
+        return IoFailureText(result.Io, "cannot create the lock file");
     case RebuildError::Interrupted:
-        return "an interrupted change could not be rolled back";
+        return IoFailureText(result.Io, "cannot roll back the interrupted change recorded in");
+    case RebuildError::Changed:
+        return containerPath + " changed while it was being rebuilt";
     }
     return "the rebuild failed";
 }
@@ -118,6 +146,158 @@ std::string ImportRowFailureText(const ImportRowResult& result, const ImportRow&
 std::string ImportBackupMissedText(const ImportRow& row) {
     return "imported without a backup: image " + std::to_string(row.Type) + " of entry " +
            std::to_string(row.Entry) + " could not be read";
+}
+
+std::string CheckFindingText(const CheckFinding& f) {
+    const std::string where = PlaceText(f.Where);
+    switch (f.Problem) {
+    case CheckProblem::CannotOpen:
+        return "the container cannot be opened";
+    case CheckProblem::NotContainer:
+        return "not a portrait container (it does not begin with LINK)";
+    case CheckProblem::HeaderCut:
+        return "the file header and block table (" + Bytes(f.Size) +
+               ") run past the end of the file";
+    case CheckProblem::TooFewBlocks:
+        return "only " + std::to_string(f.Value) + " blocks, fewer than the four image sets";
+    case CheckProblem::BlockOutside:
+        return "block " + std::to_string(f.Where.Set) + " lies past the end of the file" + At(f);
+    case CheckProblem::SetNotImageSet:
+        return "block " + std::to_string(f.Where.Set) + " is not an image set" + At(f);
+    case CheckProblem::TablesOutside:
+        return where + ": the tables run past the end of the file" + At(f);
+    case CheckProblem::TablesMisplaced:
+        return where + ": the tables are not where the game keeps them (a rebuild refuses this)";
+    case CheckProblem::EntryCountsDiffer:
+        return where + ": holds " + std::to_string(f.Value) +
+               " entries, another number than image set 0";
+    case CheckProblem::ImageOutside:
+        return where + ": the image runs past the end of the file" + At(f);
+    case CheckProblem::ImageTooSmall:
+        return where + ": the image is smaller than the 48-byte blank image" + At(f);
+    case CheckProblem::ImageSizeMismatch:
+        return where + ": the texture header gives " + Bytes(f.Value) + ", the item row " +
+               Bytes(f.Size) + " (at " + std::to_string(f.Offset) + ")";
+    case CheckProblem::ImagesOverlap:
+        return where + " and " + PlaceText(f.Other) + " share " + Bytes(f.Size) + " at " +
+               std::to_string(f.Offset);
+    case CheckProblem::ImageOverlapsTable:
+        return where + " reaches into the tables of " + PlaceText(f.Other) + At(f);
+    case CheckProblem::TablesOverlap:
+        return where + " and " + PlaceText(f.Other) + ": tables share " + Bytes(f.Size) + " at " +
+               std::to_string(f.Offset);
+    case CheckProblem::EnableTableMissing:
+        return "Data/KAODATA.S12: no enable table";
+    case CheckProblem::EnableTableShort:
+        return "Data/KAODATA.S12: " + Bytes(f.Value) + " are too few for every entry's bit";
+    case CheckProblem::JournalPending:
+        return "an interrupted change waits to be rolled back: it would restore " +
+               std::to_string(f.Value) + " ranges (" + Bytes(f.Size) + ")" +
+               (f.Offset > 0 ? " and cut " + Bytes(f.Offset) + " off the container" : "") +
+               "; check --repair or the next opening rolls it back";
+    case CheckProblem::JournalMismatch:
+        return "the journal does not fit the container (changed after the interruption): "
+               "nothing will be rolled back, and every change is refused until it is removed";
+    case CheckProblem::JournalTorn:
+        return "a journal that was cut short (nothing to undo); the next change removes it";
+    case CheckProblem::JournalStale:
+        return "a journal of an earlier container file; the next change removes it";
+    case CheckProblem::JournalUnreadable:
+        return "the journal cannot be read";
+    }
+    return "unknown problem";
+}
+
+std::string ListFailureText(const PortraitList& list) {
+    switch (list.Problem) {
+    case ListProblem::None:
+        return "";
+    case ListProblem::CannotOpen:
+        return IoFailureText(IoResult::FromErrno(list.ErrorNumber, list.ContainerPath),
+                             "cannot read");
+    case ListProblem::NotContainer:
+        return list.ContainerPath + ": not a portrait container (it does not begin with LINK)";
+    case ListProblem::Damaged:
+        return list.ContainerPath + ": damaged: " +
+               (list.Damage ? CheckFindingText(*list.Damage) : std::string("unreadable tables")) +
+               " (see visagist-cli check)";
+    case ListProblem::NoEntries:
+        return list.ContainerPath + ": the container holds no entries";
+    case ListProblem::OutOfMemory:
+        return "out of memory while reading the list of " + list.ContainerPath;
+    }
+    return "";
+}
+
+std::string ExportFailureText(const ExportResult& result) {
+    switch (result.Error) {
+    case ExportRunError::None:
+        return "";
+    case ExportRunError::NoTypes:
+        return "no type to export";
+    case ExportRunError::NoRows:
+        return "no entry to export";
+    case ExportRunError::NoOutputFolder:
+        return IoFailureText(result.Io, "no output folder");
+    case ExportRunError::CannotOpen:
+        return IoFailureText(result.Io, "cannot open");
+    }
+    return "the export failed";
+}
+
+std::string ExportFailureText(const ExportProblem& problem) {
+    if (problem.Io.Error != IoError::None) return DescribeIoFailure(problem.Io, "cannot write");
+    const std::string image = "entry " + std::to_string(problem.File.Entry) + ", type " +
+                              std::to_string(problem.File.Type) + ": ";
+    switch (problem.Failure) {
+    case ExportFileError::Unlocated:
+        return image + "the image is not in the container's tables";
+    case ExportFileError::Unreadable:
+        return image + "the texture cannot be read from the container";
+    case ExportFileError::EncodeFailed:
+        return "cannot encode " + problem.File.Path;
+    case ExportFileError::WriteFailed:
+        return "cannot write " + problem.File.Path;
+    }
+    return "cannot export " + problem.File.Path;
+}
+
+const char* OutcomeText(BackupOutcome outcome) {
+    switch (outcome) {
+    case BackupOutcome::Skipped:
+        return "skipped";
+    case BackupOutcome::Saved:
+        return "saved";
+    case BackupOutcome::AlreadySaved:
+        return "kept (a backup exists)";
+    case BackupOutcome::Blank:
+        return "blank, nothing to save";
+    case BackupOutcome::NotFound:
+        return "not in the container";
+    case BackupOutcome::Unreadable:
+        return "cannot be read from the container";
+    case BackupOutcome::WriteFailed:
+        return "cannot be written";
+    }
+    return "";
+}
+
+const char* OutcomeText(RestoreOutcome outcome) {
+    switch (outcome) {
+    case RestoreOutcome::NoBackup:
+        return "no backup";
+    case RestoreOutcome::Restored:
+        return "restored, backup removed";
+    case RestoreOutcome::Unreadable:
+        return "not a readable BMP picture; restore stopped";
+    case RestoreOutcome::NotTried:
+        return "left for a later restore";
+    case RestoreOutcome::WriteFailed:
+        return "cannot be written into the container; backup kept";
+    case RestoreOutcome::RemoveFailed:
+        return "restored, but the backup could not be removed";
+    }
+    return "";
 }
 
 } // namespace visagist::cli

@@ -6,7 +6,11 @@
 #include "cli/ChangeText.h"
 #include "common/FileIo.h"
 #include "common/Settings.h"
+#include "game/Backup.h"
+#include "game/Check.h"
+#include "game/Export.h"
 #include "game/Import.h"
+#include "game/PortraitList.h"
 #include "game/Rebuild.h"
 #include "imaging/ImageFiles.h"
 #include "maker/FaceDetector.h"
@@ -30,7 +34,20 @@ std::string PictureFailureText(PictureError error, const std::string& detail = {
                                std::uint64_t budget = 0);
 std::string PictureFailureText(const PictureResult& result, std::uint64_t budget = 0);
 
-std::string RebuildFailureText(const RebuildResult& result);
+std::string RebuildFailureText(const RebuildResult& result, const std::string& containerPath);
+
+// Why an export did not start, and why one of its files was not written (or was skipped).
+std::string ExportFailureText(const ExportResult& result);
+std::string ExportFailureText(const ExportProblem& problem);
+
+// What became of one image of a backup or a restore: "saved", "no backup", …
+const char* OutcomeText(BackupOutcome outcome);
+const char* OutcomeText(RestoreOutcome outcome);
+
+// One line of the check's report for a finding.
+std::string CheckFindingText(const CheckFinding& finding);
+// Why a game's list has no entries or stopped part-way ("" when it loaded whole).
+std::string ListFailureText(const PortraitList& list);
 
 // Why one row of an import wrote nothing; the row names the entry and type.
 std::string ImportRowFailureText(const ImportRowResult& result, const ImportRow& row,

@@ -70,8 +70,8 @@ std::string IoErrorText(IoError error) {
 }
 
 std::string DescribeIoFailure(const IoResult& result, const std::string& what) {
-    std::string reason = result.Error == IoError::Other && result.Errno != 0
-                             ? std::string(std::strerror(result.Errno))
+    std::string reason = result.Error == IoError::Other && result.ErrorNumber != 0
+                             ? std::string(std::strerror(result.ErrorNumber))
                              : IoErrorText(result.Error);
     return what + " " + result.Path + ": " + reason;
 }

@@ -21,13 +21,13 @@ enum class IoError {
     TooLarge,     // larger than the caller's limit
     Truncated,    // the file ended before the bytes asked for
     Exists,       // the name was taken (a write that must not replace)
-    Other,        // any other system error: see Errno
+    Other,        // any other system error: see ErrorNumber
 };
 
 struct [[nodiscard]] IoResult {
     IoError Error = IoError::None;
-    int Errno = 0;    // the system's error number behind Error, 0 when none
-    std::string Path; // the file the failure concerns
+    int ErrorNumber = 0; // the system's error number behind Error, 0 when none
+    std::string Path;    // the file the failure concerns
 
     explicit operator bool() const { return Error == IoError::None; }
     static IoResult Ok() { return {}; }

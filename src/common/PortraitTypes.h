@@ -16,6 +16,8 @@ constexpr std::array<PortraitType, 4> PortraitTypes{PortraitType::SmallHead,
 
 // The container holds one image set per type; a type's set is its slot.
 constexpr int SlotCount = 4;
+// A set of slots as bits (bit k: slot k); every slot of an entry.
+constexpr unsigned AllSlots = (1u << SlotCount) - 1;
 constexpr int SlotOf(PortraitType type) {
     return int(type) - 1;
 }

@@ -169,7 +169,7 @@ RestoreReport RestoreEntry(const std::string& programDir, const std::string& con
     // One change under the write lock: the backups read are written back together or not at all.
     GameChange change = GameChange::Open(FolderOf(ResolveCaseInsensitive(containerPath)));
     StepRecorder step(change, StepKind::Restore);
-    step.Note(entry, (1u << SlotCount) - 1);
+    step.Note(entry, AllSlots);
     EntryWriter writer(change);
     std::array<std::string, SlotCount> written;
     bool stopped = false;

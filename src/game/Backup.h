@@ -64,7 +64,7 @@ enum class RestoreOutcome {
     RemoveFailed, // written back, but the backup file could not be removed
 };
 
-struct RestoreReport {
+struct [[nodiscard]] RestoreReport {
     std::array<RestoreOutcome, SlotCount> Slots{};
     HistoryOutcome History = HistoryOutcome::Off; // the restore's undo step
     bool Ok() const;

@@ -51,7 +51,7 @@ struct CheckFinding {
     std::int64_t Value = 0; // the number the problem is about, see CheckProblem
 };
 
-struct CheckReport {
+struct [[nodiscard]] CheckReport {
     std::vector<CheckFinding> Findings; // the first ones, up to the limit
     std::int64_t FindingCount = 0;      // all of them
     std::int64_t FileSize = 0;

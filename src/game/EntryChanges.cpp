@@ -15,7 +15,6 @@ namespace {
 constexpr std::int64_t MaxStoredPosition = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint8_t BlankPixel[4] = {0x54, 0x51, 0x40, 0xFF};
 constexpr ChangeTarget InContainer = ChangeTarget::Container;
-constexpr unsigned AllSlots = (1u << SlotCount) - 1;
 
 // The container as the change will leave it: the file with the queued writes laid over it.
 class ChangeSource : public PositionedSource {

@@ -28,11 +28,13 @@ enum class EntryError {
     NoEnableTable,    // Data/KAODATA.S12 does not exist
     EnableTableShort, // it has no bit for the entry
     Change,           // the lock, the journal or a write failed: see ChangeResult
+    BackupFailed,     // the backup of the game's own image could not be saved: nothing written
 };
 
 struct [[nodiscard]] EntryChangeResult {
     EntryError Error = EntryError::None;
     int Slot = -1;           // the image set the error concerns, −1 for none
+    std::string Path;        // for BackupFailed: the Backup folder
     ChangeResult Change;     // for EntryError::Change
     RecoveryResult Recovery; // an interrupted change that opening the folder rolled back
     HistoryOutcome History = HistoryOutcome::Off; // the change's undo step

@@ -93,23 +93,6 @@ std::string ExportFileName(int entry, const std::string& owner, int portraitType
            ImageKindExtensions[std::size_t(kind)];
 }
 
-std::string DescribeExportProblem(const ExportProblem& problem) {
-    if (problem.Io.Error != IoError::None) return DescribeIoFailure(problem.Io, "cannot write");
-    const std::string image = "entry " + std::to_string(problem.File.Entry) + ", type " +
-                              std::to_string(problem.File.Type) + ": ";
-    switch (problem.Failure) {
-    case ExportFileError::Unlocated:
-        return image + "the image is not in the container's tables";
-    case ExportFileError::Unreadable:
-        return image + "the texture cannot be read from the container";
-    case ExportFileError::EncodeFailed:
-        return "cannot encode " + problem.File.Path;
-    case ExportFileError::WriteFailed:
-        return "cannot write " + problem.File.Path;
-    }
-    return "cannot export " + problem.File.Path;
-}
-
 namespace {
 
 enum class FileState { Staged, Skipped, Failed };
@@ -301,15 +284,15 @@ ExportResult ExportPortraits(const ExportOptions& options) {
     struct stat st;
     if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         result.Error = ExportRunError::NoOutputFolder;
-        result.Reason = folder + ": no such folder";
+        result.Io =
+            IoResult::FromErrno(folder.empty() || S_ISDIR(st.st_mode) ? ENOENT : ENOTDIR, folder);
         return result;
     }
     if (folder.back() != '/') folder += '/';
     const FileHandle container = OpenGameFile(options.ContainerPath, ModeRead);
     if (!container.IsOpen()) {
         result.Error = ExportRunError::CannotOpen;
-        result.Reason =
-            DescribeIoFailure(IoResult::FromErrno(errno, options.ContainerPath), "cannot open");
+        result.Io = IoResult::FromErrno(errno, options.ContainerPath);
         return result;
     }
 

@@ -94,7 +94,7 @@ struct ExportProblem {
 
 struct [[nodiscard]] ExportResult {
     ExportRunError Error = ExportRunError::None;
-    std::string Reason; // for CannotOpen and NoOutputFolder: the path and the system's text
+    IoResult Io; // for CannotOpen and NoOutputFolder: the path and the system's reason
     std::vector<ExportedFile> Written;
     std::vector<ExportedFile> Skipped; // blank images: nothing to export
     // Images that cannot be located or read in the container: skipped as well, said once each,
@@ -112,9 +112,5 @@ struct [[nodiscard]] ExportResult {
 // under a final name and an existing file is replaced only by a complete one. A JPEG's side file
 // is put in place just before its picture. Memory stays within a few pictures per worker.
 ExportResult ExportPortraits(const ExportOptions& options);
-
-// English text of a problem, for the command-line tool: "cannot write PATH: REASON" for a write,
-// "entry 12, type 3: …" for an image that cannot be read.
-std::string DescribeExportProblem(const ExportProblem& problem);
 
 } // namespace visagist

@@ -112,6 +112,15 @@ struct [[nodiscard]] HistoryResult {
     RecoveryResult Recovery;
     IoResult Io;
     bool Ok() const { return Error == HistoryError::None; }
+    // For HistoryError::Entry: the refusal as an entry change gives it, and the entry it
+    // concerns (−1 when none is known).
+    EntryChangeResult EntryFailure() const {
+        EntryChangeResult failure;
+        failure.Error = Entry;
+        failure.Slot = Slot;
+        return failure;
+    }
+    int FailedEntry() const { return Conflicts.empty() ? -1 : Conflicts[0].Entry; }
 };
 
 struct HistoryListing {

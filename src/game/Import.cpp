@@ -134,7 +134,7 @@ private:
         const LocatedImage& located = *found;
 
         // The step keeps what the row may change: a blank entry gets all four images.
-        step_.Note(row.Entry, IsBlank(located) ? (1u << SlotCount) - 1 : 1u << slot);
+        step_.Note(row.Entry, IsBlank(located) ? AllSlots : 1u << slot);
         // A refused row takes back whatever it had queued: a failed row changes nothing.
         const std::size_t mark = entries_.Mark();
         if (IsBlank(located)) {

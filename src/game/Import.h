@@ -68,7 +68,7 @@ enum class ImportRowError {
     Stopped,           // the run was stopped before this row
 };
 
-struct ImportRowResult {
+struct [[nodiscard]] ImportRowResult {
     ImportStatus Status = ImportStatus::NotImported;
     ImportRowError Error = ImportRowError::None;
     PictureError Picture = PictureError::None; // for PictureUnreadable

@@ -69,13 +69,12 @@ FileHandle OpenEnableTableForWriting(const std::string& tablePath) {
     const std::size_t slash = tablePath.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : tablePath.substr(0, slash);
     const std::string name = slash == std::string::npos ? tablePath : tablePath.substr(slash + 1);
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dir < 0) return FileHandle();
-    const int fd = ::openat(dir, name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dir.IsOpen()) return FileHandle();
+    FileHandle file(::openat(dir.Descriptor(), name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
     const int error = errno;
-    ::close(dir);
+    dir.Close();
     errno = error;
-    FileHandle file(fd);
     struct stat st {};
     if (file.IsOpen() && (::fstat(file.Descriptor(), &st) != 0 || !S_ISREG(st.st_mode))) {
         errno = EINVAL;

@@ -16,7 +16,9 @@
 #include "game/VersionInfo.h"
 #include "game/WriteLock.h"
 
+#include <cerrno>
 #include <map>
+#include <new>
 #include <optional>
 
 namespace visagist {
@@ -47,8 +49,59 @@ std::string DefaultOwnerName(const std::string& programDir, int entry, int syste
                      systemLocale ? systemLocale : SystemDefaultLocale());
 }
 
+namespace {
+
+// Why a container gave no entries, in the check's words: the first finding that keeps the
+// tables from being read.
+void DiagnoseEmptyList(PortraitList& list) {
+    const CheckReport report = CheckGameFolder(list.GameDir, 16);
+    for (const CheckFinding& finding : report.Findings) {
+        switch (finding.Problem) {
+        case CheckProblem::CannotOpen:
+            list.Problem = ListProblem::CannotOpen;
+            return;
+        case CheckProblem::NotContainer:
+            list.Problem = ListProblem::NotContainer;
+            return;
+        case CheckProblem::HeaderCut:
+        case CheckProblem::TooFewBlocks:
+        case CheckProblem::BlockOutside:
+        case CheckProblem::SetNotImageSet:
+        case CheckProblem::TablesOutside:
+        case CheckProblem::EntryCountsDiffer:
+            list.Problem = ListProblem::Damaged;
+            list.Damage = finding;
+            return;
+        default:
+            break;
+        }
+    }
+    list.Problem = ListProblem::NoEntries;
+}
+
+void ReadPortraitList(const PortraitListOptions& options, PortraitList& list);
+
+} // namespace
+
 PortraitList LoadPortraitList(const PortraitListOptions& options) {
     PortraitList list;
+    try {
+        ReadPortraitList(options, list);
+    } catch (const std::bad_alloc&) {
+        // The rows made so far stay; the entries after the last of them count as not read.
+        list.Problem = ListProblem::OutOfMemory;
+        int entries = 0;
+        for (int entry = 0; entry < int(list.EntryRow.size()); ++entry)
+            if (list.EntryRow[std::size_t(entry)] != NotListed) entries = entry + 1;
+        list.EntryCount = std::uint16_t(entries);
+        list.EntryRow.resize(std::size_t(entries));
+    }
+    return list;
+}
+
+namespace {
+
+void ReadPortraitList(const PortraitListOptions& options, PortraitList& list) {
     const int systemLocale = options.SystemLocale ? options.SystemLocale : SystemDefaultLocale();
     list.GameDir = options.GameDir;
     list.GameExeName = ReadSetting(options.IniPath, settings::GameExecutable);
@@ -62,6 +115,11 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
     // names and the enable table, read as one state under the shared lock.
     ReadLock readLock = ReadLock::Acquire(list.GameDir);
     FileHandle container = OpenGameFile(list.ContainerPath, ModeRead);
+    if (!container.IsOpen()) {
+        list.Problem = ListProblem::CannotOpen;
+        list.ErrorNumber = errno;
+        return;
+    }
     const OwnerNameTable names(options.ProgramDir);
     // The enable table is read here; the bits that differ are switched afterwards in one change.
     std::vector<std::uint8_t> enableTable;
@@ -87,6 +145,11 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
     // The list numbers its entries in 16 bits.
     if (const std::optional<LocatedImage> first = tables.Locate(0, 0))
         list.EntryCount = std::uint16_t(first->SetEntries);
+    if (list.EntryCount == 0) {
+        readLock = ReadLock();
+        DiagnoseEmptyList(list);
+        return;
+    }
     list.EntryRow.assign(list.EntryCount, NotListed);
     if (!options.TakeRow) list.Rows.reserve(list.EntryCount);
 
@@ -137,8 +200,9 @@ PortraitList LoadPortraitList(const PortraitListOptions& options) {
         list.EnableChange = SetEntriesEnabled(list.GameDir, switches);
         if (!list.EnableChange.Ok()) list.EnableChangesFailed = true;
     }
-    return list;
 }
+
+} // namespace
 
 std::vector<int> SaveOwnerNames(const std::string& programDir,
                                 const std::vector<std::pair<int, std::string>>& rows,

@@ -2,12 +2,14 @@
 // of the main window's load and close.
 #pragma once
 
+#include "game/Check.h"
 #include "game/EntryChanges.h"
 #include "imaging/Bitmap.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +44,16 @@ struct PortraitListOptions {
     std::function<void(PortraitRow&& row)> TakeRow;
 };
 
+// Why a list holds no entries, or stopped part-way.
+enum class ListProblem {
+    None,
+    CannotOpen,   // the container cannot be opened: ErrorNumber says why
+    NotContainer, // the file does not begin with "LINK"
+    Damaged,      // the container's tables keep the list from loading: Damage says where
+    NoEntries,    // the container holds no entries
+    OutOfMemory,  // memory ran out part-way: the list holds the rows made until then
+};
+
 struct PortraitList {
     std::string GameDir, GameExeName, ContainerPath;
     std::int64_t ContainerSize = 0;
@@ -54,12 +66,16 @@ struct PortraitList {
     // was written then).
     bool EnableChangesFailed = false;
     EntryChangeResult EnableChange;
+    ListProblem Problem = ListProblem::None;
+    int ErrorNumber = 0;                // for CannotOpen
+    std::optional<CheckFinding> Damage; // for Damaged: the first finding that keeps it unread
 };
 
 // Reads the container of options.GameDir and names its entries. Entries whose small head is
 // blank are not listed (unless ShowAllImages) and are switched off; with AutoEnable, listed
 // entries with a micro head are switched on (both only with ApplyEnableChanges; a change that
-// fails is reported in EnableChangesFailed).
+// fails is reported in EnableChangesFailed). A list without entries, or one stopped because memory
+// ran out, says why in Problem.
 PortraitList LoadPortraitList(const PortraitListOptions& options);
 
 // The name shown for an entry before the edit data is consulted: "新武将" + (entry − 1199) for

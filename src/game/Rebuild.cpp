@@ -40,15 +40,19 @@ constexpr std::size_t RowsPerChunk = 8192;
 // Images at least this large are copied inside the kernel instead of through the buffer.
 constexpr std::int64_t DirectCopyThreshold = 64 << 10;
 
-std::string ErrnoText(int error) {
-    return error == 0 ? std::string("the file is shorter than expected") : std::strerror(error);
-}
-
 struct Failure {
+    Failure(RebuildError error, IoResult io = {}, std::optional<CheckFinding> damage = {})
+        : Error(error), Io(std::move(io)), Damage(std::move(damage)) {}
     RebuildError Error;
-    std::string Reason;
-    IoResult Io = {}; // the system's reason and the file, where there is one
+    IoResult Io;                        // the system's reason and the file, where there is one
+    std::optional<CheckFinding> Damage; // for Damaged
 };
+
+CheckFinding Finding(CheckProblem problem, CheckPlace where, std::int64_t offset, std::int64_t size,
+                     std::int64_t value = 0) {
+    CheckFinding finding{problem, where, {}, offset, size, value};
+    return finding;
+}
 
 // The old file as a source for the container reader.
 class DescriptorSource : public PositionedSource {
@@ -277,20 +281,19 @@ public:
         progress_ = &progress;
         expectedSize_ = expectedSize;
 
-        if (!reader_.IsContainer())
-            return Failure{RebuildError::NotContainer,
-                           path_ + ": not a portrait container (it does not begin with LINK)"};
+        if (!reader_.IsContainer()) return Failure{RebuildError::NotContainer};
         std::uint8_t header[FileHeaderSize];
         if (fileSize_ < FileHeaderSize || !PreadAll(in_, header, FileHeaderSize, 0))
-            return Damaged("the file header is cut short");
+            return Damaged(Finding(CheckProblem::HeaderCut, {}, 0, FileHeaderSize));
         const std::optional<std::vector<BlockRow>> blocks = reader_.Blocks();
         if (!blocks)
-            return Damaged("the block table of " + std::to_string(LoadLE32(header + 4)) +
-                           " blocks runs past the end of the file");
+            return Damaged(
+                Finding(CheckProblem::HeaderCut, {}, 0,
+                        FileHeaderSize + BlockRowSize * std::int64_t(LoadLE32(header + 4))));
         const std::int64_t blockCount = std::int64_t(blocks->size());
 
         newEnd_ = FileHeaderSize + BlockRowSize * blockCount;
-        if (auto failure = CheckNewEnd("the block table")) return failure;
+        if (auto failure = CheckNewEnd()) return failure;
         if (out_ && (!out_->Append(header, FileHeaderSize) ||
                      !out_->AppendZeros(BlockRowSize * blockCount)))
             return OutFailure();
@@ -310,7 +313,6 @@ public:
 
 private:
     std::optional<Failure> CopyBlock(int k, std::int64_t position, std::int64_t size) {
-        const std::string name = "block " + std::to_string(k);
         const std::int64_t newPosition = newEnd_;
         std::uint8_t head[SetHeaderSize];
         const std::int64_t headSize =
@@ -325,10 +327,9 @@ private:
             if (failure) return failure;
         } else {
             if (size > 0 && position + size > fileSize_)
-                return Damaged(name + " claims " + std::to_string(size) + " bytes at " +
-                               std::to_string(position) + ", beyond the end of the file");
+                return Damaged(Finding(CheckProblem::BlockOutside, {k, -1, false}, position, size));
             newEnd_ += size;
-            if (auto failure = CheckNewEnd(name)) return failure;
+            if (auto failure = CheckNewEnd()) return failure;
             if (out_) {
                 if (!out_->CopyFrom(position, size)) return OutFailure();
                 if (!Report(k, 1, false)) return Cancelled();
@@ -347,22 +348,23 @@ private:
 
     std::optional<Failure> CopyImageSet(int k, std::int64_t setPos, const std::uint8_t* head,
                                         std::int64_t headSize, std::int64_t& setSize) {
-        const std::string name = "image set " + std::to_string(k);
-        if (headSize < SetHeaderSize) return Damaged(name + ": header cut short");
+        const CheckPlace tables{k, -1, true};
+        if (headSize < SetHeaderSize)
+            return Damaged(Finding(CheckProblem::TablesOutside, tables, setPos, SetHeaderSize));
         const ImageSetHeader set = ContainerReader::ParseSetHeader(setPos, head);
         const std::int64_t entries = set.Entries;
         // The copy keeps the header and writes the tables where the game keeps them, so a header
         // that points elsewhere would no longer describe its own tables.
         if (!set.TablesInPlace())
-            return Damaged(name + ": its tables are not at the usual positions");
+            return Damaged(Finding(CheckProblem::TablesMisplaced, tables, setPos, SetHeaderSize));
         const std::int64_t tablesEnd = SetHeaderSize + (ItemRowSize + InfoRowSize) * entries;
         if (setPos + tablesEnd > fileSize_)
-            return Damaged(name + ": tables of " + std::to_string(entries) +
-                           " entries run past the end of the file");
+            return Damaged(
+                Finding(CheckProblem::TablesOutside, tables, setPos, tablesEnd, entries));
 
         const std::int64_t setStart = newEnd_;
         newEnd_ += tablesEnd;
-        if (auto failure = CheckNewEnd(name)) return failure;
+        if (auto failure = CheckNewEnd()) return failure;
         if (out_ && !out_->Append(head, SetHeaderSize)) return OutFailure();
 
         // Item table: every new position follows from the sizes alone.
@@ -372,11 +374,11 @@ private:
                 std::uint32_t relative, size;
                 if (!items.Next(relative, size)) return ReadFailure();
                 if (setPos + relative + size > fileSize_)
-                    return Damaged(name + ": image " + std::to_string(t) +
-                                   " lies outside the file");
+                    return Damaged(Finding(CheckProblem::ImageOutside, {k, int(t), false},
+                                           setPos + relative, size));
                 const std::int64_t newRelative = newEnd_ - setStart;
                 newEnd_ += size + (size > BlankImageSize ? PaddingSize : 0);
-                if (auto failure = CheckNewEnd(name)) return failure;
+                if (auto failure = CheckNewEnd()) return failure;
                 if (out_) {
                     std::uint8_t row[ItemRowSize];
                     StoreLE32(row, std::uint32_t(newRelative));
@@ -387,7 +389,7 @@ private:
         }
         setSize = newEnd_ - setStart;
         newEnd_ += sizeof ImageSetTrailer;
-        if (auto failure = CheckNewEnd(name)) return failure;
+        if (auto failure = CheckNewEnd()) return failure;
         if (!out_) return std::nullopt;
 
         if (!out_->CopyFrom(setPos + SetHeaderSize + ItemRowSize * entries, InfoRowSize * entries))
@@ -415,10 +417,10 @@ private:
         return out_->AppendZeros(PaddingSize);
     }
 
-    std::optional<Failure> CheckNewEnd(const std::string& where) const {
+    // The rebuilt file's positions must fit in 32 bits.
+    std::optional<Failure> CheckNewEnd() const {
         if (newEnd_ <= MaxNewSize) return std::nullopt;
-        return Damaged("the rebuilt file would grow past 4 GiB at " + where +
-                       ", so its positions would not fit in 32 bits");
+        return Failure{RebuildError::TooLarge};
     }
 
     bool Report(int k, std::int64_t entry, bool imageSet) const {
@@ -432,28 +434,21 @@ private:
         return (*progress_)(step);
     }
 
-    Failure Damaged(const std::string& what) const {
-        return {RebuildError::Damaged, path_ + ": damaged container: " + what};
+    static Failure Damaged(const CheckFinding& finding) {
+        return {RebuildError::Damaged, {}, finding};
     }
     Failure ReadFailure() const {
         const int error = errno;
-        return {RebuildError::WriteFailed, "cannot read " + path_ + ": " + ErrnoText(error),
-                IoResult::FromErrno(error, path_)};
+        return {RebuildError::WriteFailed, IoResult::FromErrno(error, path_)};
     }
     Failure OutFailure() const {
         const int error = out_->ErrorNumber();
         if (out_->ReadFailed())
-            return {RebuildError::WriteFailed, "cannot read " + path_ + ": " + ErrnoText(error),
-                    IoResult::FromErrno(error, path_)};
-        return {RebuildError::WriteFailed, "cannot write " + outPath_ + ": " + ErrnoText(error),
-                IoResult::FromErrno(error, outPath_)};
+            return {RebuildError::WriteFailed, IoResult::FromErrno(error, path_)};
+        return {RebuildError::WriteFailed, IoResult::FromErrno(error, outPath_)};
     }
-    Failure Changed() const {
-        return {RebuildError::WriteFailed, path_ + " changed while it was being rebuilt"};
-    }
-    Failure Cancelled() const {
-        return {RebuildError::Cancelled, "rebuild of " + path_ + " stopped"};
-    }
+    Failure Changed() const { return {RebuildError::Changed}; }
+    Failure Cancelled() const { return {RebuildError::Cancelled}; }
 
     int in_;
     std::int64_t fileSize_;
@@ -467,21 +462,24 @@ private:
     std::int64_t newEnd_ = 0;
 };
 
-RebuildResult Failed(RebuildError error, std::string reason, std::int64_t oldSize = 0,
-                     IoResult io = {}) {
+RebuildResult Failed(RebuildError error, std::int64_t oldSize = 0, IoResult io = {},
+                     std::optional<CheckFinding> damage = std::nullopt) {
     RebuildResult result;
     result.Error = error;
-    result.Reason = std::move(reason);
     result.OldSize = oldSize;
     result.Io = std::move(io);
+    result.Damage = std::move(damage);
     return result;
 }
 
+RebuildResult Failed(Failure&& failure, std::int64_t oldSize) {
+    return Failed(failure.Error, oldSize, std::move(failure.Io), std::move(failure.Damage));
+}
+
 // A failure of a system call on path, with errno's reason.
-RebuildResult FailedCall(RebuildError error, const std::string& what, const std::string& path,
-                         int errorNumber, std::int64_t oldSize = 0) {
-    return Failed(error, what + " " + path + ": " + ErrnoText(errorNumber), oldSize,
-                  IoResult::FromErrno(errorNumber, path));
+RebuildResult FailedCall(RebuildError error, const std::string& path, int errorNumber,
+                         std::int64_t oldSize = 0) {
+    return Failed(error, oldSize, IoResult::FromErrno(errorNumber, path));
 }
 
 // A name for the temporary file that no other writer uses: the suffix and six random characters.
@@ -518,33 +516,29 @@ RebuildResult RebuildContainer(const std::string& path, const RebuildProgressFn&
     // back first, so that the copy is of a whole state.
     const std::string gameDir = FolderOf(path);
     const WriteLock lock = WriteLock::Acquire(gameDir);
-    if (lock.Error() == LockError::Busy)
-        return Failed(RebuildError::Busy, "another Visagist is changing this game's files");
+    if (lock.Error() == LockError::Busy) return Failed(RebuildError::Busy);
     if (!lock.Held())
-        return FailedCall(RebuildError::TempFile, "cannot create the lock file", lock.LockPath(),
-                          lock.ErrorNumber());
+        return FailedCall(RebuildError::LockFailed, lock.LockPath(), lock.ErrorNumber());
     if (const RecoveryResult recovered = RollBackInterruptedChange(gameDir); !recovered.Ok())
-        return Failed(RebuildError::Interrupted,
-                      "cannot roll back the interrupted change recorded in " +
-                          JournalPath(gameDir) + ": " + ErrnoText(recovered.ErrorNumber));
+        return FailedCall(RebuildError::Interrupted, JournalPath(gameDir), recovered.ErrorNumber);
 
     // Rebuild the file a link points to, so that the link stays and the new file sits beside it.
     char* real = ::realpath(path.c_str(), nullptr);
-    if (!real) return FailedCall(RebuildError::CannotOpen, "cannot open", path, errno);
+    if (!real) return FailedCall(RebuildError::CannotOpen, path, errno);
     const std::string target = real;
     std::free(real);
 
     FileHandle input(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!input.IsOpen()) return FailedCall(RebuildError::CannotOpen, "cannot open", path, errno);
+    if (!input.IsOpen()) return FailedCall(RebuildError::CannotOpen, path, errno);
     const int in = input.Descriptor();
     struct stat oldStat {};
     if (::fstat(in, &oldStat) != 0 || !S_ISREG(oldStat.st_mode))
-        return Failed(RebuildError::CannotOpen, "cannot open " + path + ": not a regular file");
+        return Failed(RebuildError::NotRegularFile);
     const std::int64_t oldSize = oldStat.st_size;
 
     Walker walker(in, oldSize, path);
     if (auto failure = walker.Run(nullptr, "", progress, 0))
-        return Failed(failure->Error, failure->Reason, oldSize, failure->Io);
+        return Failed(std::move(*failure), oldSize);
     const std::int64_t newSize = walker.NewSize();
 
     RemoveLeftovers(target);
@@ -554,19 +548,18 @@ RebuildResult RebuildContainer(const std::string& path, const RebuildProgressFn&
     ::unlink((target + RebuildOldSuffix).c_str());
     AtomicFile newFile;
     if (auto opened = newFile.OpenNamed(target, tempPath, oldStat.st_mode & 07777); !opened)
-        return Failed(RebuildError::TempFile, DescribeIoFailure(opened, "cannot create"), oldSize,
-                      opened);
+        return Failed(RebuildError::TempFile, oldSize, opened);
 
     struct statvfs space {};
     if (::statvfs(FolderOf(target).c_str(), &space) == 0) {
         const unsigned long long available =
             (unsigned long long)space.f_bavail * (unsigned long long)space.f_frsize;
-        if (available < (unsigned long long)newSize)
-            return Failed(RebuildError::NoSpace,
-                          "not enough free space beside " + path + ": the new file needs " +
-                              std::to_string(newSize) + " bytes, " + std::to_string(available) +
-                              " are free",
-                          oldSize);
+        if (available < (unsigned long long)newSize) {
+            RebuildResult result = Failed(RebuildError::NoSpace, oldSize);
+            result.NewSize = newSize;
+            result.Available = std::int64_t(available);
+            return result;
+        }
     }
 
     // An exception from the progress callback or an allocation leaves the old file; the
@@ -574,22 +567,20 @@ RebuildResult RebuildContainer(const std::string& path, const RebuildProgressFn&
     {
         NewFile writer(newFile.Descriptor(), in);
         if (auto failure = walker.Run(&writer, tempPath, progress, newSize))
-            return Failed(failure->Error, failure->Reason, oldSize, failure->Io);
+            return Failed(std::move(*failure), oldSize);
         // An error the write-back met is not reported again by the flush below.
         if (const int error = writer.FinishWriteBack())
-            return FailedCall(RebuildError::WriteFailed, "cannot write", tempPath, error, oldSize);
+            return FailedCall(RebuildError::WriteFailed, tempPath, error, oldSize);
     }
     if (auto flushed = newFile.Flush(); !flushed)
-        return FailedCall(RebuildError::WriteFailed, "cannot write", tempPath, flushed.Errno,
-                          oldSize);
+        return FailedCall(RebuildError::WriteFailed, tempPath, flushed.ErrorNumber, oldSize);
     input.Close();
     // The old file keeps a name through the rename, so the rename does not wait for its blocks
     // to be freed; the caller gives them up once it has reported the success.
     KeptOldFile oldFile = KeptOldFile::Keep(target);
     if (auto placed = newFile.Commit(); !placed) {
         oldFile.Release(); // a second name of the unchanged container
-        return FailedCall(RebuildError::ReplaceFailed, "cannot put the new file in place of", path,
-                          placed.Errno, oldSize);
+        return FailedCall(RebuildError::ReplaceFailed, path, placed.ErrorNumber, oldSize);
     }
 
     RebuildResult result;

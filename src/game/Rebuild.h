@@ -3,10 +3,12 @@
 #pragma once
 
 #include "common/FileIo.h"
+#include "game/Check.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace visagist {
@@ -53,24 +55,29 @@ using RebuildProgressFn = std::function<bool(const RebuildProgress&)>;
 
 enum class RebuildError {
     None,
-    CannotOpen,    // the container cannot be opened or its size taken
-    NotContainer,  // it does not begin with "LINK"
-    Damaged,       // a table, block or image lies outside the file, or a position overflows
-    NoSpace,       // the folder's file system has less free space than the new file needs
-    TempFile,      // the temporary file cannot be created
-    WriteFailed,   // reading the old or writing the new file failed (a full disk, say)
-    Cancelled,     // the progress callback asked to stop
-    ReplaceFailed, // the new file could not be renamed over the old one
-    Busy,          // another Visagist is changing this game's files (its write lock is held)
-    Interrupted,   // a change a crash interrupted could not be rolled back first
+    CannotOpen,     // the container cannot be opened or its size taken
+    NotRegularFile, // the container is no regular file
+    NotContainer,   // it does not begin with "LINK"
+    Damaged,        // a table, block or image lies outside the file: Damage says where
+    TooLarge,       // the rebuilt file would reach past 4 GiB, beyond its 32-bit positions
+    NoSpace,        // the folder's file system has less free space than the new file needs
+    TempFile,       // the temporary file cannot be created
+    WriteFailed,    // reading the old or writing the new file failed (a full disk, say)
+    Cancelled,      // the progress callback asked to stop
+    ReplaceFailed,  // the new file could not be renamed over the old one
+    Busy,           // another Visagist is changing this game's files (its write lock is held)
+    LockFailed,     // the game folder's lock file cannot be created or locked
+    Interrupted,    // a change a crash interrupted could not be rolled back first
+    Changed,        // something else changed the container while it was being copied
 };
 
-struct RebuildResult {
+struct [[nodiscard]] RebuildResult {
     RebuildError Error = RebuildError::None;
-    std::string Reason; // short text naming the file; empty on success
-    IoResult Io;        // the system's reason and the file, for failures of a system call
+    IoResult Io; // the system's reason and the file, for failures of a system call
+    std::optional<CheckFinding> Damage; // for Damaged: what lies where, in the check's terms
     std::int64_t OldSize = 0;
-    std::int64_t NewSize = 0;
+    std::int64_t NewSize = 0;   // also for NoSpace: what the new file needs
+    std::int64_t Available = 0; // for NoSpace: the free bytes beside the container
     // After success: the old file's blocks, to be given up once the success has been reported.
     KeptOldFile OldFile;
 

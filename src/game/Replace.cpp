@@ -8,8 +8,12 @@
 #include "game/EntryChanges.h"
 #include "game/History.h"
 #include "game/Journal.h"
+#include "game/OwnerNames.h"
 #include "game/PictureSettings.h"
 #include "imaging/PixelOps.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace visagist {
 
@@ -76,36 +80,64 @@ std::array<std::string, 4> SiblingPictureFiles(const std::string& chosenPath, in
     return siblings;
 }
 
-ReplaceOutcome ReplaceEntryImages(const ReplaceRequest& request) {
-    ReplaceOutcome outcome;
-    // One change under the game folder's write lock, the backup included: an interrupted change
+EntryChangeResult ReplaceEntryImages(const ReplaceRequest& request) {
+    EntryChangeResult result;
+    // One change under the game folder's write lock, the backups included: an interrupted change
     // is rolled back before anything is read, and the four images are written together or not
     // at all.
     GameChange change = GameChange::Open(FolderOf(ResolveCaseInsensitive(request.ContainerPath)));
+    result.Recovery = change.Recovery();
     if (!change.Ok()) {
-        for (int slot = 0; slot < SlotCount; ++slot)
-            outcome.FailedSlots.push_back(slot);
-        return outcome;
+        result.Error = EntryError::Change;
+        result.Change = change.Status();
+        return result;
     }
-    outcome.BackupComplete =
-        BackupEntry(request.ProgramDir, request.ContainerPath, request.Entry).Ok();
     StepRecorder step(change, StepKind::Replace);
-    step.Note(request.Entry, (1u << SlotCount) - 1);
+    step.Note(request.Entry, AllSlots);
     EntryWriter writer(change);
+
+    // The backups this replace saved; they go again when it writes nothing, since they would
+    // offer to restore an entry that never changed.
+    std::vector<int> saved;
+    auto refuse = [&](EntryError error, int slot) {
+        for (int savedSlot : saved) {
+            std::error_code ignored;
+            std::filesystem::remove(
+                BackupFilePath(request.ProgramDir, request.Entry, savedSlot + 1), ignored);
+        }
+        result.Error = error;
+        result.Slot = slot;
+        return result;
+    };
+
+    // Overwriting one of the game's own portraits without its backup would lose it for good (an
+    // entry is the game's own unless data.bin says it is an extended one).
+    if (ReadBuiltInFlag(request.ProgramDir, request.Entry) != false)
+        for (int slot = 0; slot < SlotCount; ++slot) {
+            const std::optional<LocatedImage> located = writer.Locate(slot, request.Entry);
+            if (!located || IsBlank(*located)) continue;
+            const BackupOutcome backup =
+                BackupSlotPicture(request.ProgramDir, request.Entry, slot,
+                                  [&] { return writer.ReadSlotBitmap(*located); });
+            if (backup == BackupOutcome::Saved) saved.push_back(slot);
+            if (backup == BackupOutcome::WriteFailed) {
+                result.Path = FolderOf(BackupFilePath(request.ProgramDir, request.Entry, 1));
+                return refuse(EntryError::BackupFailed, slot);
+            }
+        }
+
     for (int slot = 0; slot < SlotCount; ++slot) {
         Bitmap prepared = PrepareSlotPicture(slot, request.Pictures[slot], request.OpaqueHeads);
-        if (slot == 2 && request.UseMask && (!request.ConfirmMask || request.ConfirmMask()))
+        if (slot == SlotOf(PortraitType::HalfBody) && request.UseMask)
             ApplyHalfBodyMask(prepared, request.MaskPath, request.IniPath);
-        if (writer.WriteSlotBitmap(prepared, slot, request.Entry) != EntryError::None)
-            outcome.FailedSlots.push_back(slot);
+        if (const EntryError error = writer.WriteSlotBitmap(prepared, slot, request.Entry);
+            error != EntryError::None)
+            return refuse(error, slot); // nothing was written
     }
-    if (!outcome.FailedSlots.empty()) return outcome; // nothing was written
-    if (!change.Commit().Ok())
-        for (int slot = 0; slot < SlotCount; ++slot)
-            outcome.FailedSlots.push_back(slot);
-    else
-        outcome.History = step.Finish();
-    return outcome;
+    result.Change = change.Commit();
+    if (!result.Change.Ok()) return refuse(EntryError::Change, -1);
+    result.History = step.Finish();
+    return result;
 }
 
 } // namespace visagist

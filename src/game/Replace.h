@@ -2,12 +2,11 @@
 // window (the window asks the questions and refreshes the view).
 #pragma once
 
-#include "game/HistoryOutcome.h"
+#include "game/EntryChanges.h"
 #include "imaging/Bitmap.h"
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,14 +36,6 @@ bool NearContainerLimit(std::int64_t containerSize, bool entryIsBlank);
 // chosen path at its own type. Entries of types not given are "".
 std::array<std::string, 4> SiblingPictureFiles(const std::string& chosenPath, int chosenType);
 
-struct ReplaceOutcome {
-    bool BackupComplete = true; // every image that needed a backup got one
-    // Slots that could not be written; when any slot fails, none of the four is written.
-    std::vector<int> FailedSlots;
-    HistoryOutcome History = HistoryOutcome::Off; // the replacement's undo step
-    bool Succeeded() const { return FailedSlots.empty(); }
-};
-
 struct ReplaceRequest {
     std::string ProgramDir; // the Backup folder lives here
     std::string IniPath;
@@ -54,11 +45,12 @@ struct ReplaceRequest {
     bool OpaqueHeads = true;        // only the half-body keeps its alpha
     bool UseMask = false;
     std::string MaskPath; // "" for the built-in mask
-    // Asked once, just before the half-body is masked; false writes it unmasked.
-    std::function<bool()> ConfirmMask;
 };
 
-// Backs the entry up (once), then writes the four prepared pictures.
-ReplaceOutcome ReplaceEntryImages(const ReplaceRequest& request);
+// One change under the game folder's write lock: backs up the images of one of the game's own
+// portraits that have no backup yet, then writes the four prepared pictures together. When
+// anything is refused or fails (a backup that cannot be written: BackupFailed, with the Backup
+// folder as Path), nothing is written and the backups it saved are removed again.
+EntryChangeResult ReplaceEntryImages(const ReplaceRequest& request);
 
 } // namespace visagist

@@ -14,7 +14,7 @@ namespace visagist {
 namespace {
 
 struct Hold {
-    int fd = -1;
+    FileHandle file; // closing the only descriptor of the open file releases the flock lock
     int count = 0;
 };
 
@@ -54,26 +54,26 @@ WriteLock WriteLock::Acquire(const std::string& gameDir, std::chrono::millisecon
         return lock;
     }
 
-    const int fd = ::open(lock.lockPath_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    FileHandle file(
+        ::open(lock.lockPath_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!file.IsOpen()) {
         lock.error_ = LockError::CannotOpen;
         lock.errno_ = errno;
         return lock;
     }
     const auto deadline = std::chrono::steady_clock::now() + wait;
     auto pause = std::chrono::milliseconds(2);
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    while (::flock(file.Descriptor(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
             lock.error_ = errno == EWOULDBLOCK ? LockError::Busy : LockError::CannotOpen;
             lock.errno_ = errno;
-            ::close(fd);
             return lock;
         }
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
-    holds[key] = Hold{fd, 1};
+    holds[key] = Hold{std::move(file), 1};
     lock.key_ = key;
     return lock;
 }
@@ -83,41 +83,24 @@ ReadLock ReadLock::Acquire(const std::string& gameDir, std::chrono::milliseconds
     const std::string key = RealFolder(gameDir);
     if (ThreadHolds().count(key) != 0) return lock; // this thread is the writer
     const std::string path = WriteLockPath(key);
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    FileHandle file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     // A writer may be about to make the lock file: make it first, where the folder allows.
-    if (fd < 0 && errno == ENOENT)
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return lock;
+    if (!file.IsOpen() && errno == ENOENT)
+        file = FileHandle(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!file.IsOpen()) return lock;
     const auto deadline = std::chrono::steady_clock::now() + wait;
     auto pause = std::chrono::milliseconds(2);
-    while (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    while (::flock(file.Descriptor(), LOCK_SH | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
             lock.error_ = LockError::Busy;
-            ::close(fd);
             return lock;
         }
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
-    lock.fd_ = fd;
+    lock.file_ = std::move(file);
     return lock;
-}
-
-ReadLock::~ReadLock() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-ReadLock::ReadLock(ReadLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(other.error_) {}
-
-ReadLock& ReadLock::operator=(ReadLock&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-        error_ = other.error_;
-    }
-    return *this;
 }
 
 WriteLock::WriteLock(WriteLock&& other) noexcept
@@ -141,9 +124,7 @@ void WriteLock::Release() {
     auto held = holds.find(key_);
     key_.clear();
     if (held == holds.end() || --held->second.count > 0) return;
-    // Closing the only descriptor of the open file description releases the flock lock.
-    ::close(held->second.fd);
-    holds.erase(held);
+    holds.erase(held); // closes the lock file, which releases the lock
 }
 
 } // namespace visagist

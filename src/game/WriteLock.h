@@ -4,6 +4,8 @@
 // commit half-way, as a database's readers do.
 #pragma once
 
+#include "common/FileHandle.h"
+
 #include <chrono>
 #include <string>
 
@@ -60,17 +62,14 @@ public:
                             std::chrono::milliseconds wait = DefaultLockWait);
 
     ReadLock() = default;
-    ~ReadLock();
-    ReadLock(ReadLock&& other) noexcept;
-    ReadLock& operator=(ReadLock&& other) noexcept;
-    ReadLock(const ReadLock&) = delete;
-    ReadLock& operator=(const ReadLock&) = delete;
+    ReadLock(ReadLock&&) noexcept = default;
+    ReadLock& operator=(ReadLock&&) noexcept = default;
 
     // Busy when a writer kept the lock for the whole wait: the read goes ahead without it.
     LockError Error() const { return error_; }
 
 private:
-    int fd_ = -1;
+    FileHandle file_; // closing it releases the shared lock
     LockError error_ = LockError::None;
 };
 

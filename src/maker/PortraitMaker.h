@@ -53,13 +53,13 @@ struct RepaintArea {
 };
 
 // The outcome of a save command.
-struct SaveResult {
+struct [[nodiscard]] SaveResult {
     bool declined = false;                // the overwrite question was answered No
     std::vector<std::string> failedFiles; // files that could not be written, in writing order
 };
 
 // What placing the frames on a face did.
-struct FaceOutcome {
+struct [[nodiscard]] FaceOutcome {
     FaceFailure failure = FaceFailure::None;
     int found = 0;   // faces in the picture
     int placed = -1; // the face the frames are on now, 0 the largest; −1 when they did not move

@@ -1,6 +1,11 @@
 #include "ui/ErrorText.h"
 
 #include "game/LoadedGame.h"
+#include "ui/PortraitCaptions.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
 
 namespace visagist {
 
@@ -27,7 +32,133 @@ QString ImageText(int slot, int entry) {
     return QStringLiteral("第 %1 号头像的第 %2 类图像").arg(entry).arg(int(TypeOfSlot(slot)));
 }
 
+// Where a finding lies, in the words of the details message.
+QString CheckPlaceText(const CheckPlace& place) {
+    if (place.Set < 0) return QStringLiteral("文件头");
+    if (place.Entry < 0 || place.Table) return QStringLiteral("图像集 %1 的表").arg(place.Set);
+    return QStringLiteral("图像集 %1 的第 %2 号图像").arg(place.Set).arg(place.Entry);
+}
+
+// What became of a backup that is still there after a restore.
+QString RestoreOutcomeText(RestoreOutcome outcome) {
+    switch (outcome) {
+    case RestoreOutcome::Unreadable:
+        return QCoreApplication::translate("visagist::MainWindow", "备份文件无法读取");
+    case RestoreOutcome::NotTried:
+        return QCoreApplication::translate("visagist::MainWindow", "未还原，备份已保留");
+    case RestoreOutcome::WriteFailed:
+        return QCoreApplication::translate("visagist::MainWindow", "无法写入资源文件，备份已保留");
+    case RestoreOutcome::RemoveFailed:
+        return QCoreApplication::translate("visagist::MainWindow", "已还原，但备份文件无法删除");
+    case RestoreOutcome::NoBackup:
+    case RestoreOutcome::Restored:
+        break;
+    }
+    return {};
+}
+
 } // namespace
+
+QString CheckFindingText(const CheckFinding& finding) {
+    const QString where = CheckPlaceText(finding.Where);
+    const QString at = QStringLiteral("（位置 %1，%2 字节）")
+                           .arg(qint64(finding.Offset))
+                           .arg(qint64(finding.Size));
+    switch (finding.Problem) {
+    case CheckProblem::CannotOpen:
+        return QStringLiteral("无法打开资源文件");
+    case CheckProblem::NotContainer:
+        return QStringLiteral("资源文件的开头不是 LINK");
+    case CheckProblem::HeaderCut:
+        return QStringLiteral("文件头或区块表超出了文件末尾");
+    case CheckProblem::TooFewBlocks:
+        return QStringLiteral("少于四个图像集");
+    case CheckProblem::BlockOutside:
+        return QStringLiteral("一个区块的位置超出了文件末尾") + at;
+    case CheckProblem::SetNotImageSet:
+        return QStringLiteral("图像集 %1 的开头不是 LINK").arg(finding.Where.Set);
+    case CheckProblem::TablesOutside:
+        return where + QStringLiteral("超出了文件末尾");
+    case CheckProblem::TablesMisplaced:
+        return where + QStringLiteral("不在游戏通常存放的位置（无法整理）");
+    case CheckProblem::EntryCountsDiffer:
+        return QStringLiteral("图像集 %1 有 %2 个项目，与其他图像集不同")
+            .arg(finding.Where.Set)
+            .arg(qint64(finding.Value));
+    case CheckProblem::ImageOutside:
+        return where + QStringLiteral("超出了文件末尾") + at;
+    case CheckProblem::ImageTooSmall:
+        return where + QStringLiteral("小于 48 字节的空白图像") + at;
+    case CheckProblem::ImageSizeMismatch:
+        return where + QStringLiteral("的尺寸与其表项不符") + at;
+    case CheckProblem::ImagesOverlap:
+        return where + QStringLiteral("与") + CheckPlaceText(finding.Other) +
+               QStringLiteral("共用数据") + at;
+    case CheckProblem::ImageOverlapsTable:
+        return where + QStringLiteral("伸入了文件头或表格") + at;
+    case CheckProblem::TablesOverlap:
+        return where + QStringLiteral("与") + CheckPlaceText(finding.Other) +
+               QStringLiteral("重叠") + at;
+    case CheckProblem::EnableTableMissing:
+        return QStringLiteral("游戏文件夹中没有 Data/KAODATA.S12");
+    case CheckProblem::EnableTableShort:
+        return QStringLiteral("Data/KAODATA.S12 只有 %1 字节，缺少部分头像的开关")
+            .arg(qint64(finding.Value));
+    case CheckProblem::JournalPending:
+        return QStringLiteral("有一次未完成的修改等待撤销（%1 处）").arg(qint64(finding.Value));
+    case CheckProblem::JournalMismatch:
+        return QStringLiteral("修改记录与资源文件不符，无法撤销（文件在中断后被改动过）");
+    case CheckProblem::JournalTorn:
+        return QStringLiteral("有一份不完整的修改记录（下次修改时删除）");
+    case CheckProblem::JournalStale:
+        return QStringLiteral("有一份属于旧资源文件的修改记录");
+    case CheckProblem::JournalUnreadable:
+        return QStringLiteral("有一份无法读取的修改记录");
+    }
+    return where;
+}
+
+QString ListFailureText(const PortraitList& list) {
+    const QString path = Text(list.ContainerPath);
+    switch (list.Problem) {
+    case ListProblem::None:
+        return {};
+    case ListProblem::CannotOpen:
+        return IoFailureText(IoResult::FromErrno(list.ErrorNumber, list.ContainerPath),
+                             QStringLiteral("无法读取资源文件")) +
+               QStringLiteral("。");
+    case ListProblem::NotContainer:
+        return QStringLiteral("%1 不是头像资源文件（文件开头不是 LINK）。").arg(path);
+    case ListProblem::Damaged:
+        return QStringLiteral("资源文件 %1 已损坏：%2。")
+            .arg(path, list.Damage ? CheckFindingText(*list.Damage) : QString());
+    case ListProblem::NoEntries:
+        return QStringLiteral("资源文件 %1 中没有任何头像项目。").arg(path);
+    case ListProblem::OutOfMemory:
+        return QStringLiteral("内存不足，读取头像列表时停止，列表只含已读取的 %1 项。")
+            .arg(list.EntryRow.size() -
+                 std::size_t(std::count(list.EntryRow.begin(), list.EntryRow.end(), NotListed)));
+    }
+    return {};
+}
+
+QString RestoreFailureText(const RestoreReport& report, const std::string& programDir, int entry) {
+    QStringList failures;
+    for (PortraitType type : PortraitTypes) {
+        const QString text = RestoreOutcomeText(report.Slots[std::size_t(SlotOf(type))]);
+        if (!text.isEmpty())
+            failures << QCoreApplication::translate("visagist::MainWindow", "%1：%2 (%3)")
+                            .arg(TypeCaption(type), text,
+                                 Text(BackupFilePath(programDir, entry, int(type))));
+    }
+    if (failures.isEmpty()) return {};
+    return QCoreApplication::translate("visagist::MainWindow", "以下图像未能还原：\n%1")
+        .arg(failures.join('\n'));
+}
+
+QString OutOfMemoryText() {
+    return QStringLiteral("内存不足，操作未能完成。");
+}
 
 QString IoReasonText(const IoResult& result) {
     switch (result.Error) {
@@ -52,7 +183,7 @@ QString IoReasonText(const IoResult& result) {
     case IoError::Other:
         break;
     }
-    return QStringLiteral("系统错误，错误号 %1").arg(result.Errno);
+    return QStringLiteral("系统错误，错误号 %1").arg(result.ErrorNumber);
 }
 
 QString IoFailureText(const IoResult& result, const QString& what) {
@@ -143,14 +274,28 @@ QString RebuildFailureText(const RebuildResult& result, const std::string& conta
         return QStringLiteral("重建已取消。资源文件未被改动。");
     case RebuildError::Busy:
         return unchanged + QStringLiteral("另一个 Visagist 正在修改这个游戏的文件。");
+    case RebuildError::LockFailed:
+        return unchanged +
+               WithReason(QStringLiteral("无法创建锁文件 %1").arg(Text(result.Io.Path)), reason);
     case RebuildError::Interrupted:
         return unchanged + QStringLiteral("上次中断的修改无法还原。");
     case RebuildError::CannotOpen:
         return unchanged + WithReason(QStringLiteral("无法打开资源文件 %1").arg(path), reason);
+    case RebuildError::NotRegularFile:
+        return unchanged + QStringLiteral("%1 不是普通文件").arg(path);
     case RebuildError::NotContainer:
         return unchanged + QStringLiteral("%1 不是头像资源文件").arg(path);
     case RebuildError::Damaged:
-        return unchanged + QStringLiteral("资源文件 %1 已损坏").arg(path);
+        return unchanged + QStringLiteral("资源文件 %1 已损坏").arg(path) +
+               (result.Damage ? QStringLiteral("：%1").arg(CheckFindingText(*result.Damage))
+                              : QString());
+    case RebuildError::TooLarge:
+        return unchanged + QStringLiteral("重建后的资源文件将超过 4 GiB，游戏无法读取。");
+    case RebuildError::Changed:
+        return unchanged +
+               QStringLiteral(
+                   "重建期间资源文件 %1 被其他程序改动过。如果游戏正在运行，请关闭游戏后再试一下。")
+                   .arg(path);
     case RebuildError::TempFile:
         return unchanged + WithReason(QStringLiteral("无法在 %1 旁创建临时文件").arg(path), reason);
     case RebuildError::WriteFailed:
@@ -228,6 +373,9 @@ QString EntryFailureText(const EntryChangeResult& result, int entry) {
         return QStringLiteral("Data/KAODATA.S12 中没有第 %1 号头像的开关。").arg(entry);
     case EntryError::Change:
         return ChangeFailureText(result.Change);
+    case EntryError::BackupFailed:
+        return QStringLiteral("无法在 %1 中备份%2，替换已取消。")
+            .arg(QString::fromStdString(result.Path), image);
     }
     return image;
 }
@@ -294,13 +442,8 @@ QString HistoryFailureText(const HistoryResult& result, bool undo) {
         return step + QStringLiteral("这些头像在此之后又被改动过，未作任何改动：\n") +
                lines.join(QLatin1Char('\n'));
     }
-    case HistoryError::Entry: {
-        EntryChangeResult entry;
-        entry.Error = result.Entry;
-        entry.Slot = result.Slot;
-        return step +
-               EntryFailureText(entry, result.Conflicts.empty() ? -1 : result.Conflicts[0].Entry);
-    }
+    case HistoryError::Entry:
+        return step + EntryFailureText(result.EntryFailure(), result.FailedEntry());
     case HistoryError::Change:
         return step + ChangeFailureText(result.Change);
     case HistoryError::StoreFailed:
@@ -343,7 +486,8 @@ QString ExportFailureText(const ExportResult& result, const std::string& contain
     case ExportRunError::NoOutputFolder:
         return QStringLiteral("您所指定的文件夹不存在，请重新选择。");
     case ExportRunError::CannotOpen:
-        return QStringLiteral("无法读取资源文件 %1").arg(Text(containerPath));
+        return WithReason(QStringLiteral("无法读取资源文件 %1").arg(Text(containerPath)),
+                          IoReasonText(result.Io));
     }
     return {};
 }

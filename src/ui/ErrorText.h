@@ -6,11 +6,14 @@
 
 #include "common/FileIo.h"
 #include "common/Settings.h"
+#include "game/Backup.h"
+#include "game/Check.h"
 #include "game/EntryChanges.h"
 #include "game/Export.h"
 #include "game/History.h"
 #include "game/Import.h"
 #include "game/Journal.h"
+#include "game/PortraitList.h"
 #include "game/Rebuild.h"
 #include "game/WriteLock.h"
 #include "imaging/ImageFiles.h"
@@ -46,6 +49,16 @@ QString PictureFileFailureText(const QString& path, const PictureResult& result,
                                std::uint64_t budget = 0);
 // "无法读取图像文件：" and below it one line per file, as PictureFileFailureText writes them.
 QString UnreadablePicturesText(const QStringList& fileFailures);
+
+// One line of the check's details for a finding: "图像集 2 的第 5 号图像超出了文件末尾（位置 …）".
+QString CheckFindingText(const CheckFinding& finding);
+// Why a game's list has no entries or stopped part-way ("" when it loaded whole).
+QString ListFailureText(const PortraitList& list);
+// The images a restore left with their backups, one line each ("" when every backup was
+// restored).
+QString RestoreFailureText(const RestoreReport& report, const std::string& programDir, int entry);
+// Memory ran out: the whole message.
+QString OutOfMemoryText();
 
 // The whole message of a failed rebuild; containerPath is the file that was rebuilt.
 QString RebuildFailureText(const RebuildResult& result, const std::string& containerPath);

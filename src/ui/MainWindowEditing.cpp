@@ -11,37 +11,12 @@
 #include "ui/ErrorText.h"
 #include "ui/ExportDialog.h"
 #include "ui/ImportDialog.h"
-#include "ui/PortraitCaptions.h"
 #include "ui/PortraitListModel.h"
 #include "ui/PortraitView.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QStringList>
 
 namespace visagist {
-
-namespace {
-
-// What became of a backup that is still there after a restore.
-QString RestoreFailureText(RestoreOutcome outcome) {
-    switch (outcome) {
-    case RestoreOutcome::Unreadable:
-        return QCoreApplication::translate("visagist::MainWindow", "备份文件无法读取");
-    case RestoreOutcome::NotTried:
-        return QCoreApplication::translate("visagist::MainWindow", "未还原，备份已保留");
-    case RestoreOutcome::WriteFailed:
-        return QCoreApplication::translate("visagist::MainWindow", "无法写入资源文件，备份已保留");
-    case RestoreOutcome::RemoveFailed:
-        return QCoreApplication::translate("visagist::MainWindow", "已还原，但备份文件无法删除");
-    case RestoreOutcome::NoBackup:
-    case RestoreOutcome::Restored:
-        break;
-    }
-    return {};
-}
-
-} // namespace
 
 void MainWindow::restoreImages() {
     const int row = selectedRow();
@@ -61,17 +36,9 @@ void MainWindow::restoreImages() {
     // Icon 0 is the black square every blank row shares: a restored blank row gets its own.
     if (!microHead.Empty()) setRowIcon(row, std::move(microHead));
 
-    QStringList failures;
-    for (PortraitType type : PortraitTypes) {
-        const QString text = RestoreFailureText(report.Slots[std::size_t(SlotOf(type))]);
-        if (!text.isEmpty())
-            failures << tr("%1：%2 (%3)")
-                            .arg(TypeCaption(type), text,
-                                 QString::fromStdString(
-                                     BackupFilePath(game_.ProgramDir, entry, int(type))));
-    }
-    if (!failures.isEmpty())
-        dialogs_.ShowError(this, tr("以下图像未能还原：\n%1").arg(failures.join('\n')));
+    if (const QString failure = RestoreFailureText(report, game_.ProgramDir, entry);
+        !failure.isEmpty())
+        dialogs_.ShowError(this, failure);
 }
 
 void MainWindow::deleteImages() {

@@ -22,11 +22,7 @@
 #include <QTreeView>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <exception>
-#include <fcntl.h>
-#include <unistd.h>
+#include <new>
 
 namespace visagist {
 
@@ -50,127 +46,6 @@ QString FileHint(const std::string& containerPath, std::int64_t size) {
     return QStringLiteral("文件：%1 ( %2 字节 )")
         .arg(QString::fromStdString(containerPath))
         .arg(qint64(size));
-}
-
-QString CheckFindingText(const CheckFinding& finding);
-
-// Why a container gave no entries: unreadable (with the system's reason), not a portrait
-// container, damaged, or holding no entries at all.
-QString ContainerProblemText(const std::string& containerPath) {
-    const QString path = QString::fromStdString(containerPath);
-    const int fd = ::open(containerPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return IoFailureText(IoResult::FromErrno(errno, containerPath),
-                             QStringLiteral("无法读取资源文件")) +
-               QStringLiteral("。");
-    ::close(fd);
-    const std::string gameDir = containerPath.substr(0, containerPath.find_last_of('/') + 1);
-    const CheckReport report = CheckGameFolder(gameDir, 1);
-    QString damage;
-    for (const CheckFinding& finding : report.Findings) {
-        switch (finding.Problem) {
-        case CheckProblem::CannotOpen:
-            return QStringLiteral("无法读取资源文件 %1。").arg(path);
-        case CheckProblem::NotContainer:
-            return QStringLiteral("%1 不是头像资源文件（文件开头不是 LINK）。").arg(path);
-        // The damage that keeps the list from loading, in the words of the details message.
-        case CheckProblem::HeaderCut:
-        case CheckProblem::TooFewBlocks:
-        case CheckProblem::BlockOutside:
-        case CheckProblem::SetNotImageSet:
-        case CheckProblem::TablesOutside:
-        case CheckProblem::EntryCountsDiffer:
-            damage = CheckFindingText(finding);
-            break;
-        default:
-            break;
-        }
-        if (!damage.isEmpty()) break;
-    }
-    if (damage.isEmpty()) return QStringLiteral("资源文件 %1 中没有任何头像项目。").arg(path);
-    return QStringLiteral("资源文件 %1 已损坏：%2。").arg(path, damage);
-}
-
-// The list of a load stopped part-way: the rows made so far.
-PortraitList PartialList(const std::string& gameDir, const std::vector<PortraitRow>& rows) {
-    PortraitList list;
-    list.GameDir = gameDir;
-    list.ContainerPath = ContainerPath(gameDir);
-    int entries = 0;
-    for (const PortraitRow& row : rows)
-        entries = std::max(entries, row.Entry + 1);
-    list.EntryCount = std::uint16_t(entries);
-    list.EntryRow.assign(std::size_t(entries), NotListed);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        list.EntryRow[std::size_t(rows[i].Entry)] = std::uint16_t(i);
-    return list;
-}
-
-// Where a finding lies, in the words of the details message.
-QString CheckPlaceText(const CheckPlace& place) {
-    if (place.Set < 0) return QStringLiteral("文件头");
-    if (place.Entry < 0 || place.Table) return QStringLiteral("图像集 %1 的表").arg(place.Set);
-    return QStringLiteral("图像集 %1 的第 %2 号图像").arg(place.Set).arg(place.Entry);
-}
-
-// One line of the details message for each finding of the check.
-QString CheckFindingText(const CheckFinding& finding) {
-    const QString where = CheckPlaceText(finding.Where);
-    const QString at = QStringLiteral("（位置 %1，%2 字节）")
-                           .arg(qint64(finding.Offset))
-                           .arg(qint64(finding.Size));
-    switch (finding.Problem) {
-    case CheckProblem::CannotOpen:
-        return QStringLiteral("无法打开资源文件");
-    case CheckProblem::NotContainer:
-        return QStringLiteral("资源文件的开头不是 LINK");
-    case CheckProblem::HeaderCut:
-        return QStringLiteral("文件头或区块表超出了文件末尾");
-    case CheckProblem::TooFewBlocks:
-        return QStringLiteral("少于四个图像集");
-    case CheckProblem::BlockOutside:
-        return QStringLiteral("一个区块的位置超出了文件末尾") + at;
-    case CheckProblem::SetNotImageSet:
-        return QStringLiteral("图像集 %1 的开头不是 LINK").arg(finding.Where.Set);
-    case CheckProblem::TablesOutside:
-        return where + QStringLiteral("超出了文件末尾");
-    case CheckProblem::TablesMisplaced:
-        return where + QStringLiteral("不在游戏通常存放的位置（无法整理）");
-    case CheckProblem::EntryCountsDiffer:
-        return QStringLiteral("图像集 %1 有 %2 个项目，与其他图像集不同")
-            .arg(finding.Where.Set)
-            .arg(qint64(finding.Value));
-    case CheckProblem::ImageOutside:
-        return where + QStringLiteral("超出了文件末尾") + at;
-    case CheckProblem::ImageTooSmall:
-        return where + QStringLiteral("小于 48 字节的空白图像") + at;
-    case CheckProblem::ImageSizeMismatch:
-        return where + QStringLiteral("的尺寸与其表项不符") + at;
-    case CheckProblem::ImagesOverlap:
-        return where + QStringLiteral("与") + CheckPlaceText(finding.Other) +
-               QStringLiteral("共用数据") + at;
-    case CheckProblem::ImageOverlapsTable:
-        return where + QStringLiteral("伸入了文件头或表格") + at;
-    case CheckProblem::TablesOverlap:
-        return where + QStringLiteral("与") + CheckPlaceText(finding.Other) +
-               QStringLiteral("重叠") + at;
-    case CheckProblem::EnableTableMissing:
-        return QStringLiteral("游戏文件夹中没有 Data/KAODATA.S12");
-    case CheckProblem::EnableTableShort:
-        return QStringLiteral("Data/KAODATA.S12 只有 %1 字节，缺少部分头像的开关")
-            .arg(qint64(finding.Value));
-    case CheckProblem::JournalPending:
-        return QStringLiteral("有一次未完成的修改等待撤销（%1 处）").arg(qint64(finding.Value));
-    case CheckProblem::JournalMismatch:
-        return QStringLiteral("修改记录与资源文件不符，无法撤销（文件在中断后被改动过）");
-    case CheckProblem::JournalTorn:
-        return QStringLiteral("有一份不完整的修改记录（下次修改时删除）");
-    case CheckProblem::JournalStale:
-        return QStringLiteral("有一份属于旧资源文件的修改记录");
-    case CheckProblem::JournalUnreadable:
-        return QStringLiteral("有一份无法读取的修改记录");
-    }
-    return where;
 }
 
 } // namespace
@@ -220,21 +95,18 @@ void MainWindow::loadGame() {
         game_.ClearRows();
         listModel_->reload();
         PortraitList list;
-        QString failure;
-        try {
+        {
             const BusyCursor busy;
             list = LoadPortraitList(options);
-        } catch (const std::exception& error) {
-            failure = QString::fromUtf8(error.what());
-            list = PartialList(game_.GameDir, rows);
         }
         list.Rows = std::move(rows);
-        const bool unusable = failure.isEmpty() && list.EntryCount == 0;
+        const bool unusable = list.EntryCount == 0 && list.Problem != ListProblem::OutOfMemory;
         // A table without bits for some entries is among the check's findings below; a change
         // that could not be made is told at once.
         const QString enableFailure = list.EnableChange.Error == EntryError::Change
                                           ? EnableSwitchFailureText(list.EnableChange.Change)
                                           : QString();
+        const QString listFailure = ListFailureText(list);
         fileHint_ = FileHint(list.ContainerPath, FileSize(list.ContainerPath).value_or(0));
         game_.Load(std::move(list));
         listModel_->reload();
@@ -242,17 +114,14 @@ void MainWindow::loadGame() {
         if (unusable) {
             // Nothing of the previous game may stay on show.
             clearPreview();
-            dialogs_.ShowError(this, ContainerProblemText(game_.ContainerPath));
+            dialogs_.ShowError(this, listFailure);
             return;
         }
-        if (!failure.isEmpty())
-            dialogs_.ShowError(this,
-                               QStringLiteral("读取头像列表时出错，列表只含已读取的 %1 项：%2")
-                                   .arg(game_.RowCount())
-                                   .arg(failure));
+        if (!listFailure.isEmpty()) dialogs_.ShowError(this, listFailure);
         if (!enableFailure.isEmpty()) dialogs_.Warn(this, enableFailure);
-    } catch (const std::exception& error) {
-        dialogs_.ShowError(this, QString::fromUtf8(error.what()));
+    } catch (const std::bad_alloc&) { // memory ran out around the list itself
+        clearPreview();
+        dialogs_.ShowError(this, OutOfMemoryText());
         return;
     }
 

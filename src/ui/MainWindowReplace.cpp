@@ -18,11 +18,6 @@
 
 #include <QAction>
 
-#include <filesystem>
-#include <system_error>
-
-#include <exception>
-
 namespace visagist {
 
 bool MainWindow::placePictureFiles(const std::array<std::string, 4>& files) {
@@ -76,22 +71,6 @@ void MainWindow::replaceImages() {
         return;
     const int entry = rowEntry(row);
 
-    // Overwriting one of the game's own portraits without its backup would lose it for good.
-    const BackupReport backup = BackupEntry(game_.ProgramDir, game_.ContainerPath, entry);
-    if (!backup.Lock.Ok()) { // the game folder cannot be changed: say so, not the Backup folder
-        dialogs_.ShowError(this, ChangeFailureText(backup.Lock));
-        return;
-    }
-    std::vector<int> unsaved;
-    for (int slot = 0; slot < SlotCount; ++slot)
-        if (backup.Slots[std::size_t(slot)] == BackupOutcome::WriteFailed) unsaved.push_back(slot);
-    if (!unsaved.empty()) {
-        dialogs_.ShowError(this, QStringLiteral("无法在 %1 中备份以下图像，替换已取消：\n%2")
-                                     .arg(QString::fromStdString(game_.ProgramDir + BackupFolder),
-                                          SlotLines(unsaved)));
-        return;
-    }
-
     ReplaceRequest request;
     request.ProgramDir = game_.ProgramDir;
     request.IniPath = game_.IniPath;
@@ -100,22 +79,19 @@ void MainWindow::replaceImages() {
     for (PortraitType type : PortraitTypes)
         request.Pictures[std::size_t(SlotOf(type))] = game_.WorkingImage(type);
     request.OpaqueHeads = halfBodyAlphaOnlyAction_->isChecked();
-    request.UseMask = applyMaskAction_->isChecked();
+    // Asked before the game folder is locked: an open question must not keep other programs
+    // waiting for the lock.
+    request.UseMask = applyMaskAction_->isChecked() &&
+                      dialogs_.MessageBox(this, QStringLiteral("您确定要对此图像套用蒙板吗？"),
+                                          QStringLiteral("警告"), MsgIcon::Warning,
+                                          MsgButtons::YesNo, MsgResult::Yes) == MsgResult::Yes;
     request.MaskPath =
         MaskFilePath(game_.IniPath, game_.ProgramDir, defaultMaskAction_->isChecked());
-    request.ConfirmMask = [this] {
-        return dialogs_.MessageBox(this, QStringLiteral("您确定要对此图像套用蒙板吗？"),
-                                   QStringLiteral("警告"), MsgIcon::Warning, MsgButtons::YesNo,
-                                   MsgResult::Yes) == MsgResult::Yes;
-    };
-    const ReplaceOutcome outcome = ReplaceEntryImages(request);
-    // A backup made for this attempt of an image that was not written would offer to restore
-    // an entry that never changed: it goes.
-    for (int slot : outcome.FailedSlots)
-        if (backup.Slots[std::size_t(slot)] == BackupOutcome::Saved) {
-            std::error_code ignored;
-            std::filesystem::remove(BackupFilePath(game_.ProgramDir, entry, slot + 1), ignored);
-        }
+    const EntryChangeResult outcome = ReplaceEntryImages(request);
+    if (!outcome.Ok()) { // nothing was written: the pictures stay for another try
+        dialogs_.ShowError(this, EntryFailureText(outcome, entry));
+        return;
+    }
 
     game_.ImagePending = false;
     replaceAction_->setEnabled(false);
@@ -126,10 +102,6 @@ void MainWindow::replaceImages() {
     setRowIcon(row, !rowIsBlank(row) ? displayImage(PortraitType::MicroHead)->picture()
                                      : game_.WorkingImage(PortraitType::MicroHead));
     tellUnkeptStep(outcome.History);
-    if (!outcome.Succeeded())
-        dialogs_.ShowError(this, QStringLiteral("以下图像未能写入资源文件 %1：\n%2")
-                                     .arg(QString::fromStdString(game_.ContainerPath),
-                                          SlotLines(outcome.FailedSlots)));
 }
 
 void MainWindow::storeApplyMask() {

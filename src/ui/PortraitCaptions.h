@@ -26,12 +26,4 @@ inline QString TypeCaption(PortraitType type) {
     return QString::number(int(type));
 }
 
-// One line per slot the container reported, for the messages that list what was not written.
-inline QString SlotLines(const std::vector<int>& slotNumbers) {
-    QStringList lines;
-    for (int slot : slotNumbers)
-        lines << TypeCaption(TypeOfSlot(slot));
-    return lines.join('\n');
-}
-
 } // namespace visagist

@@ -165,7 +165,7 @@ TEST(Check, ASoundFolderIsCleanAndTheReclaimableBytesAreWhatARebuildGivesBack) {
         EXPECT_EQ(report.FileSize, std::int64_t(bytes.size()));
         EXPECT_EQ(report.Reclaimable(), c.reclaimable);
         const RebuildResult rebuilt = RebuildContainer(game.containerPath);
-        ASSERT_TRUE(rebuilt.Ok()) << rebuilt.Reason;
+        ASSERT_TRUE(rebuilt.Ok()) << int(rebuilt.Error);
         EXPECT_EQ(rebuilt.Reduction(), report.Reclaimable());
     }
 }

@@ -85,7 +85,7 @@ const std::vector<Command>& Commands() {
              request.ContainerPath = g.containerPath;
              request.Entry = 1;
              request.Pictures = Pictures(9);
-             return ReplaceEntryImages(request).Succeeded();
+             return ReplaceEntryImages(request).Ok();
          }},
         {"delete", {}, [](const GameFolder& g) { return BlankEntry(g.gameDir, 1).Ok(); }},
         {"swap with a blank entry",

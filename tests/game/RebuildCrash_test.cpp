@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <unistd.h>
 
@@ -56,7 +57,7 @@ protected:
         if (mayBeNew && now == newFile_) return WriteOld();
         ASSERT_TRUE(now == oldFile_) << "the container is neither the old nor the new file";
         const RebuildResult result = RebuildContainer(path_);
-        ASSERT_TRUE(result.Ok()) << result.Reason;
+        ASSERT_TRUE(result.Ok()) << int(result.Error);
         EXPECT_EQ(ReadBytes(path_), newFile_);
         EXPECT_FALSE(LeftoverTempFile());
         WriteOld();
@@ -120,7 +121,10 @@ TEST_F(RebuildCrashTest, DiskFullEndsInAClearFailure) {
         ChildProcess child([&] {
             LimitFileSize(limit); // writes past the limit then fail with EFBIG
             const RebuildResult result = RebuildContainer(path_);
-            return reports.Send(std::to_string(int(result.Error)) + " " + result.Reason) ? 0 : 2;
+            return reports.Send(std::to_string(int(result.Error)) + " " +
+                                std::to_string(result.Io.ErrorNumber) + " " + result.Io.Path)
+                       ? 0
+                       : 2;
         });
         ASSERT_TRUE(child.Started());
         const std::string report = reports.ReceiveAll();
@@ -129,7 +133,7 @@ TEST_F(RebuildCrashTest, DiskFullEndsInAClearFailure) {
         EXPECT_EQ(report.substr(0, report.find(' ')),
                   std::to_string(int(RebuildError::WriteFailed)));
         EXPECT_NE(report.find("resfiles_01.bin.New"), std::string::npos) << report;
-        EXPECT_NE(report.find("too large"), std::string::npos) << report;
+        EXPECT_NE(report.find(" " + std::to_string(EFBIG) + " "), std::string::npos) << report;
         EXPECT_EQ(ReadBytes(path_), oldFile_);
         EXPECT_FALSE(LeftoverTempFile());
     }

@@ -52,7 +52,7 @@ protected:
 TEST_F(RebuildOldFileTest, OldFileKeptUntilReleasedThenGone) {
     const ino_t oldInode = Inode(path_);
     RebuildResult result = RebuildContainer(path_);
-    ASSERT_TRUE(result.Ok()) << result.Reason;
+    ASSERT_TRUE(result.Ok()) << int(result.Error);
     EXPECT_EQ(ReadBytes(path_), newFile_);
     EXPECT_EQ(Inode(oldLink_), oldInode);
     EXPECT_EQ(ReadBytes(oldLink_), oldFile_);
@@ -67,7 +67,7 @@ TEST_F(RebuildOldFileTest, OldFileKeptUntilReleasedThenGone) {
 TEST_F(RebuildOldFileTest, LastCopyGoingAwayReleases) {
     {
         const RebuildResult result = RebuildContainer(path_);
-        ASSERT_TRUE(result.Ok()) << result.Reason;
+        ASSERT_TRUE(result.Ok()) << int(result.Error);
         const RebuildResult copy = result;
         EXPECT_TRUE(fs::exists(oldLink_));
     }
@@ -79,7 +79,7 @@ TEST_F(RebuildOldFileTest, LastCopyGoingAwayReleases) {
 // file) or a second name of the container under the link's name, leaves that name alone.
 TEST_F(RebuildOldFileTest, LateReleaseLeavesAnotherFileUnderTheLinkName) {
     RebuildResult first = RebuildContainer(path_);
-    ASSERT_TRUE(first.Ok()) << first.Reason;
+    ASSERT_TRUE(first.Ok()) << int(first.Error);
     ASSERT_EQ(::unlink(oldLink_.c_str()), 0);
     ASSERT_EQ(::link(path_.c_str(), oldLink_.c_str()), 0);
 
@@ -102,7 +102,7 @@ TEST_F(RebuildOldFileTest, KilledBeforeReleaseNextRebuildCleansUp) {
 
     fixtures::WriteFileBytes(path_, oldFile_);
     RebuildResult next = RebuildContainer(path_);
-    ASSERT_TRUE(next.Ok()) << next.Reason;
+    ASSERT_TRUE(next.Ok()) << int(next.Error);
     next.OldFile.Release();
     EXPECT_EQ(ReadBytes(path_), newFile_);
     for (const auto& item : fs::directory_iterator(folder_.Path())) {
@@ -116,7 +116,7 @@ TEST_F(RebuildOldFileTest, KilledBeforeReleaseNextRebuildCleansUp) {
 TEST_F(RebuildOldFileTest, StaleLinkToTheContainerItselfIsDropped) {
     ASSERT_EQ(::link(path_.c_str(), oldLink_.c_str()), 0);
     RebuildResult result = RebuildContainer(path_);
-    ASSERT_TRUE(result.Ok()) << result.Reason;
+    ASSERT_TRUE(result.Ok()) << int(result.Error);
     EXPECT_EQ(ReadBytes(path_), newFile_);
     result.OldFile.Release();
     EXPECT_FALSE(fs::exists(oldLink_));

@@ -143,7 +143,7 @@ TEST_F(RebuildTest, LooseContainerIsRewrittenInEntryOrder) {
     Write(old);
 
     const RebuildResult result = RebuildContainer(path_);
-    ASSERT_TRUE(result.Ok()) << result.Reason;
+    ASSERT_TRUE(result.Ok()) << int(result.Error);
     EXPECT_EQ(ReadBytes(path_), expected);
     EXPECT_EQ(result.OldSize, std::int64_t(old.size()));
     EXPECT_EQ(result.NewSize, std::int64_t(expected.size()));
@@ -160,7 +160,7 @@ TEST_F(RebuildTest, TightContainerGrowsByPaddingAndTrailers) {
     Write(old);
 
     const RebuildResult result = RebuildContainer(path_);
-    ASSERT_TRUE(result.Ok()) << result.Reason;
+    ASSERT_TRUE(result.Ok()) << int(result.Error);
     EXPECT_EQ(ReadBytes(path_), fixtures::BuildContainer(spec));
     const int fullImages = 8, sets = 5;
     EXPECT_EQ(result.Reduction(), -4 * (fullImages + sets));
@@ -171,7 +171,7 @@ TEST_F(RebuildTest, GameLayoutIsKeptByteForByte) {
     Write(file);
     for (int round = 0; round < 2; ++round) {
         const RebuildResult result = RebuildContainer(path_);
-        ASSERT_TRUE(result.Ok()) << result.Reason;
+        ASSERT_TRUE(result.Ok()) << int(result.Error);
         EXPECT_EQ(result.Reduction(), 0);
         EXPECT_EQ(ReadBytes(path_), file);
     }
@@ -211,7 +211,7 @@ TEST_F(RebuildTest, ContainerRoutinesReadTheSamePictures) {
     const auto oldSize = fs::file_size(path_);
 
     const RebuildResult result = RebuildContainer(path_);
-    ASSERT_TRUE(result.Ok()) << result.Reason;
+    ASSERT_TRUE(result.Ok()) << int(result.Error);
     EXPECT_LT(fs::file_size(path_), oldSize);
     const std::vector<Seen> after = readAll();
     ASSERT_EQ(after.size(), before.size());
@@ -285,7 +285,8 @@ TEST_F(RebuildTest, DamagedContainerIsRefusedBeforeAnythingIsWritten) {
             return true;
         });
         EXPECT_EQ(result.Error, c.error);
-        EXPECT_NE(result.Reason.find("resfiles_01.bin"), std::string::npos) << result.Reason;
+        // A damaged container says what lies where, in the check's terms.
+        EXPECT_EQ(result.Damage.has_value(), c.error == RebuildError::Damaged);
         EXPECT_EQ(calls, 0);
         EXPECT_EQ(ReadBytes(path_), file);
         EXPECT_FALSE(TempFileExists());
@@ -316,8 +317,7 @@ TEST_F(RebuildTest, CopyThatWouldPassFourGigabytesIsRefused) {
     Write(file);
 
     const RebuildResult result = RebuildContainer(path_);
-    EXPECT_EQ(result.Error, RebuildError::Damaged);
-    EXPECT_NE(result.Reason.find("32 bits"), std::string::npos) << result.Reason;
+    EXPECT_EQ(result.Error, RebuildError::TooLarge);
     EXPECT_EQ(ReadBytes(path_), file);
     EXPECT_FALSE(TempFileExists());
 }
@@ -325,7 +325,6 @@ TEST_F(RebuildTest, CopyThatWouldPassFourGigabytesIsRefused) {
 TEST_F(RebuildTest, MissingFileIsReported) {
     const RebuildResult result = RebuildContainer(path_);
     EXPECT_EQ(result.Error, RebuildError::CannotOpen);
-    EXPECT_NE(result.Reason.find(path_), std::string::npos);
     EXPECT_EQ(result.Io.Error, IoError::NotFound) << "the system's reason, for the window's text";
     EXPECT_EQ(result.Io.Path, path_);
     EXPECT_FALSE(TempFileExists());
@@ -346,7 +345,7 @@ TEST_F(RebuildTest, ProgressCountsEveryImageAndEveryOtherBlock) {
         lastBytes = step.BytesWritten;
         return true;
     });
-    ASSERT_TRUE(result.Ok()) << result.Reason;
+    ASSERT_TRUE(result.Ok()) << int(result.Error);
     // Blocks 1 to 4 have three entries each, block 5 none; block 6 is not an image set.
     const std::vector<std::pair<int, std::int64_t>> expected = {
         {1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}, {3, 1},
@@ -386,7 +385,7 @@ TEST_F(RebuildTest, LeftOverTemporaryFile) {
     Write(old);
     fixtures::WriteFileBytes(path_ + ".New", Bytes(100000, 0x5A));
     RebuildResult result = RebuildContainer(path_);
-    ASSERT_TRUE(result.Ok()) << result.Reason;
+    ASSERT_TRUE(result.Ok()) << int(result.Error);
     EXPECT_EQ(ReadBytes(path_), expected);
     EXPECT_FALSE(TempFileExists());
 
@@ -395,20 +394,20 @@ TEST_F(RebuildTest, LeftOverTemporaryFile) {
     fixtures::WriteFileBytes(dir_ + "victim", victim);
     fs::create_symlink(dir_ + "victim", path_ + ".New");
     result = RebuildContainer(path_);
-    ASSERT_TRUE(result.Ok()) << result.Reason;
+    ASSERT_TRUE(result.Ok()) << int(result.Error);
     EXPECT_EQ(ReadBytes(dir_ + "victim"), victim);
     EXPECT_EQ(ReadBytes(path_), expected);
 
     Write(old);
     fixtures::WriteFileBytes(path_ + ".New.Ab12Cd", Bytes(100, 0x5A));
     result = RebuildContainer(path_);
-    ASSERT_TRUE(result.Ok()) << result.Reason;
+    ASSERT_TRUE(result.Ok()) << int(result.Error);
     EXPECT_FALSE(TempFileExists());
 
     Write(old);
     fs::create_directories(path_ + ".New/inside");
     result = RebuildContainer(path_);
-    ASSERT_TRUE(result.Ok()) << result.Reason;
+    ASSERT_TRUE(result.Ok()) << int(result.Error);
     EXPECT_EQ(ReadBytes(path_), expected);
     EXPECT_TRUE(fs::is_directory(path_ + ".New/inside"));
 }
@@ -424,7 +423,7 @@ TEST_F(RebuildTest, PermissionsAndLinksAreKept) {
     fs::create_symlink(real, path_);
 
     const RebuildResult result = RebuildContainer(path_);
-    ASSERT_TRUE(result.Ok()) << result.Reason;
+    ASSERT_TRUE(result.Ok()) << int(result.Error);
     EXPECT_TRUE(fs::is_symlink(path_));
     EXPECT_EQ(ReadBytes(real), fixtures::BuildContainer(spec));
     struct stat st {};

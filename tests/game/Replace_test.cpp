@@ -2,6 +2,7 @@
 
 #include "GameFolder.h"
 #include "common/ProgramSettings.h"
+#include "game/Backup.h"
 #include "game/Container.h"
 #include "game/OwnerNames.h"
 #include "support/ContainerWriter.h"
@@ -110,20 +111,16 @@ TEST(ReplaceEntryImages, WritesAllFourAfterTheBackup) {
     GameFolder game(ThreeEntryGame());
     fx::WriteFileBytes(DataBinPath(game.programDir),
                        fx::DataBinBytes({}, [](int entry) { return entry == 0; }));
-    int questions = 0;
     ReplaceRequest request;
     request.ProgramDir = game.programDir;
     request.ContainerPath = game.containerPath;
-    request.UseMask = true;
-    request.ConfirmMask = [&] { return ++questions, false; };
     for (int slot = 0; slot < 4; ++slot)
         request.Pictures[slot] = Filled(360, 512, 9, 40 + slot);
 
     request.Entry = 0;
     const auto sizeBefore = std::filesystem::file_size(game.containerPath);
-    const ReplaceOutcome full = ReplaceEntryImages(request);
-    EXPECT_TRUE(full.Succeeded());
-    EXPECT_EQ(questions, 1);
+    const EntryChangeResult full = ReplaceEntryImages(request);
+    EXPECT_TRUE(full.Ok());
     EXPECT_EQ(std::filesystem::file_size(game.containerPath), sizeBefore) << "written in place";
     for (int type = 1; type <= 4; ++type)
         EXPECT_TRUE(std::filesystem::exists(game.programDir + "Backup/0000_" +
@@ -131,26 +128,48 @@ TEST(ReplaceEntryImages, WritesAllFourAfterTheBackup) {
     const std::optional<LocatedImage> half = LocateSlot(game.containerPath, 2, 0);
     ASSERT_TRUE(half);
     const Bitmap written = ReadSlotBitmap(game.containerPath, half->ImageOffset);
-    EXPECT_EQ(Pixel(written, 0, 0)[3], 9) << "answered No: the half-body is not masked";
+    EXPECT_EQ(Pixel(written, 0, 0)[3], 9) << "no mask asked for: the half-body keeps its alpha";
     EXPECT_EQ(Pixel(written, 0, 0)[0], 42);
 
     request.Entry = 2; // blank: appended, switched on, nothing to back up
     fx::WriteFileBytes(game.tablePath, fx::EnableTableBytes(3, [](int) { return false; }));
-    const ReplaceOutcome blank = ReplaceEntryImages(request);
-    EXPECT_TRUE(blank.Succeeded());
+    const EntryChangeResult blank = ReplaceEntryImages(request);
+    EXPECT_TRUE(blank.Ok());
     EXPECT_EQ(std::filesystem::file_size(game.containerPath),
               sizeBefore + 16428 + 4140 + 1048620 + 65580);
     EXPECT_TRUE(game.EnableBit(2));
     EXPECT_FALSE(std::filesystem::exists(game.programDir + "Backup/0002_1.Bak"));
 }
 
-TEST(ReplaceEntryImages, ReportsTheSlotsThatCouldNotBeWritten) {
+// A refused replace writes nothing and takes back the backups it saved: they would offer to
+// restore an entry that never changed.
+TEST(ReplaceEntryImages, ARefusedReplaceWritesNothingAndKeepsNoBackup) {
     fx::ContainerSpec spec = fx::StandardContainer(2);
     spec.sets[2].images.resize(1); // no half-body place for entry 1
     GameFolder game(spec);
     ReplaceRequest request;
     request.ProgramDir = game.programDir;
     request.ContainerPath = game.containerPath;
+    for (int slot = 0; slot < 4; ++slot)
+        request.Pictures[slot] = Filled(360, 512, 255, 40 + slot);
+    const auto before = game.Container();
+
     request.Entry = 1;
-    EXPECT_EQ(ReplaceEntryImages(request).FailedSlots, std::vector<int>{2});
+    const EntryChangeResult refused = ReplaceEntryImages(request);
+    EXPECT_EQ(refused.Error, EntryError::NotFound);
+    EXPECT_EQ(refused.Slot, 2);
+    EXPECT_EQ(game.Container(), before);
+    for (int type = 1; type <= 4; ++type)
+        EXPECT_FALSE(std::filesystem::exists(BackupFilePath(game.programDir, 1, type)))
+            << "type " << type;
+
+    // A file where the Backup folder belongs: the game's own portrait is not overwritten.
+    request.Entry = 0;
+    std::filesystem::remove_all(game.programDir + "Backup");
+    fx::WriteFileBytes(game.programDir + "Backup", {1});
+    const EntryChangeResult unsaved = ReplaceEntryImages(request);
+    EXPECT_EQ(unsaved.Error, EntryError::BackupFailed);
+    EXPECT_EQ(unsaved.Slot, 0);
+    EXPECT_NE(unsaved.Path.find("Backup"), std::string::npos);
+    EXPECT_EQ(game.Container(), before);
 }

@@ -106,7 +106,7 @@ TEST_F(RestoreCrashTest, AReplacementKilledAtAnyCallIsWhollyDoneOrNotAtAll) {
     request.Entry = 0;
     request.Pictures = {Solid(64, 9), Solid(32, 9), Solid(512, 9), Solid(128, 9)};
     const Bytes before = game_.Container();
-    ASSERT_TRUE(ReplaceEntryImages(request).Succeeded());
+    ASSERT_TRUE(ReplaceEntryImages(request).Ok());
     const Bytes after = game_.Container();
     int kills = 0;
     for (int call = 1;; ++call) {

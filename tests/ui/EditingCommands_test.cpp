@@ -283,7 +283,8 @@ private slots:
         QCOMPARE(ReadBytes(game.containerPath), after);
     }
 
-    // Writes that fail are listed in one message; nothing is claimed to have worked.
+    // A replace that cannot open the container says so in one message, naming the file; nothing
+    // is claimed to have worked and the pictures stay for another try.
     void failedWritesAreReported() {
         LoadedWindow loaded;
         MainWindow& window = *loaded;
@@ -293,15 +294,16 @@ private slots:
         ReplaceAll(loaded, PatternPicture(64, 64, 1, 255));
         QCOMPARE(int(loaded.dialogs.Messages.size()), 1);
         QCOMPARE(loaded.dialogs.Messages[0].Caption, QStringLiteral("错误"));
-        for (const char* type : {"小头像（类型编号：1）", "微头像（类型编号：2）",
-                                 "半身像（类型编号：3）", "中头像（类型编号：4）"})
-            QVERIFY(loaded.dialogs.Messages[0].Text.contains(QString::fromUtf8(type)));
+        QVERIFY(loaded.dialogs.Messages[0].Text.contains(QStringLiteral("resfiles_01.bin")));
+        QVERIFY(window.game().ImagePending && Act(window, "replaceAction")->isEnabled());
 
+        // The delete asks, then the row's pending pictures are given up (a question of its
+        // own), and the delete's refusal says why.
         loaded.dialogs.Answers.push_back(MsgResult::Yes);
         Act(window, "deleteAction")->trigger();
-        QCOMPARE(int(loaded.dialogs.Messages.size()), 3);
-        QCOMPARE(loaded.dialogs.Messages[2].Caption, QStringLiteral("错误"));
-        QVERIFY2(!loaded.dialogs.Messages[2].Text.isEmpty(), "the refusal says why");
+        QCOMPARE(int(loaded.dialogs.Messages.size()), 4);
+        QCOMPARE(loaded.dialogs.Messages[3].Caption, QStringLiteral("错误"));
+        QVERIFY2(!loaded.dialogs.Messages[3].Text.isEmpty(), "the refusal says why");
         QVERIFY2(RowIcon(window, 0) != 0, "the row keeps its icon");
         std::filesystem::rename(moved, game.containerPath);
     }

@@ -124,7 +124,6 @@ private slots:
         QFETCH(QString, text);
         RebuildResult result;
         result.Error = RebuildError(error);
-        result.Reason = "cannot open /g/resfiles_01.bin: Read-only file system";
         if (systemError) result.Io = IoResult::FromErrno(systemError, "/g/resfiles_01.bin.New");
         QCOMPARE(RebuildFailureText(result, "/g/resfiles_01.bin"), text);
     }

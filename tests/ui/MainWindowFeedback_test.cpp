@@ -140,7 +140,9 @@ private slots:
         std::filesystem::create_directories(JournalPath(loaded.fixture.game.gameDir));
         ReplaceAll(loaded, PatternPicture(360, 512, 4, 255));
 
-        QVERIFY2(LastMessage(loaded.dialogs).contains(QStringLiteral("未能写入")),
+        // The change cannot start (its journal's name is taken by a folder): the message names
+        // the journal, not the Backup folder.
+        QVERIFY2(LastMessage(loaded.dialogs).contains(QStringLiteral("visagist.journal")),
                  qPrintable(LastMessage(loaded.dialogs)));
         for (int type = 1; type <= 4; ++type)
             QVERIFY(!std::filesystem::exists(BackupPath(loaded.fixture.game.homeDir, 0, type)));

@@ -241,16 +241,19 @@ EntryError EntryWriter::WriteSlotBytes(const std::vector<std::uint8_t>& bytes, V
     StoreLE16(shownBytes + 2, std::uint16_t(shown.Height));
 
     if (std::int64_t(bytes.size()) == located.ImageSize) {
-        std::vector<std::uint8_t> there(bytes.size());
-        const bool same =
-            change_.ReadAt(InContainer, located.ImageOffset, there.data(), there.size()) &&
-            there == bytes;
         // A blank image may be shared by several entries: only bytes of a larger image, its own,
-        // are written over.
-        if (same || (!IsBlank(located) &&
-                     OwnBytes(slot, entry, located.ImageOffset,
-                              located.ImageOffset + located.ImageSize) == EntryError::None)) {
-            if (!same) change_.Write(InContainer, located.ImageOffset, bytes.data(), bytes.size());
+        // are written over; bytes that are there already need no write.
+        const bool own = !IsBlank(located) &&
+                         OwnBytes(slot, entry, located.ImageOffset,
+                                  located.ImageOffset + located.ImageSize) == EntryError::None;
+        bool same = false;
+        if (!own) {
+            std::vector<std::uint8_t> there(bytes.size());
+            same = change_.ReadAt(InContainer, located.ImageOffset, there.data(), there.size()) &&
+                   there == bytes;
+        }
+        if (own || same) {
+            if (own) change_.Write(InContainer, located.ImageOffset, bytes.data(), bytes.size());
             change_.Write(InContainer, located.InfoRowOffset + 4, shownBytes, sizeof shownBytes);
             return EntryError::None;
         }

@@ -1,5 +1,6 @@
 #include "game/History.h"
 
+#include "common/ParallelPipeline.h"
 #include "game/HistoryStore.h"
 #include "game/OwnerNames.h"
 
@@ -171,6 +172,7 @@ struct EntryTodo {
     unsigned Slots = 0;
     bool Enable = false;
     bool Name = false;
+    int ImagesLeft = 0; // images still to write before the entry is whole
 };
 
 // The side of a step an image, a bit or a name holds now: the one it is taken from (write it),
@@ -185,51 +187,84 @@ bool Exists(const std::string& path) {
     return ::access(path.c_str(), F_OK) == 0;
 }
 
-// Saves the images the step left there, for a redo, before an undo writes over them.
-IoResult SaveRedoImages(EntryWriter& reader, const StepFile& table, const std::string& path) {
-    StepFileWriter writer;
-    if (IoResult opened = writer.Open(path); !opened) return opened;
-    std::vector<std::uint8_t> bytes;
-    for (const EntryRecord& record : table.Entries)
-        for (int slot = 0; slot < SlotCount; ++slot) {
-            VisibleSize shown{};
-            if (!(record.Slots & (1u << slot)) ||
-                reader.ReadSlotBytes(slot, record.Entry, bytes, shown) != EntryError::None)
-                continue;
-            if (IoResult put = writer.Put(record.Entry, slot, bytes, shown); !put) return put;
-        }
-    return writer.Finish(table);
+// Images are read, digested, compressed and decompressed on a few threads, a few images ahead
+// of the one the calling thread checks or writes.
+unsigned Jobs() {
+    return DefaultJobCount();
+}
+std::size_t Window(unsigned jobs) {
+    return 2 * std::size_t(jobs) + 2;
 }
 
-bool ApplyStep(GameChange& change, const Place& where, const std::string& folder, StepSummary& step,
-               bool undo, const HistoryProgress& progress, HistoryResult& result) {
-    StepFile table;
-    StepFileReader undoFile;
-    if (result.Io = undoFile.Open(UndoFilePath(folder, step.Id), table); !result.Io) {
-        result.Error = HistoryError::Unreadable;
-        return false;
-    }
-    EntryWriter writer(change);
-    std::map<int, EntryTodo> todo;
-    std::vector<std::uint8_t> bytes;
-    int images = 0;
-    for (const EntryRecord& record : table.Entries) {
-        EntryTodo& needs = todo[record.Entry];
-        for (int slot = 0; slot < SlotCount; ++slot) {
-            if (!(record.Slots & (1u << slot))) continue;
-            ++images;
-            const auto s = std::size_t(slot);
+// An image of the step as the entry holds it now.
+struct ImageNow {
+    bool Read = false;
+    std::uint64_t Digest = 0;
+    std::vector<std::uint8_t> Record; // packed for the redo file, when one is written
+};
+
+// Which of the step's images, enable bits and names hold the side the step is taken from (to be
+// written) and which already hold the other; anything else is a conflict. The first undo of a
+// step saves the images the step left there to the redo file on the way, before anything is
+// written over them.
+bool CheckStep(GameChange& change, const Place& where, const StepFile& table, bool undo,
+               StepFileWriter* redo, std::vector<EntryTodo>& todo, HistoryResult& result) {
+    EntryWriter reader(change);
+    struct Image {
+        std::size_t Record;
+        int Slot;
+    };
+    std::vector<Image> images;
+    for (std::size_t r = 0; r < table.Entries.size(); ++r)
+        for (int slot = 0; slot < SlotCount; ++slot)
+            if (table.Entries[r].Slots & (1u << slot)) images.push_back({r, slot});
+    todo.assign(table.Entries.size(), {});
+
+    // Nothing is queued on the change yet: the workers read the files as they are.
+    const unsigned jobs = Jobs();
+    RunOrdered<ImageNow>(
+        images.size(), jobs, Window(jobs),
+        [&](std::size_t i) {
+            const Image& image = images[i];
+            const int entry = table.Entries[image.Record].Entry;
+            thread_local std::vector<std::uint8_t> bytes;
+            ImageNow now;
             VisibleSize shown{};
-            if (writer.ReadSlotBytes(slot, record.Entry, bytes, shown) != EntryError::None) {
-                result.Conflicts.push_back({record.Entry, slot, true});
-                continue;
+            if (reader.ReadSlotBytes(image.Slot, entry, bytes, shown) != EntryError::None)
+                return now;
+            now.Read = true;
+            now.Digest = ImageDigest(bytes, shown);
+            if (redo) PackImage(entry, image.Slot, bytes, shown, now.Record);
+            return now;
+        },
+        [&](std::size_t i, ImageNow&& now) {
+            const Image& image = images[i];
+            const EntryRecord& record = table.Entries[image.Record];
+            if (!now.Read) {
+                result.Conflicts.push_back({record.Entry, image.Slot, true});
+                return true;
             }
+            if (redo && result.Conflicts.empty())
+                if (result.Io = redo->PutPacked(now.Record); !result.Io) {
+                    result.Error = HistoryError::StoreFailed;
+                    return false;
+                }
+            const auto s = std::size_t(image.Slot);
             const std::uint64_t from = undo ? record.After[s] : record.Before[s];
             const std::uint64_t to = undo ? record.Before[s] : record.After[s];
-            const Side side = SideOf(ImageDigest(bytes, shown), from, to);
-            if (side == Side::Neither) result.Conflicts.push_back({record.Entry, slot});
-            if (side == Side::From && from != to) needs.Slots |= 1u << slot;
-        }
+            const Side side = SideOf(now.Digest, from, to);
+            if (side == Side::Neither) result.Conflicts.push_back({record.Entry, image.Slot});
+            if (side == Side::From && from != to) {
+                todo[image.Record].Slots |= 1u << image.Slot;
+                ++todo[image.Record].ImagesLeft;
+            }
+            return true;
+        });
+    if (result.Error != HistoryError::None) return false;
+
+    for (std::size_t r = 0; r < table.Entries.size(); ++r) {
+        const EntryRecord& record = table.Entries[r];
+        EntryTodo& needs = todo[r];
         const int enableFrom = undo ? record.EnableAfter : record.EnableBefore;
         const int enableTo = undo ? record.EnableBefore : record.EnableAfter;
         const Side enable = SideOf(ReadEnableBit(change, record.Entry), enableFrom, enableTo);
@@ -250,76 +285,141 @@ bool ApplyStep(GameChange& change, const Place& where, const std::string& folder
         result.Error = HistoryError::EntriesChanged;
         return false;
     }
+    return true;
+}
 
+bool ApplyStep(GameChange& change, const Place& where, const std::string& folder, StepSummary& step,
+               bool undo, const HistoryProgress& progress, HistoryResult& result) {
+    StepFile table;
+    StepFileReader undoFile;
+    if (result.Io = undoFile.Open(UndoFilePath(folder, step.Id), table); !result.Io) {
+        result.Error = HistoryError::Unreadable;
+        return false;
+    }
     const std::string redoPath = RedoFilePath(folder, step.Id);
-    if (undo && !Exists(redoPath)) {
-        if (result.Io = SaveRedoImages(writer, table, redoPath); !result.Io) {
+    StepFileWriter redo;
+    const bool saveRedo = undo && !Exists(redoPath);
+    if (saveRedo)
+        if (result.Io = redo.Open(redoPath); !result.Io) {
             result.Error = HistoryError::StoreFailed;
             return false;
         }
-        struct stat st;
-        if (::stat(redoPath.c_str(), &st) == 0) step.Bytes += std::int64_t(st.st_size);
+    std::vector<EntryTodo> todo;
+    if (!CheckStep(change, where, table, undo, saveRedo ? &redo : nullptr, todo, result)) {
+        if (saveRedo) redo.Abandon();
+        return false;
     }
+    if (saveRedo) {
+        if (result.Io = redo.Finish(table); !result.Io) {
+            result.Error = HistoryError::StoreFailed;
+            return false;
+        }
+        step.Bytes += redo.Size();
+    }
+
     StepFileReader redoFile;
     StepFile redoTable;
-    if (!undo) {
+    if (!undo)
         if (result.Io = redoFile.Open(redoPath, redoTable); !result.Io) {
             result.Error = HistoryError::Unreadable;
             return false;
         }
-    }
-    StepFileReader& source = undo ? undoFile : redoFile;
-
-    int entry = 0, slot = 0, handled = 0;
-    VisibleSize shown{};
-    while (source.Next(entry, slot, bytes, shown)) {
-        ++handled;
-        const auto needs = todo.find(entry);
-        if (needs == todo.end() || !(needs->second.Slots & (1u << slot))) continue;
-        if (const EntryError error = writer.WriteSlotBytes(bytes, shown, slot, entry);
-            error != EntryError::None) {
-            result.Error = HistoryError::Entry;
-            result.Entry = error;
-            result.Slot = slot;
-            result.Conflicts.push_back({entry, slot});
-            return false;
-        }
-        needs->second.Slots &= ~(1u << slot);
-        if (result.Change = change.CommitIfLarge(); !result.Change.Ok()) {
-            result.Error = HistoryError::Change;
-            return false;
-        }
-        if (progress) progress(handled, images);
-    }
-    if (!source.Io()) {
-        result.Io = source.Io();
+    const StepFileReader& source = undo ? undoFile : redoFile;
+    std::vector<StoredImage> stored;
+    if (result.Io = source.List(stored); !result.Io) {
         result.Error = HistoryError::Unreadable;
         return false;
     }
-    for (const EntryRecord& record : table.Entries) {
-        const EntryTodo& needs = todo[record.Entry];
-        if (needs.Slots) { // an image the step's file does not hold
+    // The images to write, each once, in the file's order; every one found before the first
+    // write, so that a file that lacks one changes nothing.
+    std::map<int, std::size_t> recordOf;
+    for (std::size_t r = 0; r < table.Entries.size(); ++r)
+        recordOf.emplace(table.Entries[r].Entry, r);
+    struct Write {
+        std::size_t Stored, Record;
+    };
+    std::vector<Write> writes;
+    std::vector<unsigned> found(table.Entries.size(), 0);
+    for (std::size_t k = 0; k < stored.size(); ++k) {
+        const auto record = recordOf.find(stored[k].Entry);
+        if (record == recordOf.end()) continue;
+        const unsigned bit = 1u << stored[k].Slot;
+        if (!(todo[record->second].Slots & bit) || (found[record->second] & bit)) continue;
+        found[record->second] |= bit;
+        writes.push_back({k, record->second});
+    }
+    for (std::size_t r = 0; r < table.Entries.size(); ++r)
+        if (found[r] != todo[r].Slots) { // an image the step's file does not hold
             result.Error = HistoryError::Unreadable;
-            result.Io = IoResult::Failed(IoError::Truncated,
-                                         undo ? UndoFilePath(folder, step.Id) : redoPath);
+            result.Io = IoResult::Failed(IoError::Truncated, source.Path());
             return false;
         }
-        if (needs.Enable)
+
+    // Written in groups like an import: a group ends between entries once it is large, each
+    // entry with its enable bit, so that a crash leaves every entry whole, as before or after.
+    EntryWriter writer(change);
+    auto setEnable = [&](std::size_t r) {
+        const EntryRecord& record = table.Entries[r];
+        if (todo[r].Enable)
             (void)writer.SetEnableBit(record.Entry,
                                       (undo ? record.EnableBefore : record.EnableAfter) == 1);
-    }
+        todo[r].Enable = false;
+    };
+    struct Unpacked {
+        bool Ok = false;
+        std::vector<std::uint8_t> Bytes;
+    };
+    const unsigned jobs = Jobs();
+    RunOrdered<Unpacked>(
+        writes.size(), jobs, Window(jobs),
+        [&](std::size_t k) {
+            Unpacked image;
+            image.Ok = source.Unpack(stored[writes[k].Stored], image.Bytes);
+            return image;
+        },
+        [&](std::size_t k, Unpacked&& image) {
+            const StoredImage& place = stored[writes[k].Stored];
+            if (!image.Ok) {
+                result.Error = HistoryError::Unreadable;
+                result.Io = IoResult::Failed(IoError::Truncated, source.Path());
+                return false;
+            }
+            if (const EntryError error =
+                    writer.WriteSlotBytes(image.Bytes, place.Shown, place.Slot, place.Entry);
+                error != EntryError::None) {
+                result.Error = HistoryError::Entry;
+                result.Entry = error;
+                result.Slot = place.Slot;
+                result.Conflicts.push_back({place.Entry, place.Slot});
+                return false;
+            }
+            const std::size_t r = writes[k].Record;
+            if (--todo[r].ImagesLeft == 0) {
+                setEnable(r);
+                if (result.Change = change.CommitIfLarge(); !result.Change.Ok()) {
+                    result.Error = HistoryError::Change;
+                    return false;
+                }
+            }
+            if (progress) progress(int(k + 1), int(writes.size()));
+            return true;
+        });
+    if (result.Error != HistoryError::None) return false;
+    for (std::size_t r = 0; r < table.Entries.size(); ++r)
+        setEnable(r);
     if (result.Change = change.Commit(); !result.Change.Ok()) {
         result.Error = HistoryError::Change;
         return false;
     }
-    for (const EntryRecord& record : table.Entries)
-        if (todo[record.Entry].Name &&
-            !WriteNameRecord(where.ProgramDir, record.Entry,
-                             undo ? record.NameBefore : record.NameAfter)) {
+    for (std::size_t r = 0; r < table.Entries.size(); ++r) {
+        const EntryRecord& record = table.Entries[r];
+        if (todo[r].Name && !WriteNameRecord(where.ProgramDir, record.Entry,
+                                             undo ? record.NameBefore : record.NameAfter)) {
             result.Error = HistoryError::StoreFailed;
             result.Io = IoResult::FromErrno(errno, DataBinPath(where.ProgramDir));
             return false;
         }
+    }
     return true;
 }
 

@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <limits>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace visagist {
 
@@ -41,6 +43,32 @@ constexpr std::uint64_t Mix(std::uint64_t h) {
     h *= 0xC4CEB9FE1A85EC53ull;
     h ^= h >> 33;
     return h;
+}
+
+// One compressor and one decompressor per thread, kept: their tables are large and a step holds
+// many images. The fastest level: a step is written while the user waits for the change, and
+// pictures of the game compress about as well at it as at zlib's default.
+struct DeflateFree {
+    void operator()(libdeflate_compressor* compressor) const {
+        libdeflate_free_compressor(compressor);
+    }
+    void operator()(libdeflate_decompressor* decompressor) const {
+        libdeflate_free_decompressor(decompressor);
+    }
+};
+
+libdeflate_compressor* Compressor() {
+    thread_local std::unique_ptr<libdeflate_compressor, DeflateFree> compressor(
+        libdeflate_alloc_compressor(1));
+    if (!compressor) throw std::bad_alloc();
+    return compressor.get();
+}
+
+libdeflate_decompressor* Decompressor() {
+    thread_local std::unique_ptr<libdeflate_decompressor, DeflateFree> decompressor(
+        libdeflate_alloc_decompressor());
+    if (!decompressor) throw std::bad_alloc();
+    return decompressor.get();
 }
 
 const char* KindName(StepKind kind) {
@@ -223,21 +251,31 @@ IoResult StepFileWriter::Append(const void* data, std::size_t size) {
     return file_.Write(data, size);
 }
 
-IoResult StepFileWriter::Put(int entry, int slot, const std::vector<std::uint8_t>& bytes,
-                             VisibleSize shown) {
-    uLongf packedSize = compressBound(uLong(bytes.size()));
-    packed_.resize(BlobHeadSize + packedSize);
-    if (compress2(packed_.data() + BlobHeadSize, &packedSize, bytes.data(), uLong(bytes.size()),
-                  Z_BEST_SPEED) != Z_OK)
-        return IoResult::Failed(IoError::Other, file_.TargetPath());
-    std::uint8_t* head = packed_.data();
+void PackImage(int entry, int slot, const std::vector<std::uint8_t>& bytes, VisibleSize shown,
+               std::vector<std::uint8_t>& record) {
+    libdeflate_compressor* compressor = Compressor();
+    record.resize(BlobHeadSize + libdeflate_zlib_compress_bound(compressor, bytes.size()));
+    const std::size_t packed =
+        libdeflate_zlib_compress(compressor, bytes.data(), bytes.size(),
+                                 record.data() + BlobHeadSize, record.size() - BlobHeadSize);
+    record.resize(BlobHeadSize + packed);
+    std::uint8_t* head = record.data();
     StoreLE32(head, std::uint32_t(entry));
     head[4] = std::uint8_t(slot);
     StoreLE16(head + 5, shown.Width);
     StoreLE16(head + 7, shown.Height);
     StoreLE32(head + 9, std::uint32_t(bytes.size()));
-    StoreLE32(head + 13, std::uint32_t(packedSize));
-    return Append(packed_.data(), BlobHeadSize + packedSize);
+    StoreLE32(head + 13, std::uint32_t(packed));
+}
+
+IoResult StepFileWriter::Put(int entry, int slot, const std::vector<std::uint8_t>& bytes,
+                             VisibleSize shown) {
+    PackImage(entry, slot, bytes, shown, packed_);
+    return PutPacked(packed_);
+}
+
+IoResult StepFileWriter::PutPacked(const std::vector<std::uint8_t>& record) {
+    return Append(record.data(), record.size());
 }
 
 IoResult StepFileWriter::Finish(const StepFile& table) {
@@ -270,25 +308,25 @@ IoResult StepFileWriter::Finish(const StepFile& table) {
 IoResult StepFileReader::Open(const std::string& path, StepFile& table) {
     path_ = path;
     file_ = FileHandle(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file_.IsOpen()) return io_ = IoResult::FromErrno(errno, path);
+    if (!file_.IsOpen()) return IoResult::FromErrno(errno, path);
     const int fd = file_.Descriptor();
     const IoResult damaged = IoResult::Failed(IoError::Truncated, path);
     struct stat st;
-    if (::fstat(fd, &st) != 0) return io_ = IoResult::FromErrno(errno, path);
+    if (::fstat(fd, &st) != 0) return IoResult::FromErrno(errno, path);
     const std::int64_t size = st.st_size;
     std::uint8_t head[sizeof StepHead], footer[FooterSize];
     if (size < std::int64_t(sizeof head + 4 + FooterSize) || !PreadAll(fd, head, sizeof head, 0) ||
         std::memcmp(head, StepHead, sizeof head) != 0 ||
         !PreadAll(fd, footer, sizeof footer, size - std::int64_t(FooterSize)) ||
         std::memcmp(footer + 8, "VGHE", 4) != 0)
-        return io_ = damaged;
+        return damaged;
     const std::int64_t tableAt = std::int64_t(LoadLE64(footer));
     if (tableAt < std::int64_t(sizeof head) || tableAt > size - std::int64_t(4 + FooterSize))
-        return io_ = damaged;
+        return damaged;
     std::vector<std::uint8_t> bytes(std::size_t(size - tableAt - std::int64_t(FooterSize)));
-    if (!PreadAll(fd, bytes.data(), bytes.size(), tableAt)) return io_ = damaged;
+    if (!PreadAll(fd, bytes.data(), bytes.size(), tableAt)) return damaged;
     const std::uint32_t count = LoadLE32(bytes.data());
-    if (bytes.size() != 4 + RecordSize * std::size_t(count)) return io_ = damaged;
+    if (bytes.size() != 4 + RecordSize * std::size_t(count)) return damaged;
     table.Entries.assign(count, {});
     const std::uint8_t* in = bytes.data() + 4;
     for (EntryRecord& record : table.Entries) {
@@ -306,40 +344,40 @@ IoResult StepFileReader::Open(const std::string& path, StepFile& table) {
         std::memcpy(record.NameAfter.data(), in + 11, 8);
         in += 19;
     }
-    position_ = sizeof head;
     end_ = tableAt;
-    return io_ = IoResult::Ok();
+    return IoResult::Ok();
 }
 
-bool StepFileReader::Next(int& entry, int& slot, std::vector<std::uint8_t>& bytes,
-                          VisibleSize& shown) {
-    if (!file_.IsOpen() || position_ >= end_) return false;
-    std::uint8_t head[BlobHeadSize];
+IoResult StepFileReader::List(std::vector<StoredImage>& images) const {
+    images.clear();
     const IoResult damaged = IoResult::Failed(IoError::Truncated, path_);
-    if (end_ - position_ < std::int64_t(BlobHeadSize) ||
-        !file_.ReadAt(position_, head, sizeof head)) {
-        io_ = damaged;
-        return false;
+    std::uint8_t head[BlobHeadSize];
+    for (std::int64_t at = sizeof StepHead; at < end_;) {
+        if (end_ - at < std::int64_t(BlobHeadSize) || !file_.ReadAt(at, head, sizeof head))
+            return damaged;
+        StoredImage image;
+        image.Entry = int(LoadLE32(head));
+        image.Slot = head[4];
+        image.Shown = {LoadLE16(head + 5), LoadLE16(head + 7)};
+        image.Size = LoadLE32(head + 9);
+        image.PackedSize = LoadLE32(head + 13);
+        image.Position = at + std::int64_t(BlobHeadSize);
+        if (image.Slot >= SlotCount || image.Size > LargestImage ||
+            image.PackedSize > end_ - image.Position)
+            return damaged;
+        at = image.Position + image.PackedSize;
+        images.push_back(image);
     }
-    entry = int(LoadLE32(head));
-    slot = head[4];
-    shown = {LoadLE16(head + 5), LoadLE16(head + 7)};
-    const std::uint32_t raw = LoadLE32(head + 9), packed = LoadLE32(head + 13);
-    position_ += std::int64_t(BlobHeadSize);
-    if (slot >= SlotCount || raw > LargestImage || packed > end_ - position_) {
-        io_ = damaged;
-        return false;
-    }
-    packed_.resize(packed);
-    bytes.resize(raw);
-    uLongf unpacked = raw;
-    if (!file_.ReadAt(position_, packed_.data(), packed) ||
-        uncompress(bytes.data(), &unpacked, packed_.data(), packed) != Z_OK || unpacked != raw) {
-        io_ = damaged;
-        return false;
-    }
-    position_ += packed;
-    return true;
+    return IoResult::Ok();
+}
+
+bool StepFileReader::Unpack(const StoredImage& image, std::vector<std::uint8_t>& bytes) const {
+    thread_local std::vector<std::uint8_t> packed;
+    packed.resize(image.PackedSize);
+    bytes.resize(image.Size);
+    return file_.ReadAt(image.Position, packed.data(), packed.size()) &&
+           libdeflate_zlib_decompress(Decompressor(), packed.data(), packed.size(), bytes.data(),
+                                      bytes.size(), nullptr) == LIBDEFLATE_SUCCESS;
 }
 
 int ReadEnableBit(const GameChange& change, int entry) {

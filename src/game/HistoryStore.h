@@ -66,11 +66,18 @@ void RemoveStepFiles(const std::string& folder, std::uint64_t id);
 // Drops the oldest steps until the list holds at most `steps` steps and `bytes` bytes.
 void TrimStepList(const std::string& folder, StepList& list, int steps, std::int64_t bytes);
 
+// An image's record as a step file holds it: its head and its compressed bytes. Safe to call on
+// several threads at once.
+void PackImage(int entry, int slot, const std::vector<std::uint8_t>& bytes, VisibleSize shown,
+               std::vector<std::uint8_t>& record);
+
 // Writes a step file front to back.
 class StepFileWriter {
 public:
     IoResult Open(const std::string& path);
     IoResult Put(int entry, int slot, const std::vector<std::uint8_t>& bytes, VisibleSize shown);
+    // A record made by PackImage.
+    IoResult PutPacked(const std::vector<std::uint8_t>& record);
     // The table and the end; the file takes its name.
     IoResult Finish(const StepFile& table);
     void Abandon() { file_.Abandon(); }
@@ -83,7 +90,15 @@ private:
     std::vector<std::uint8_t> packed_;
 };
 
-// Reads a step file: its table, then its images in order.
+// Where a step file holds one image.
+struct StoredImage {
+    int Entry = 0, Slot = 0;
+    VisibleSize Shown{};
+    std::uint32_t Size = 0, PackedSize = 0;
+    std::int64_t Position = 0; // of the compressed bytes
+};
+
+// Reads a step file: its table, the heads of its images, and each image on its own.
 class StepFileReader {
 public:
     StepFileReader() = default;
@@ -91,16 +106,17 @@ public:
     StepFileReader& operator=(const StepFileReader&) = delete;
 
     IoResult Open(const std::string& path, StepFile& table);
-    // The next image; false at the end or on damage (Io then says which).
-    bool Next(int& entry, int& slot, std::vector<std::uint8_t>& bytes, VisibleSize& shown);
-    const IoResult& Io() const { return io_; }
+    // Every image's place, in the order written; Truncated when a head does not fit the file.
+    IoResult List(std::vector<StoredImage>& images) const;
+    // The image's stored bytes; false when they do not decompress to its size. Safe to call on
+    // several threads at once.
+    bool Unpack(const StoredImage& image, std::vector<std::uint8_t>& bytes) const;
+    const std::string& Path() const { return path_; }
 
 private:
     FileHandle file_;
     std::string path_;
-    std::int64_t position_ = 0, end_ = 0;
-    std::vector<std::uint8_t> packed_;
-    IoResult io_;
+    std::int64_t end_ = 0; // where the images end and the table begins
 };
 
 // The entry's enable bit as the change sees it; −1 without a table or a bit.

@@ -105,7 +105,7 @@ struct ImportRequest {
     unsigned Jobs = 0; // decoding threads; 0: one per processor
     // Bytes queued per group of writes: each group costs a journal and its flushes; the queue,
     // the old bytes and the journal are held in memory during the commit.
-    std::size_t GroupBytes = std::size_t(8) << 20;
+    std::size_t GroupBytes = GroupCommitBytes;
     // How long to wait for another writer of the game folder to finish.
     std::chrono::milliseconds LockWait = DefaultLockWait;
     // After every ticked row; false stops the run before the next row.

@@ -97,35 +97,18 @@ std::int64_t SizeOf(const FileHandle& file) {
     return file.IsOpen() ? file.Size() : 0;
 }
 
-std::vector<std::uint8_t> Serialise(const JournalContents& contents) {
-    std::size_t total = HeaderSize;
-    for (const JournalRecord& record : contents.Records)
-        total += RecordHeadSize + record.Old.size() + RecordTailSize;
-    std::vector<std::uint8_t> out(HeaderSize, 0);
-    out.reserve(total);
-    std::memcpy(out.data(), Magic, 8);
-    StoreLE32(out.data() + 8, std::uint32_t(contents.Records.size()));
-    StoreLE32(out.data() + 12, contents.TableExisted ? TableExisted : 0);
-    StoreLE64(out.data() + 16, std::uint64_t(contents.ContainerLength));
-    StoreLE64(out.data() + 24, std::uint64_t(contents.ContainerLengthAfter));
-    StoreLE64(out.data() + 32, contents.ContainerInode);
-    StoreLE64(out.data() + 40, contents.TableInode);
-    StoreLE64(out.data() + 48, std::uint64_t(contents.TableLength));
-    StoreLE32(out.data() + HeaderCrcAt, Crc32(out.data(), HeaderCrcAt));
-    for (const JournalRecord& record : contents.Records) {
-        const std::size_t at = out.size();
-        out.resize(at + RecordHeadSize + record.Old.size() + RecordTailSize, 0);
-        std::uint8_t* head = out.data() + at;
-        head[0] = std::uint8_t(record.Target);
-        StoreLE32(head + 4, std::uint32_t(record.Old.size()));
-        StoreLE64(head + 8, std::uint64_t(record.Position));
-        StoreLE64(head + 16, record.NewDigest);
-        if (!record.Old.empty())
-            std::memcpy(head + RecordHeadSize, record.Old.data(), record.Old.size());
-        const std::size_t recordSize = RecordHeadSize + record.Old.size();
-        StoreLE32(head + recordSize, Crc32(head, recordSize));
-    }
-    return out;
+// The journal's header at the start of out (HeaderSize bytes); the records follow it.
+void StoreJournalHeader(const JournalContents& contents, std::size_t records, std::uint8_t* out) {
+    std::memset(out, 0, HeaderSize);
+    std::memcpy(out, Magic, 8);
+    StoreLE32(out + 8, std::uint32_t(records));
+    StoreLE32(out + 12, contents.TableExisted ? TableExisted : 0);
+    StoreLE64(out + 16, std::uint64_t(contents.ContainerLength));
+    StoreLE64(out + 24, std::uint64_t(contents.ContainerLengthAfter));
+    StoreLE64(out + 32, contents.ContainerInode);
+    StoreLE64(out + 40, contents.TableInode);
+    StoreLE64(out + 48, std::uint64_t(contents.TableLength));
+    StoreLE32(out + HeaderCrcAt, Crc32(out, HeaderCrcAt));
 }
 
 enum class ReadOutcome { Missing, Read, NotJournal, Failed };
@@ -521,8 +504,40 @@ bool GameChange::ReadAt(ChangeTarget target, std::int64_t position, void* buffer
 void GameChange::Write(ChangeTarget target, std::int64_t position, const void* data,
                        std::size_t count) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    writes_.push_back({target, position, std::vector<std::uint8_t>(bytes, bytes + count)});
+    std::vector<std::uint8_t> buffer = TakeBuffer(count);
+    buffer.assign(bytes, bytes + count);
+    writes_.push_back({target, position, std::move(buffer)});
     queuedBytes_ += count;
+}
+
+namespace {
+// Only buffers of images are kept, up to about two groups of them.
+constexpr std::size_t SmallestKeptBuffer = std::size_t(16) << 10;
+constexpr std::size_t MostKeptBytes = 2 * GroupCommitBytes;
+} // namespace
+
+std::vector<std::uint8_t> GameChange::TakeBuffer(std::size_t count) {
+    if (count < SmallestKeptBuffer) return {};
+    std::size_t best = spareBuffers_.size();
+    for (std::size_t i = 0; i < spareBuffers_.size(); ++i) {
+        const std::size_t have = spareBuffers_[i].capacity();
+        if (have >= count &&
+            (best == spareBuffers_.size() || have < spareBuffers_[best].capacity()))
+            best = i;
+    }
+    if (best == spareBuffers_.size()) return {};
+    std::vector<std::uint8_t> buffer = std::move(spareBuffers_[best]);
+    spareBuffers_[best] = std::move(spareBuffers_.back());
+    spareBuffers_.pop_back();
+    spareBytes_ -= buffer.capacity();
+    return buffer;
+}
+
+void GameChange::KeepBuffer(std::vector<std::uint8_t>&& buffer) {
+    if (buffer.capacity() < SmallestKeptBuffer || spareBytes_ + buffer.capacity() > MostKeptBytes)
+        return;
+    spareBytes_ += buffer.capacity();
+    spareBuffers_.push_back(std::move(buffer));
 }
 
 std::int64_t GameChange::Append(const void* data, std::size_t count) {
@@ -532,13 +547,13 @@ std::int64_t GameChange::Append(const void* data, std::size_t count) {
 }
 
 void GameChange::Discard() {
-    writes_.clear();
-    queuedBytes_ = 0;
+    DropWritesAfter(0);
 }
 
 void GameChange::DropWritesAfter(std::size_t count) {
     while (writes_.size() > count) {
         queuedBytes_ -= writes_.back().Bytes.size();
+        KeepBuffer(std::move(writes_.back().Bytes));
         writes_.pop_back();
     }
 }
@@ -548,10 +563,10 @@ ChangeResult GameChange::CommitIfLarge(std::size_t groupBytes) {
     return Commit();
 }
 
-std::vector<GameChange::MergedWrite> GameChange::MergedWrites() const {
+std::vector<GameChange::MergedWrite> GameChange::MergedWrites() {
     // Queued writes that overlap or touch are joined into one range holding what the last of
     // them leaves there, so that each range is written by one call and holds, after a kill,
-    // either its old bytes or its new ones.
+    // either its old bytes or its new ones. A range of one write is written from the queue.
     std::vector<std::size_t> order(writes_.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -568,20 +583,27 @@ std::vector<GameChange::MergedWrite> GameChange::MergedWrites() const {
             merged.back().End = std::max(merged.back().End, end);
             members.back().push_back(index);
         } else {
-            merged.push_back({write.Target, write.Position, end, {}});
+            merged.push_back({write.Target, write.Position, end, write.Bytes.data()});
             members.push_back({index});
         }
     }
+    std::size_t joined = 0;
+    for (std::size_t i = 0; i < merged.size(); ++i)
+        if (members[i].size() > 1) joined += std::size_t(merged[i].End - merged[i].Position);
+    mergedBytes_.resize(joined);
+    std::uint8_t* out = mergedBytes_.data();
     for (std::size_t i = 0; i < merged.size(); ++i) {
+        if (members[i].size() == 1) continue;
         MergedWrite& range = merged[i];
-        range.Bytes.resize(std::size_t(range.End - range.Position));
         std::sort(members[i].begin(), members[i].end()); // in the order they were queued
         for (const std::size_t index : members[i]) {
             const QueuedWrite& write = writes_[index];
             if (!write.Bytes.empty())
-                std::memcpy(range.Bytes.data() + (write.Position - range.Position),
-                            write.Bytes.data(), write.Bytes.size());
+                std::memcpy(out + (write.Position - range.Position), write.Bytes.data(),
+                            write.Bytes.size());
         }
+        range.Data = out;
+        out += range.End - range.Position;
     }
     return merged;
 }
@@ -609,7 +631,8 @@ ChangeResult GameChange::Commit() {
 
     // The old bytes of every range inside the files as they are now, with a digest of what the
     // change writes there; appended bytes need no saving, the rollback cuts the container back
-    // to its length.
+    // to its length. They are read straight into the journal's bytes, whose memory is kept from
+    // one commit of a batch to the next.
     JournalContents journal;
     journal.TableExisted = table_.IsOpen();
     journal.ContainerLength = containerSize_;
@@ -618,20 +641,36 @@ ChangeResult GameChange::Commit() {
     journal.TableInode = InodeOf(table_.Descriptor());
     journal.TableLength = tableSize_;
     bool tableWritten = false;
-    for (const MergedWrite& range : ranges) {
-        if (range.Target == ChangeTarget::EnableTable) tableWritten = true;
+    const auto savedBytes = [&](const MergedWrite& range) {
         const std::int64_t onDisk =
             range.Target == ChangeTarget::Container ? containerSize_ : tableSize_;
-        const std::int64_t saved = std::min(onDisk, range.End) - range.Position;
-        if (saved <= 0) continue;
-        JournalRecord record{range.Target, range.Position,
-                             Digest(range.Bytes.data(), std::size_t(saved)),
-                             std::vector<std::uint8_t>(std::size_t(saved))};
-        if (!File(range.Target).ReadAt(range.Position, record.Old.data(), record.Old.size()))
-            return fail(ChangeError::JournalFailed, pathOf(range.Target));
-        journal.Records.push_back(std::move(record));
+        return std::max<std::int64_t>(std::min(onDisk, range.End) - range.Position, 0);
+    };
+    std::size_t size = HeaderSize, records = 0;
+    for (const MergedWrite& range : ranges) {
+        if (range.Target == ChangeTarget::EnableTable) tableWritten = true;
+        if (const std::int64_t saved = savedBytes(range); saved > 0) {
+            size += RecordHeadSize + std::size_t(saved) + RecordTailSize;
+            ++records;
+        }
     }
-    const std::vector<std::uint8_t> bytes = Serialise(journal);
+    std::vector<std::uint8_t>& bytes = journalBytes_;
+    bytes.resize(size);
+    StoreJournalHeader(journal, records, bytes.data());
+    std::uint8_t* head = bytes.data() + HeaderSize;
+    for (const MergedWrite& range : ranges) {
+        const std::size_t saved = std::size_t(savedBytes(range));
+        if (saved == 0) continue;
+        std::memset(head, 0, RecordHeadSize);
+        head[0] = std::uint8_t(range.Target);
+        StoreLE32(head + 4, std::uint32_t(saved));
+        StoreLE64(head + 8, std::uint64_t(range.Position));
+        StoreLE64(head + 16, Digest(range.Data, saved));
+        if (!File(range.Target).ReadAt(range.Position, head + RecordHeadSize, saved))
+            return fail(ChangeError::JournalFailed, pathOf(range.Target));
+        StoreLE32(head + RecordHeadSize + saved, Crc32(head, RecordHeadSize + saved));
+        head += RecordHeadSize + saved + RecordTailSize;
+    }
 
     {
         Changing();
@@ -656,8 +695,9 @@ ChangeResult GameChange::Commit() {
     // that fails, the journal stays and the next opening of the folder rolls back.
     const auto rollBack = [&](ChangeError error, const std::string& path) {
         const int cause = errno;
-        const std::vector<bool> everyRange(journal.Records.size(), true);
-        if (WriteBack(journal.Records, everyRange, containerSize_, container_, table_))
+        const std::optional<JournalContents> written = ParseJournal(bytes.data(), bytes.size());
+        if (written && WriteBack(written->Records, std::vector<bool>(written->Records.size(), true),
+                                 containerSize_, container_, table_))
             RemoveJournal(gameDir_);
         containerSize_ = std::max<std::int64_t>(container_.Size(), 0);
         errno = cause;
@@ -665,7 +705,8 @@ ChangeResult GameChange::Commit() {
     };
     for (const MergedWrite& range : ranges) {
         Changing();
-        if (!File(range.Target).WriteAt(range.Position, range.Bytes.data(), range.Bytes.size()))
+        if (!File(range.Target)
+                 .WriteAt(range.Position, range.Data, std::size_t(range.End - range.Position)))
             return rollBack(ChangeError::WriteFailed, pathOf(range.Target));
     }
     if (!Sync(container_)) return rollBack(ChangeError::SyncFailed, containerPath_);

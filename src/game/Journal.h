@@ -22,9 +22,10 @@ namespace visagist {
 constexpr const char* JournalFileName = "visagist.journal";
 std::string JournalPath(const std::string& gameDir);
 
-// A batch commits whenever this many bytes are queued, paying one round of syncs per group; a
-// crash rolls back at most the open group.
-constexpr std::size_t GroupCommitBytes = std::size_t(32) << 20;
+// A batch (an import, the undo of one) commits whenever this many bytes are queued, paying one
+// round of syncs per group; a crash rolls back at most the open group. The queue, the old bytes
+// and the journal are held in memory during a commit: a few times this size.
+constexpr std::size_t GroupCommitBytes = std::size_t(8) << 20;
 
 enum class ChangeTarget : std::uint8_t { Container = 0, EnableTable = 1 };
 
@@ -178,9 +179,9 @@ private:
     struct MergedWrite {
         ChangeTarget Target;
         std::int64_t Position, End;
-        std::vector<std::uint8_t> Bytes;
+        const std::uint8_t* Data; // End − Position bytes, in the queue or in mergedBytes_
     };
-    std::vector<MergedWrite> MergedWrites() const;
+    std::vector<MergedWrite> MergedWrites();
     GameChange() = default;
     const FileHandle& File(ChangeTarget target) const {
         return target == ChangeTarget::Container ? container_ : table_;
@@ -194,6 +195,13 @@ private:
     std::int64_t containerSize_ = 0, tableSize_ = 0; // on disk
     std::vector<QueuedWrite> writes_;
     std::size_t queuedBytes_ = 0;
+    // Memory kept from one commit of a batch to the next, so that each group does not map and
+    // clear fresh memory for its writes, its joined ranges and its journal.
+    std::vector<std::uint8_t> mergedBytes_, journalBytes_;
+    std::vector<std::vector<std::uint8_t>> spareBuffers_; // of committed writes
+    std::size_t spareBytes_ = 0;
+    std::vector<std::uint8_t> TakeBuffer(std::size_t count);
+    void KeepBuffer(std::vector<std::uint8_t>&& buffer);
 };
 
 // Tests stop the program at each call that changes a file: the hook runs before every journal,

@@ -226,6 +226,10 @@ TEST(History, AnEntryChangedOutsideTheHistoryIsNeverWrittenOver) {
         EXPECT_EQ(refused.Conflicts[0].Slot, outside.slot);
         EXPECT_EQ(game.Snapshot(), files);
         EXPECT_TRUE(ReadHistory(game.gameDir).Steps.at(0).Done);
+        // The images a redo would put back are saved only by an undo that goes ahead: one kept
+        // from a refused undo would hold the outside change.
+        for (const auto& file : fs::recursive_directory_iterator(game.programDir + "History"))
+            EXPECT_NE(file.path().extension(), ".redo") << file.path();
     }
 }
 

@@ -5,13 +5,155 @@
 #include "game/OwnerNames.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <ctime>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <new>
+#include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace visagist {
 
 using namespace history;
+
+namespace {
+
+// Compresses and digests the images a recorder notes on a thread of its own, writing them to
+// the step file in the order noted, so that a change (a batch above all) does not wait for it
+// between its writes. At most about a group of images waits at once.
+class ImagePacker {
+public:
+    struct Packed {
+        std::size_t Record;
+        int Slot;
+        std::uint64_t Digest;
+    };
+
+    ImagePacker(StepFileWriter& writer, std::int64_t mostBytes)
+        : writer_(writer), mostBytes_(mostBytes), thread_([this] { Run(); }) {}
+    ~ImagePacker() { Stop(); }
+    ImagePacker(const ImagePacker&) = delete;
+    ImagePacker& operator=(const ImagePacker&) = delete;
+
+    // A buffer for the next image, one that has been packed already when there is one.
+    std::vector<std::uint8_t> Buffer() {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (spare_.empty()) return {};
+        std::vector<std::uint8_t> buffer = std::move(spare_.back());
+        spare_.pop_back();
+        return buffer;
+    }
+    // False once the step has failed or grown too large: nothing more is worth noting.
+    bool Add(std::size_t record, int entry, int slot, std::vector<std::uint8_t>&& bytes,
+             VisibleSize shown) {
+        std::unique_lock<std::mutex> hold(lock_);
+        room_.wait(hold, [&] { return waitingBytes_ < GroupCommitBytes || outcome_ != Ok; });
+        if (outcome_ != Ok) return false;
+        waitingBytes_ += bytes.size();
+        waiting_.push_back({record, entry, slot, shown, std::move(bytes)});
+        work_.notify_one();
+        return true;
+    }
+    // Waits for every image noted; what became of them, and their digests.
+    HistoryOutcome Finish(std::vector<Packed>& packed) {
+        Stop();
+        packed = std::move(packed_);
+        return outcome_ == Ok ? HistoryOutcome::Recorded : outcome_;
+    }
+
+private:
+    static constexpr HistoryOutcome Ok = HistoryOutcome::Recorded;
+    struct Noted {
+        std::size_t Record;
+        int Entry, Slot;
+        VisibleSize Shown;
+        std::vector<std::uint8_t> Bytes;
+    };
+
+    void Stop() {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stopping_ = true;
+        }
+        work_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void Run() {
+        std::vector<std::uint8_t> record;
+        for (;;) {
+            std::unique_lock<std::mutex> hold(lock_);
+            work_.wait(hold, [&] { return stopping_ || !waiting_.empty(); });
+            if (waiting_.empty()) return;
+            Noted noted = std::move(waiting_.front());
+            waiting_.pop_front();
+            const bool going = outcome_ == Ok;
+            hold.unlock();
+
+            HistoryOutcome outcome = Ok;
+            std::uint64_t digest = 0;
+            if (going) {
+                try {
+                    PackImage(noted.Entry, noted.Slot, noted.Bytes, noted.Shown, record);
+                    digest = ImageDigest(noted.Bytes, noted.Shown);
+                    if (!writer_.PutPacked(record))
+                        outcome = HistoryOutcome::StoreFailed;
+                    else if (writer_.Size() > mostBytes_)
+                        outcome = HistoryOutcome::TooLarge;
+                } catch (const std::bad_alloc&) {
+                    outcome = HistoryOutcome::StoreFailed;
+                }
+            }
+
+            hold.lock();
+            waitingBytes_ -= noted.Bytes.size();
+            if (outcome_ == Ok) outcome_ = outcome;
+            if (going && outcome == Ok) packed_.push_back({noted.Record, noted.Slot, digest});
+            if (spare_.size() < 4) spare_.push_back(std::move(noted.Bytes));
+            room_.notify_one();
+        }
+    }
+
+    StepFileWriter& writer_;
+    const std::int64_t mostBytes_;
+    std::mutex lock_;
+    std::condition_variable work_, room_;
+    std::deque<Noted> waiting_;
+    std::size_t waitingBytes_ = 0;
+    std::vector<std::vector<std::uint8_t>> spare_;
+    std::vector<Packed> packed_;
+    HistoryOutcome outcome_ = Ok;
+    bool stopping_ = false;
+    std::thread thread_; // last: started once everything it uses is there
+};
+
+// The digests of images as the change leaves them, read on a few threads; 0 for an image that
+// cannot be read, which matches no digest, so that the step is never undone over it.
+void DigestImages(const EntryWriter& reader, const std::vector<std::pair<int, int>>& images,
+                  std::vector<std::uint64_t>& digests) {
+    digests.assign(images.size(), 0);
+    const unsigned jobs = images.size() > 4 ? DefaultJobCount() : 1;
+    RunOrdered<std::uint64_t>(
+        images.size(), jobs, 2 * std::size_t(jobs) + 2,
+        [&](std::size_t i) -> std::uint64_t {
+            thread_local std::vector<std::uint8_t> bytes;
+            VisibleSize shown{};
+            return reader.ReadSlotBytes(images[i].second, images[i].first, bytes, shown) ==
+                           EntryError::None
+                       ? ImageDigest(bytes, shown)
+                       : 0;
+        },
+        [&](std::size_t i, std::uint64_t digest) {
+            digests[i] = digest;
+            return true;
+        });
+}
+
+} // namespace
 
 struct StepRecorder::State {
     GameChange& Change;
@@ -23,10 +165,10 @@ struct StepRecorder::State {
     StepList List;
     std::uint64_t Id = 0;
     StepFileWriter Writer;
+    std::optional<ImagePacker> Packer; // writes to Writer: declared after it, ended before it
     StepFile Table;
     std::map<int, std::size_t> Records; // entry → index in Table
-    bool Failed = false, TooLarge = false;
-    std::vector<std::uint8_t> Bytes;
+    bool Failed = false;
 
     State(GameChange& change, StepKind kind, int detail)
         : Change(change), Reader(change), Kind(kind), Detail(detail) {}
@@ -44,12 +186,13 @@ StepRecorder::StepRecorder(GameChange& change, StepKind kind, int detail) {
     if (s.Failed) return;
     s.Id = s.List.NextId;
     s.Failed = !s.Writer.Open(UndoFilePath(s.Folder, s.Id));
+    if (!s.Failed) s.Packer.emplace(s.Writer, where.Bytes);
 }
 
 StepRecorder::~StepRecorder() = default;
 
 void StepRecorder::Note(int entry, unsigned slotMask, bool name) {
-    if (!state_ || state_->Failed || state_->TooLarge || entry < 0) return;
+    if (!state_ || state_->Failed || entry < 0) return;
     State& s = *state_;
     auto [found, added] = s.Records.try_emplace(entry, s.Table.Entries.size());
     if (added) {
@@ -65,19 +208,14 @@ void StepRecorder::Note(int entry, unsigned slotMask, bool name) {
         const unsigned bit = 1u << slot;
         if (!(slotMask & bit) || (record.Slots & bit)) continue;
         VisibleSize shown{};
+        std::vector<std::uint8_t> bytes = s.Packer->Buffer();
         // An image that cannot be read is no image the change can write either.
-        if (s.Reader.ReadSlotBytes(slot, entry, s.Bytes, shown) != EntryError::None) continue;
-        if (!s.Writer.Put(entry, slot, s.Bytes, shown)) {
-            s.Failed = true;
+        if (s.Reader.ReadSlotBytes(slot, entry, bytes, shown) != EntryError::None) continue;
+        if (!s.Packer->Add(found->second, entry, slot, std::move(bytes), shown)) {
+            s.Failed = true; // the packer knows why
             return;
         }
-        record.Before[std::size_t(slot)] = ImageDigest(s.Bytes, shown);
         record.Slots |= bit;
-        if (s.Writer.Size() > s.Where.Bytes) {
-            s.TooLarge = true;
-            s.Writer.Abandon();
-            return;
-        }
     }
 }
 
@@ -88,8 +226,16 @@ void StepRecorder::SetDetail(int detail) {
 HistoryOutcome StepRecorder::Finish() {
     if (!state_) return HistoryOutcome::Off;
     State& s = *state_;
-    if (s.Failed) return HistoryOutcome::StoreFailed;
-    if (s.TooLarge) return HistoryOutcome::TooLarge;
+    if (!s.Packer) return HistoryOutcome::StoreFailed;
+    std::vector<ImagePacker::Packed> packed;
+    const HistoryOutcome packing = s.Packer->Finish(packed);
+    s.Packer.reset();
+    if (packing != HistoryOutcome::Recorded) {
+        s.Writer.Abandon();
+        return packing;
+    }
+    for (const ImagePacker::Packed& image : packed)
+        s.Table.Entries[image.Record].Before[std::size_t(image.Slot)] = image.Digest;
     if (s.Table.Entries.empty()) {
         s.Writer.Abandon();
         return HistoryOutcome::Off;
@@ -100,16 +246,16 @@ HistoryOutcome StepRecorder::Finish() {
     step.Detail = s.Detail;
     step.Time = std::int64_t(std::time(nullptr));
     step.EntryCount = int(s.Table.Entries.size());
+    std::vector<std::pair<int, int>> images; // entry, slot
+    for (const EntryRecord& record : s.Table.Entries)
+        for (int slot = 0; slot < SlotCount; ++slot)
+            if (record.Slots & (1u << slot)) images.emplace_back(record.Entry, slot);
+    std::vector<std::uint64_t> after;
+    DigestImages(s.Reader, images, after);
+    std::size_t next = 0;
     for (EntryRecord& record : s.Table.Entries) {
-        for (int slot = 0; slot < SlotCount; ++slot) {
-            if (!(record.Slots & (1u << slot))) continue;
-            VisibleSize shown{};
-            // An image that cannot be read now matches no digest: the step is never undone over it.
-            record.After[std::size_t(slot)] =
-                s.Reader.ReadSlotBytes(slot, record.Entry, s.Bytes, shown) == EntryError::None
-                    ? ImageDigest(s.Bytes, shown)
-                    : 0;
-        }
+        for (int slot = 0; slot < SlotCount; ++slot)
+            if (record.Slots & (1u << slot)) record.After[std::size_t(slot)] = after[next++];
         record.EnableAfter = ReadEnableBit(s.Change, record.Entry);
         if (record.Named && !ReadNameRecord(s.Where.ProgramDir, record.Entry, record.NameAfter))
             record.Named = false;
@@ -127,12 +273,19 @@ HistoryOutcome StepRecorder::Finish() {
     step.EntryCount = int(s.Table.Entries.size());
     for (const EntryRecord& record : s.Table.Entries)
         if (step.Entries.size() < 8) step.Entries.push_back(record.Entry);
-    if (!s.Writer.Finish(s.Table)) return HistoryOutcome::StoreFailed;
+    if (!s.Writer.WriteTable(s.Table)) {
+        s.Writer.Abandon();
+        return HistoryOutcome::StoreFailed;
+    }
     step.Bytes = s.Writer.Size();
     if (step.Bytes > s.Where.Bytes) {
-        RemoveStepFiles(s.Folder, s.Id);
+        s.Writer.Abandon();
         return HistoryOutcome::TooLarge;
     }
+    // The step's file is synced while the list that will name it is written and synced: the
+    // change waits for one sync instead of two, then for the folder's.
+    std::future<IoResult> stepSynced =
+        std::async(std::launch::async, [&s] { return s.Writer.Sync(); });
     // A new step ends what could be redone.
     while (!s.List.Steps.empty() && !s.List.Steps.back().Done) {
         RemoveStepFiles(s.Folder, s.List.Steps.back().Id);
@@ -141,7 +294,16 @@ HistoryOutcome StepRecorder::Finish() {
     s.List.Game = RealFolder(s.Change.GameDir());
     s.List.Steps.push_back(step);
     TrimStepList(s.Folder, s.List, s.Where.Steps, s.Where.Bytes);
-    if (!WriteStepList(s.Folder, s.List)) {
+    const std::string text = StepListText(s.List);
+    AtomicFile list;
+    IoResult listed = list.Open(ListPath(s.Folder));
+    if (listed) listed = list.Write(text.data(), text.size());
+    if (listed) listed = list.Flush();
+    const IoResult synced = stepSynced.get();
+    // The step's file takes its name before the list that names it.
+    if (!synced || !listed || !s.Writer.TakeName() || !list.Commit()) {
+        list.Abandon();
+        s.Writer.Abandon();
         RemoveStepFiles(s.Folder, s.Id);
         return HistoryOutcome::StoreFailed;
     }

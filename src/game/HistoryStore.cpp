@@ -209,6 +209,11 @@ IoResult ReadStepList(const std::string& folder, StepList& list) {
 }
 
 IoResult WriteStepList(const std::string& folder, const StepList& list) {
+    const std::string text = StepListText(list);
+    return WriteFileAtomically(ListPath(folder), text.data(), text.size());
+}
+
+std::string StepListText(const StepList& list) {
     std::string text = std::string(ListHead) + "\ngame\t" + list.Game + "\n";
     for (const StepSummary& step : list.Steps) {
         text += "step\t" + std::to_string(step.Id) + "\t" + KindName(step.Kind) + "\t" +
@@ -219,7 +224,7 @@ IoResult WriteStepList(const std::string& folder, const StepList& list) {
             text += (i ? "," : "") + std::to_string(step.Entries[i]);
         text += "\n";
     }
-    return WriteFileAtomically(ListPath(folder), text.data(), text.size());
+    return text;
 }
 
 void RemoveStepFiles(const std::string& folder, std::uint64_t id) {
@@ -279,6 +284,11 @@ IoResult StepFileWriter::PutPacked(const std::vector<std::uint8_t>& record) {
 }
 
 IoResult StepFileWriter::Finish(const StepFile& table) {
+    if (IoResult written = WriteTable(table); !written) return written;
+    return file_.Commit();
+}
+
+IoResult StepFileWriter::WriteTable(const StepFile& table) {
     const std::int64_t tableAt = size_;
     std::vector<std::uint8_t> bytes(4 + RecordSize * table.Entries.size() + FooterSize);
     std::uint8_t* out = bytes.data();
@@ -301,8 +311,7 @@ IoResult StepFileWriter::Finish(const StepFile& table) {
     }
     StoreLE64(out, std::uint64_t(tableAt));
     std::memcpy(out + 8, "VGHE", 4);
-    if (IoResult written = Append(bytes.data(), bytes.size()); !written) return written;
-    return file_.Commit();
+    return Append(bytes.data(), bytes.size());
 }
 
 IoResult StepFileReader::Open(const std::string& path, StepFile& table) {

@@ -61,6 +61,8 @@ std::string RealFolder(const std::string& gameDir);
 // A missing list is an empty one.
 IoResult ReadStepList(const std::string& folder, StepList& list);
 IoResult WriteStepList(const std::string& folder, const StepList& list);
+// The list as its file holds it.
+std::string StepListText(const StepList& list);
 // Removes the step's files.
 void RemoveStepFiles(const std::string& folder, std::uint64_t id);
 // Drops the oldest steps until the list holds at most `steps` steps and `bytes` bytes.
@@ -80,6 +82,11 @@ public:
     IoResult PutPacked(const std::vector<std::uint8_t>& record);
     // The table and the end; the file takes its name.
     IoResult Finish(const StepFile& table);
+    // The same in three parts, so that the file's sync can overlap other work: the table and the
+    // end, then the sync, then the name (the caller syncs the folder).
+    IoResult WriteTable(const StepFile& table);
+    IoResult Sync() { return file_.Flush(); }
+    IoResult TakeName() { return file_.CommitLeavingFolderUnsynced(); }
     void Abandon() { file_.Abandon(); }
     std::int64_t Size() const { return size_; }
 

@@ -5,6 +5,7 @@
 #include "common/ParallelPipeline.h"
 #include "game/Backup.h"
 #include "game/Container.h"
+#include "game/ContainerReader.h"
 #include "game/EntryChanges.h"
 #include "game/History.h"
 #include "game/OwnerNames.h"
@@ -258,13 +259,21 @@ TargetState InspectTarget(const std::string& containerPath, int entry, int type)
 std::int64_t ImportUndoBytesAtMost(const ImportRequest& request) {
     const FileHandle file = OpenGameFile(ResolveCaseInsensitive(request.ContainerPath), ModeRead);
     if (!file.IsOpen()) return 0;
+    const FileHandleSource source(file);
+    const ContainerReader reader(source);
+    // Each set's header is read once; a row then costs the reads of its own rows.
+    std::array<std::optional<ImageSetHeader>, SlotCount> sets;
+    for (int slot = 0; slot < SlotCount; ++slot)
+        sets[std::size_t(slot)] = reader.Set(slot);
     std::set<std::pair<int, int>> counted;
     std::int64_t bytes = 0;
     for (const ImportRow& row : request.Rows) {
         if (!row.Ticked || !ValidTarget(row.Entry, row.Type) ||
             !counted.emplace(row.Entry, row.Type).second)
             continue;
-        if (const std::optional<LocatedImage> located = LocateSlot(file, row.Type - 1, row.Entry))
+        const std::optional<ImageSetHeader>& set = sets[std::size_t(row.Type - 1)];
+        if (!set) continue;
+        if (const std::optional<LocatedImage> located = reader.Locate(*set, row.Entry))
             bytes += located->ImageSize;
     }
     return bytes;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -34,6 +35,26 @@ double Median(std::vector<double> values) {
     const std::size_t n = values.size();
     if (n == 0) return 0;
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void CopyDurably(const std::string& from, const std::string& to) {
+    namespace fs = std::filesystem;
+    fs::create_directories(fs::path(to).parent_path());
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    const int fd = ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) Die("cannot sync " + to);
+    ::close(fd);
+}
+
+void CopyGame(const std::string& gameDir, const std::string& copyDir) {
+    CopyDurably(gameDir + "/resfiles_01.bin", copyDir + "/resfiles_01.bin");
+    CopyDurably(gameDir + "/Data/KAODATA.S12", copyDir + "/Data/KAODATA.S12");
+}
+
+std::vector<std::string> ImportCommand(const std::string& cli, const std::string& home,
+                                       const std::string& gameDir, const std::string& faces,
+                                       const std::string& kind) {
+    return {cli, "--home", home, "import", gameDir, faces, "--kind", kind};
 }
 
 void Die(const std::string& what) {

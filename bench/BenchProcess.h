@@ -1,7 +1,7 @@
-// What the benchmark programs share: starting a command with its output redirected, waiting for
-// it with its wall time and peak memory, the median of a run of timings, timings taken in
-// alternating pairs with the ratio of each pair, and the line naming the build measured and the
-// machine's load.
+// What the benchmark programs share: durable copies of a game, the import command, starting a
+// command with its output redirected, waiting for it with its wall time and peak memory, the median
+// of a run of timings, timings taken in alternating pairs with the ratio of each pair, and the line
+// naming the build measured and the machine's load.
 #pragma once
 
 #include <chrono>
@@ -40,6 +40,16 @@ struct ProcessEnd {
     long PeakKiB = 0; // the child's peak resident memory
     bool Ok() const { return Status == 0; }
 };
+
+// A copy that is on the disk before the clock starts, so that no run pays for flushing it.
+void CopyDurably(const std::string& from, const std::string& to);
+// The game folder's container and enable table (Data/KAODATA.S12) copied so into another.
+void CopyGame(const std::string& gameDir, const std::string& copyDir);
+// `visagist-cli import` of a folder of pictures of the kind into a game folder, with the program
+// folder home (its settings and history).
+std::vector<std::string> ImportCommand(const std::string& cli, const std::string& home,
+                                       const std::string& gameDir, const std::string& faces,
+                                       const std::string& kind = "png");
 
 // Starts args[0] (a path) with the arguments; dies when it cannot be started.
 Child Start(const std::vector<std::string>& args, const Redirect& redirect = {});

@@ -15,3 +15,20 @@ bench_build() {
     echo "build: $build, Release, windows on (as ./run.sh builds it); load average" \
          "${load[0]} ${load[1]} ${load[2]} on $(nproc) cores"
 }
+
+# Sourced likewise by the import and history benchmarks. bench_import_inputs BUILD_DIR makes once,
+# in $IMPORT_BENCH_INPUTS (default: $TMPDIR/visagist-import-bench), the 2000-entry demo game
+# (game/) and its pictures exported at texture size, four PNG files an entry (faces/), and sets
+# $inputs to that folder. BUILD_DIR must hold visagist-cli and visagist-sample-game.
+bench_import_inputs() {
+    local build=$1
+    inputs=${IMPORT_BENCH_INPUTS:-${TMPDIR:-/tmp}/visagist-import-bench}
+    if [ ! -f "$inputs/done" ]; then
+        rm -rf "$inputs"
+        mkdir -p "$inputs/home"
+        "$build/bin/visagist-sample-game" "$inputs/game" --entries 2000 >/dev/null
+        "$build/bin/visagist-cli" --home "$inputs/home" export "$inputs/game" "$inputs/faces" \
+            --original --kind png >/dev/null
+        touch "$inputs/done"
+    fi
+}

@@ -9,24 +9,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void CopyDurably(const fs::path& from, const fs::path& to) {
-    fs::create_directories(to.parent_path());
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-    const int fd = ::open(to.c_str(), O_RDONLY);
-    ::fsync(fd);
-    ::close(fd);
-}
 
 // A program folder whose settings keep `steps` steps (0: the history off), with no steps yet.
 fs::path FreshHome(const fs::path& home, int steps) {
@@ -46,16 +36,13 @@ void Measure(const std::string& cli, const fs::path& game, const fs::path& faces
     const fs::path on = scratch / "on", off = scratch / "off";
     const bench::Redirect quiet{"/dev/null", ""};
     for (int run = 0; run < runs; ++run) {
-        for (const fs::path& copy : {on, off}) {
-            CopyDurably(game / "resfiles_01.bin", copy / "resfiles_01.bin");
-            CopyDurably(game / "Data" / "KAODATA.S12", copy / "Data" / "KAODATA.S12");
-        }
+        for (const fs::path& copy : {on, off})
+            bench::CopyGame(game, copy);
         const fs::path homeOn = FreshHome(scratch / "home-on", 200);
         const fs::path homeOff = FreshHome(scratch / "home-off", 0);
         auto import = [&](const fs::path& home, const fs::path& copy) {
-            return bench::RunProcess({cli, "--home", home.string(), "import", copy.string(),
-                                      faces.string(), "--kind", "png"},
-                                     quiet);
+            return bench::RunProcess(
+                bench::ImportCommand(cli, home.string(), copy.string(), faces.string()), quiet);
         };
         bench::ProcessEnd withHistory, without;
         if (run % 2 == 0) {

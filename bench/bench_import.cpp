@@ -11,24 +11,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A copy that is on the disk before the clock starts, so that no one pays for flushing it.
-void CopyDurably(const fs::path& from, const fs::path& to) {
-    fs::create_directories(to.parent_path());
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-    const int fd = ::open(to.c_str(), O_RDONLY);
-    ::fsync(fd);
-    ::close(fd);
-}
 
 bool SameBytes(const fs::path& a, const fs::path& b) {
     if (fs::file_size(a) != fs::file_size(b)) return false;
@@ -87,12 +76,11 @@ int main(int argc, char** argv) {
     long peakKiB = 0, peerPeakKiB = 0;
     bool equal = true;
     for (int run = 0; run < runs; ++run) {
-        CopyDurably(fs::path(game) / "resfiles_01.bin", ours / "resfiles_01.bin");
-        CopyDurably(fs::path(game) / "Data" / "KAODATA.S12", ours / "Data" / "KAODATA.S12");
-        CopyDurably(fs::path(game) / "resfiles_01.bin", theirs / "resfiles_01.bin");
+        bench::CopyGame(game, ours);
+        bench::CopyDurably(fs::path(game) / "resfiles_01.bin", theirs / "resfiles_01.bin");
 
-        std::vector<std::string> command{cli,           "--home", home.string(), "import",
-                                         ours.string(), faces,    "--kind",      kind};
+        std::vector<std::string> command =
+            bench::ImportCommand(cli, home.string(), ours.string(), faces, kind);
         if (!jobs.empty()) command.insert(command.end(), {"--jobs", jobs});
         // Output to /dev/null, errors kept.
         const bench::Redirect quiet{"/dev/null", ""};

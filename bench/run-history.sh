@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The change history's cost: the import of one entry's pictures and of 2000 entries × 4 PNG
-# files (exported at texture size from the demo game, imported into one drawn with another seed) with the history on beside the same import
-# with it off, and the undo of each beside the import.
+# files (exported at texture size from the demo game, imported into one drawn with another
+# seed) with the history on beside the same import with it off, and the undo of each beside the
+# import.
 # usage: bench/run-history.sh [BUILD_DIR] [RUNS]
 # BUILD_DIR is configured here as the build users get (Release, windows on) with the
 # benchmarks (default: build/bench). The demo game and its pictures are shared with
@@ -12,19 +13,10 @@ cd "$(dirname "$0")/.."
 
 build=${1:-build/bench}
 runs=${2:-3}
-inputs=${IMPORT_BENCH_INPUTS:-${TMPDIR:-/tmp}/visagist-import-bench}
 
 source bench/bench-build.sh
 bench_build "$build" bench_history visagist-cli visagist-sample-game
-
-if [ ! -f "$inputs/done" ]; then
-    rm -rf "$inputs"
-    mkdir -p "$inputs/home"
-    "$build/bin/visagist-sample-game" "$inputs/game" --entries 2000 >/dev/null
-    "$build/bin/visagist-cli" --home "$inputs/home" export "$inputs/game" "$inputs/faces" \
-        --original --kind png >/dev/null
-    touch "$inputs/done"
-fi
+bench_import_inputs "$build"
 
 # The pictures go into a game drawn with another seed, so that every image changes: an import of
 # a game's own pictures changes nothing and leaves no step to undo.

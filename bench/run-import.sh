@@ -12,19 +12,10 @@ cd "$(dirname "$0")/.."
 
 build=${1:-build/bench}
 runs=${2:-3}
-inputs=${IMPORT_BENCH_INPUTS:-${TMPDIR:-/tmp}/visagist-import-bench}
 
 source bench/bench-build.sh
 bench_build "$build" bench_import visagist-cli visagist-sample-game
-
-if [ ! -f "$inputs/done" ]; then
-    rm -rf "$inputs"
-    mkdir -p "$inputs/home"
-    "$build/bin/visagist-sample-game" "$inputs/game" --entries 2000 >/dev/null
-    "$build/bin/visagist-cli" --home "$inputs/home" export "$inputs/game" "$inputs/faces" \
-        --original --kind png >/dev/null
-    touch "$inputs/done"
-fi
+bench_import_inputs "$build"
 
 scratch=$(mktemp -d "${BENCH_SCRATCH:-$build}/import-bench.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT

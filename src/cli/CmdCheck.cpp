@@ -7,11 +7,12 @@
 
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 namespace visagist::cli {
 namespace {
 
-int RunCheck(const CliContext&, const std::vector<std::string>& args) {
+int RunCheck(const CliContext& context, const std::vector<std::string>& args) {
     bool repair = false;
     std::vector<std::string> positional;
     if (int status = ParseOptions("check", args, {FlagOption("--repair", repair)}, positional))
@@ -27,9 +28,11 @@ int RunCheck(const CliContext&, const std::vector<std::string>& args) {
                         recovery.Recovery.Ranges);
         if (recovery.HalfDone())
             std::printf("cannot roll back: %s\n", ChangeFailureText(recovery.Failure).c_str());
+        for (const AbandonedFile& file : FindAbandonedFiles(gameDir, context.ProgramDir))
+            if (::unlink(file.Path.c_str()) == 0) std::printf("removed %s\n", file.Path.c_str());
     }
 
-    const CheckReport report = CheckGameFolder(gameDir);
+    const CheckReport report = CheckGameFolder(gameDir, 1000, context.ProgramDir);
     for (const CheckFinding& finding : report.Findings)
         std::printf("%s\n", CheckFindingText(finding).c_str());
     if (report.FindingCount > std::int64_t(report.Findings.size()))
@@ -51,8 +54,9 @@ int RunCheck(const CliContext&, const std::vector<std::string>& args) {
 } // namespace
 
 VISAGIST_CLI_COMMAND(Check, "check", "GAMEDIR [--repair]",
-                     "check the container, enable table and journal (no file changes; --repair "
-                     "rolls back an interrupted change)",
+                     "check the container, enable table, journal and left-over temporary files (no "
+                     "file changes; --repair rolls back an interrupted change and removes the "
+                     "left-over files)",
                      RunCheck);
 
 } // namespace visagist::cli

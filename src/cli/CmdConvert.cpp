@@ -2,6 +2,8 @@
 // the kind OUT's extension names (.BMP, .PNG, .JPG with its alpha side file, .TGA).
 #include "cli/Cli.h"
 #include "cli/ErrorText.h"
+#include "common/FileIo.h"
+#include "common/TemporaryFiles.h"
 #include "imaging/ImageFiles.h"
 
 namespace visagist::cli {
@@ -30,6 +32,12 @@ int RunConvert(const CliContext& context, const std::vector<std::string>& args) 
     const PictureResult read = LoadImageFile(in, ReadFormat::Bgra32, options);
     if (!read.Ok())
         return Fail("convert: " + in + " " + PictureFailureText(read, options.MaxPixels));
+    // What a killed convert into the same name left behind goes first.
+    const std::string outName = FileNameOf(out),
+                      sideName = FileNameOf(AlphaSideFilePath(out, options));
+    ClearAbandonedTemporaries(FolderOf(out), [&](const std::string& target) {
+        return target == outName || target == sideName;
+    });
     if (!SaveImageFile(out, read.Picture, options)) return Fail("convert: cannot write " + out);
     return ExitOk;
 }

@@ -195,6 +195,9 @@ std::string CheckFindingText(const CheckFinding& f) {
                std::to_string(f.Value) + " ranges (" + Bytes(f.Size) + ")" +
                (f.Offset > 0 ? " and cut " + Bytes(f.Offset) + " off the container" : "") +
                "; check --repair or the next opening rolls it back";
+    case CheckProblem::AbandonedFile:
+        return f.Path + ": left behind by an interrupted rebuild or backup (" + Bytes(f.Size) +
+               "); check --repair removes it";
     case CheckProblem::JournalMismatch:
         return "the journal does not fit the container (changed after the interruption): "
                "nothing will be rolled back, and every change is refused until it is removed";

@@ -1,6 +1,7 @@
 // visagist-cli [--home DIR] [--documents DIR] [--max-pixels N] COMMAND ...
 #include "cli/Cli.h"
 #include "common/ProgramSettings.h"
+#include "common/TemporaryFiles.h"
 #include "game/History.h"
 #include "game/ProgramPaths.h"
 
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
             context.DocumentsDir += '/';
         // Every change the tool makes records its undo step.
         UseChangeHistory(context.ProgramDir, context.IniPath);
+        // An export or a convert stopped by Ctrl+C leaves no temporary files behind.
+        RemoveTemporariesOnSignals();
         return command.Run(context, args);
     }
     std::fprintf(stderr, "visagist-cli: unknown command %s\n", name.c_str());

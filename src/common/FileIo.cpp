@@ -173,6 +173,7 @@ IoResult AtomicFile::Open(const std::string& path, unsigned mode) {
         tempPath_.clear();
         return IoResult::FromErrno(error, path);
     }
+    hold_.Take(fd_, tempPath_);
     KeepPermissions(mode);
     return IoResult::Ok();
 }
@@ -186,6 +187,7 @@ IoResult AtomicFile::OpenNamed(const std::string& path, const std::string& tempo
     fd_ = ::open(temporaryPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd_ < 0) return IoResult::FromErrno(errno, temporaryPath);
     tempPath_ = temporaryPath;
+    hold_.Take(fd_, tempPath_);
     KeepPermissions(mode);
     return IoResult::Ok();
 }
@@ -270,6 +272,7 @@ void AtomicFile::Abandon() {
     fd_ = -1;
     if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
     tempPath_.clear();
+    hold_.Forget(); // after the name is gone: a later run never takes a live file as abandoned
 }
 
 IoResult WriteFileAtomically(const std::string& path, const void* data, std::size_t size,

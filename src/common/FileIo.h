@@ -4,6 +4,8 @@
 // the user's language.
 #pragma once
 
+#include "common/TemporaryFiles.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -99,6 +101,7 @@ private:
     int fd_ = -1;
     std::string path_;
     std::string tempPath_;
+    TemporaryHold hold_; // tells a later run that the temporary file is not abandoned
 };
 
 // Whole-file writes through AtomicFile.

@@ -1,6 +1,7 @@
 #include "game/Backup.h"
 
 #include "common/FileUtil.h"
+#include "common/TemporaryFiles.h"
 #include "game/EntryChanges.h"
 #include "game/History.h"
 #include "game/Journal.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,22 +52,15 @@ bool UsableBackup(const std::string& path) {
 }
 
 // Clears the name for a new backup: a name that is no usable backup (a dangling link, say) counts
-// as missing and goes, as do the temporary files ("name.XXXXXX") of a backup that was
-// interrupted. Folders are left alone.
+// as missing and goes, as do the temporary files ("name.XXXXXX") a killed backup left behind.
+// Folders are left alone.
 void ClearBackupName(const std::string& path) {
     const std::string found = ResolveCaseInsensitive(path);
     struct stat st;
     if (::lstat(found.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(found.c_str());
-    const std::string folder = FolderOf(path), name = FileNameOf(path);
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    while (const dirent* item = ::readdir(dir)) {
-        const std::string other = item->d_name;
-        if (other.size() == name.size() + 7 && other.compare(0, name.size(), name) == 0 &&
-            other[name.size()] == '.' && item->d_type != DT_DIR)
-            ::unlink((folder + other).c_str());
-    }
-    ::closedir(dir);
+    const std::string name = FileNameOf(path);
+    ClearAbandonedTemporaries(FolderOf(path),
+                              [&](const std::string& target) { return target == name; });
 }
 
 // Saves the picture under the backup's name unless a usable backup is there already.

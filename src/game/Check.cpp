@@ -3,14 +3,21 @@
 #include "common/ByteOrder.h"
 #include "common/FileHandle.h"
 #include "common/FileUtil.h"
+#include "common/TemporaryFiles.h"
+#include "game/Backup.h"
 #include "game/Container.h"
 #include "game/ContainerReader.h"
 #include "game/Journal.h"
+#include "game/Rebuild.h"
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <optional>
+#include <strings.h>
+#include <sys/stat.h>
 
 namespace visagist {
 namespace {
@@ -25,13 +32,14 @@ struct Region {
 
 class Checker {
 public:
-    Checker(const std::string& gameDir, std::size_t maxFindings)
-        : gameDir_(gameDir), maxFindings_(maxFindings) {}
+    Checker(const std::string& gameDir, std::size_t maxFindings, const std::string& programDir)
+        : gameDir_(gameDir), programDir_(programDir), maxFindings_(maxFindings) {}
 
     CheckReport Run() {
         CheckContainer();
         CheckEnableTable();
         CheckJournal();
+        CheckLeftovers();
         report_.RebuiltSize = rebuildable_ ? rebuiltSize_ : -1;
         return std::move(report_);
     }
@@ -41,7 +49,7 @@ private:
              std::int64_t value = 0, CheckPlace other = {}) {
         ++report_.FindingCount;
         if (report_.Findings.size() < maxFindings_)
-            report_.Findings.push_back({problem, where, other, offset, size, value});
+            report_.Findings.push_back({problem, where, other, offset, size, value, {}});
     }
     // A problem that a rebuild refuses as well.
     void AddFatal(CheckProblem problem, CheckPlace where, std::int64_t offset = 0,
@@ -184,6 +192,15 @@ private:
             Add(CheckProblem::EnableTableShort, {}, 0, 0, length);
     }
 
+    void CheckLeftovers() {
+        for (const AbandonedFile& file : FindAbandonedFiles(gameDir_, programDir_)) {
+            ++report_.FindingCount;
+            if (report_.Findings.size() < maxFindings_)
+                report_.Findings.push_back(
+                    {CheckProblem::AbandonedFile, {}, {}, 0, file.Size, 0, file.Path});
+        }
+    }
+
     void CheckJournal() {
         const JournalInspection journal = InspectJournal(gameDir_);
         switch (journal.State) {
@@ -209,6 +226,7 @@ private:
     }
 
     std::string gameDir_;
+    std::string programDir_; // "" when the Backup folder is not looked at
     std::size_t maxFindings_;
     CheckReport report_;
     std::int64_t size_ = 0;
@@ -220,12 +238,62 @@ private:
     std::int64_t tableRows_ = 0;                      // item rows of every set met so far
 };
 
+template <typename Leftover>
+void FindAbandoned(const std::string& folder, Leftover leftover,
+                   std::vector<AbandonedFile>& found) {
+    std::error_code error;
+    for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = item.path().filename().string();
+        if (!leftover(name)) continue;
+        const std::string path = folder + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        // A temporary file still being written is held by its writer.
+        if (!TemporaryTarget(name).empty() && !IsAbandonedTemporary(path)) continue;
+        found.push_back({path, std::int64_t(st.st_size)});
+    }
+}
+
 } // namespace
 
-CheckReport CheckGameFolder(const std::string& gameDir, std::size_t maxFindings) {
+std::vector<AbandonedFile> FindAbandonedFiles(const std::string& gameDir,
+                                              const std::string& programDir) {
+    std::vector<AbandonedFile> found;
     std::string folder = gameDir;
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    return Checker(folder, maxFindings).Run();
+    const std::string container = FileNameOf(ContainerPath(folder));
+    FindAbandoned(
+        folder,
+        [&](const std::string& name) {
+            const std::string target = TemporaryTarget(name);
+            return (!target.empty() && target.rfind(container, 0) == 0) ||
+                   name == container + RebuildTempSuffix || name == container + RebuildOldSuffix;
+        },
+        found);
+    if (programDir.empty()) return found;
+    std::string backups = programDir;
+    if (backups.back() != '/') backups += '/';
+    backups += BackupFolder;
+    backups.pop_back();
+    FindAbandoned(
+        ResolveCaseInsensitive(backups) + "/",
+        [](const std::string& name) {
+            const std::string target = TemporaryTarget(name);
+            const std::size_t suffix = std::strlen(BackupExtension);
+            return target.size() > suffix &&
+                   ::strcasecmp(target.c_str() + target.size() - suffix, BackupExtension) == 0;
+        },
+        found);
+    return found;
+}
+
+CheckReport CheckGameFolder(const std::string& gameDir, std::size_t maxFindings,
+                            const std::string& programDir) {
+    std::string folder = gameDir;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    std::string home = programDir;
+    if (!home.empty() && home.back() != '/') home += '/';
+    return Checker(folder, maxFindings, home).Run();
 }
 
 } // namespace visagist

@@ -32,6 +32,7 @@ enum class CheckProblem {
     JournalTorn,        // a journal cut short: removed by the next change, nothing to undo
     JournalStale,       // a journal of an earlier container file
     JournalUnreadable,  // a journal that cannot be read
+    AbandonedFile,      // a temporary file a killed rebuild or backup left behind (Path, Size)
 };
 
 // An image or a table named in a finding; Set −1 for the file header and block table, Entry −1
@@ -49,6 +50,7 @@ struct CheckFinding {
     std::int64_t Offset = 0; // absolute position concerned
     std::int64_t Size = 0;
     std::int64_t Value = 0; // the number the problem is about, see CheckProblem
+    std::string Path;       // the file the problem is about, see CheckProblem
 };
 
 struct [[nodiscard]] CheckReport {
@@ -65,6 +67,18 @@ struct [[nodiscard]] CheckReport {
 
 // Reads the game folder's container, enable table and journal. Reports each problem once per
 // image or table; the first maxFindings findings are kept, all are counted.
-CheckReport CheckGameFolder(const std::string& gameDir, std::size_t maxFindings = 1000);
+// The files killed rebuilds and backups left behind that no writer holds any more: temporary
+// files beside the container and the old container's second name, and with programDir the
+// temporary files in its Backup folder.
+struct AbandonedFile {
+    std::string Path;
+    std::int64_t Size = 0;
+};
+std::vector<AbandonedFile> FindAbandonedFiles(const std::string& gameDir,
+                                              const std::string& programDir = "");
+
+// With programDir, the Backup folder there is looked at too.
+CheckReport CheckGameFolder(const std::string& gameDir, std::size_t maxFindings = 1000,
+                            const std::string& programDir = "");
 
 } // namespace visagist

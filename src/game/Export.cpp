@@ -3,6 +3,7 @@
 #include "common/FileHandle.h"
 #include "common/FileIo.h"
 #include "common/ParallelPipeline.h"
+#include "common/TemporaryFiles.h"
 #include "game/Container.h"
 #include "game/WriteLock.h"
 #include "imaging/PixelOps.h"
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <unordered_set>
 
 namespace visagist {
 
@@ -94,6 +96,22 @@ std::string ExportFileName(int entry, const std::string& owner, int portraitType
 }
 
 namespace {
+
+// The temporary files an export that was killed left in the folder, of the names this one writes
+// (a picture and its side file share the name up to the extension): a file another export is
+// still writing is left alone.
+void ClearAbandonedExportFiles(const ExportOptions& options, const std::string& folder) {
+    std::unordered_set<std::string> stems;
+    for (const ExportRow& row : options.Rows)
+        for (int type = 1; type <= SlotCount; ++type)
+            if (options.Types & ExportTypeBit(type)) {
+                const std::string name = ExportFileName(row.Entry, row.Owner, type, options.Kind);
+                stems.insert(name.substr(0, name.find('.')));
+            }
+    ClearAbandonedTemporaries(folder, [&](const std::string& target) {
+        return stems.count(target.substr(0, target.find('.'))) != 0;
+    });
+}
 
 enum class FileState { Staged, Skipped, Failed };
 
@@ -296,6 +314,7 @@ ExportResult ExportPortraits(const ExportOptions& options) {
         return result;
     }
 
+    ClearAbandonedExportFiles(options, folder);
     const Exporter exporter(options, container, folder);
     const unsigned jobs = options.Jobs == 0 ? DefaultJobCount() : options.Jobs;
     const int total = int(options.Rows.size());

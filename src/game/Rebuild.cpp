@@ -50,7 +50,7 @@ struct Failure {
 
 CheckFinding Finding(CheckProblem problem, CheckPlace where, std::int64_t offset, std::int64_t size,
                      std::int64_t value = 0) {
-    CheckFinding finding{problem, where, {}, offset, size, value};
+    CheckFinding finding{problem, where, {}, offset, size, value, {}};
     return finding;
 }
 

@@ -187,7 +187,14 @@ PictureResult LoadJpegFile(const std::string& path, const PictureOptions& option
     if (!result.Ok()) return result;
 
     const std::string sidePath = AlphaSideFilePath(path, options);
-    if (!FileIsRegular(sidePath)) return result; // decoded with alpha 255
+    struct stat sideStat;
+    if (::lstat(sidePath.c_str(), &sideStat) != 0) return result; // decoded with alpha 255
+    // A link is not followed: it could take the alpha from anywhere outside the picture's folder.
+    if (S_ISLNK(sideStat.st_mode))
+        return PictureResult::Failure(PictureError::Unreadable,
+                                      "the alpha side file " + sidePath +
+                                          " is a link, which is not followed");
+    if (!S_ISREG(sideStat.st_mode)) return result;
     opened = OpenPictureFile(sidePath, file, size);
     PictureError side = opened;
     if (opened == PictureError::None) {

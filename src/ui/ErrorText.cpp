@@ -106,6 +106,10 @@ QString CheckFindingText(const CheckFinding& finding) {
             .arg(qint64(finding.Value));
     case CheckProblem::JournalPending:
         return QStringLiteral("有一次未完成的修改等待撤销（%1 处）").arg(qint64(finding.Value));
+    case CheckProblem::AbandonedFile:
+        return QStringLiteral("中断的重建或备份留下的文件 %1（%2 字节）")
+            .arg(Text(finding.Path))
+            .arg(qint64(finding.Size));
     case CheckProblem::JournalMismatch:
         return QStringLiteral("修改记录与资源文件不符，无法撤销（文件在中断后被改动过）");
     case CheckProblem::JournalTorn:

@@ -151,7 +151,7 @@ bool MainWindow::rollBackInterruptedChange() {
 void MainWindow::checkGameFiles() {
     checkDetails_.clear();
     const QString note = std::exchange(openingNote_, QString());
-    const CheckReport report = CheckGameFolder(game_.GameDir, 50);
+    const CheckReport report = CheckGameFolder(game_.GameDir, 50, game_.ProgramDir);
     if (report.Clean()) {
         if (!note.isEmpty()) holdStatusOutcome(note);
         return;

@@ -4,12 +4,14 @@
 #include "game/Check.h"
 
 #include "GameFolder.h"
+#include "common/FileIo.h"
 #include "game/Journal.h"
 #include "game/Rebuild.h"
 #include "support/ContainerWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -168,4 +170,28 @@ TEST(Check, ASoundFolderIsCleanAndTheReclaimableBytesAreWhatARebuildGivesBack) {
         ASSERT_TRUE(rebuilt.Ok()) << int(rebuilt.Error);
         EXPECT_EQ(rebuilt.Reduction(), report.Reclaimable());
     }
+}
+
+// Files that killed rebuilds and backups left behind are named; a temporary file whose writer is
+// still at work is not.
+TEST(CheckGameFolder, NamesTheFilesKilledWritersLeftBehind) {
+    GameFolder game(ThreeEntryGame());
+    fs::create_directories(game.programDir + "Backup");
+    const std::string backupLeft = game.programDir + "Backup/0001_2.Bak.Ab12Cd";
+    const std::string rebuildLeft = game.containerPath + ".New.xY34zW";
+    fx::WriteFileBytes(backupLeft, Bytes(10, 1));
+    fx::WriteFileBytes(rebuildLeft, Bytes(20, 2));
+    fx::WriteFileBytes(game.programDir + "Backup/notes.txt.Ab12Cd", Bytes(1, 3)); // not ours
+    AtomicFile live;
+    ASSERT_TRUE(live.Open(game.programDir + "Backup/0002_1.Bak"));
+
+    const CheckReport report = CheckGameFolder(game.gameDir, 1000, game.programDir);
+    std::vector<std::pair<std::string, std::int64_t>> named;
+    for (const CheckFinding& f : report.Findings)
+        if (f.Problem == CheckProblem::AbandonedFile) named.emplace_back(f.Path, f.Size);
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (std::vector<std::pair<std::string, std::int64_t>>{{rebuildLeft, 20},
+                                                                        {backupLeft, 10}}));
+    EXPECT_EQ(CheckGameFolder(game.gameDir).FindingCount, 1)
+        << "the Backup folder is looked at only when asked";
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <jpeglib.h>
 
 namespace visagist {
@@ -149,6 +150,20 @@ TEST(JpegReader, ASideFileThatDoesNotDecodeSpoilsThePicture) {
     const PictureResult read = LoadJpegFile(path);
     EXPECT_EQ(read.Error, PictureError::Truncated);
     EXPECT_NE(read.Reason.find("broken.Alpha.jpg"), std::string::npos) << read.Reason;
+    EXPECT_TRUE(read.Picture.Empty());
+}
+
+// A side file that is a link could take the alpha from anywhere: it is refused, not followed.
+TEST(JpegReader, ALinkedSideFileIsNotFollowed) {
+    testing::TempFolder folder, elsewhere;
+    const std::string path = folder / "linked.jpg";
+    ASSERT_TRUE(SaveJpegFile(testing::PatternPicture(16, 16, PixelFormat::Bgr24), path, false, 90));
+    ASSERT_TRUE(SaveJpegFile(testing::PatternPicture(16, 16, PixelFormat::Bgr24),
+                             elsewhere / "secret.jpg", false, 90));
+    std::filesystem::create_symlink(elsewhere / "secret.jpg", folder / "linked.Alpha.jpg");
+    const PictureResult read = LoadJpegFile(path);
+    EXPECT_EQ(read.Error, PictureError::Unreadable);
+    EXPECT_NE(read.Reason.find("linked.Alpha.jpg"), std::string::npos) << read.Reason;
     EXPECT_TRUE(read.Picture.Empty());
 }
 

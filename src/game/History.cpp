@@ -358,6 +358,27 @@ std::size_t Window(unsigned jobs) {
     return 2 * std::size_t(jobs) + 2;
 }
 
+// Buffers that the calling thread hands back to the workers once it has written their bytes,
+// so that the images a step moves do not each map and clear fresh memory.
+class BufferPool {
+public:
+    std::vector<std::uint8_t> Take() {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (buffers_.empty()) return {};
+        std::vector<std::uint8_t> buffer = std::move(buffers_.back());
+        buffers_.pop_back();
+        return buffer;
+    }
+    void Give(std::vector<std::uint8_t>&& buffer) {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (buffers_.size() < 16) buffers_.push_back(std::move(buffer));
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::vector<std::uint8_t>> buffers_;
+};
+
 // An image of the step as the entry holds it now.
 struct ImageNow {
     bool Read = false;
@@ -383,6 +404,7 @@ bool CheckStep(GameChange& change, const Place& where, const StepFile& table, bo
     todo.assign(table.Entries.size(), {});
 
     // Nothing is queued on the change yet: the workers read the files as they are.
+    BufferPool records;
     const unsigned jobs = Jobs();
     RunOrdered<ImageNow>(
         images.size(), jobs, Window(jobs),
@@ -396,7 +418,10 @@ bool CheckStep(GameChange& change, const Place& where, const StepFile& table, bo
                 return now;
             now.Read = true;
             now.Digest = ImageDigest(bytes, shown);
-            if (redo) PackImage(entry, image.Slot, bytes, shown, now.Record);
+            if (redo) {
+                now.Record = records.Take();
+                PackImage(entry, image.Slot, bytes, shown, now.Record);
+            }
             return now;
         },
         [&](std::size_t i, ImageNow&& now) {
@@ -406,11 +431,13 @@ bool CheckStep(GameChange& change, const Place& where, const StepFile& table, bo
                 result.Conflicts.push_back({record.Entry, image.Slot, true});
                 return true;
             }
-            if (redo && result.Conflicts.empty())
+            if (redo && result.Conflicts.empty()) {
                 if (result.Io = redo->PutPacked(now.Record); !result.Io) {
                     result.Error = HistoryError::StoreFailed;
                     return false;
                 }
+                records.Give(std::move(now.Record));
+            }
             const auto s = std::size_t(image.Slot);
             const std::uint64_t from = undo ? record.After[s] : record.Before[s];
             const std::uint64_t to = undo ? record.Before[s] : record.After[s];
@@ -531,11 +558,13 @@ bool ApplyStep(GameChange& change, const Place& where, const std::string& folder
         bool Ok = false;
         std::vector<std::uint8_t> Bytes;
     };
+    BufferPool buffers;
     const unsigned jobs = Jobs();
     RunOrdered<Unpacked>(
         writes.size(), jobs, Window(jobs),
         [&](std::size_t k) {
             Unpacked image;
+            image.Bytes = buffers.Take();
             image.Ok = source.Unpack(stored[writes[k].Stored], image.Bytes);
             return image;
         },
@@ -555,6 +584,7 @@ bool ApplyStep(GameChange& change, const Place& where, const std::string& folder
                 result.Conflicts.push_back({place.Entry, place.Slot});
                 return false;
             }
+            buffers.Give(std::move(image.Bytes));
             const std::size_t r = writes[k].Record;
             if (--todo[r].ImagesLeft == 0) {
                 setEnable(r);

@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <numeric>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace visagist {
 namespace {
@@ -40,14 +40,15 @@ void Changing() {
     if (changeHook) changeHook();
 }
 
-// The CRC-32 of zlib (the PNG and gzip one), continued from crc.
+// The CRC-32 of zlib (the PNG and gzip one), continued from crc; libdeflate's is the same sum,
+// computed several times faster.
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
-    return std::uint32_t(::crc32_z(crc, data, size));
+    return std::uint32_t(::libdeflate_crc32(crc, data, size));
 }
 
 // What a range holds once the change is written: two independent checks of its bytes.
 std::uint64_t Digest(const std::uint8_t* data, std::size_t size) {
-    const std::uint64_t adler = ::adler32_z(1, data, size);
+    const std::uint64_t adler = ::libdeflate_adler32(1, data, size);
     return (std::uint64_t(Crc32(data, size)) << 32) | adler;
 }
 

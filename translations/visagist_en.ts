@@ -243,6 +243,25 @@
     </message>
 </context>
 <context>
+    <name>visagist::BatchDialog</name>
+    <message>
+        <source>选择(&amp;S)</source>
+        <translation>&amp;Tick</translation>
+    </message>
+    <message>
+        <source>取消(&amp;E)</source>
+        <translation>&amp;Untick</translation>
+    </message>
+    <message>
+        <source>全部选择(&amp;A)</source>
+        <translation>Tick &amp;All</translation>
+    </message>
+    <message>
+        <source>全部取消(&amp;C)</source>
+        <translation>&amp;Clear All</translation>
+    </message>
+</context>
+<context>
     <name>visagist::DialogService</name>
     <message>
         <source>提示</source>
@@ -311,22 +330,6 @@
     <message>
         <source>批量导出图像</source>
         <translation>Export Portraits</translation>
-    </message>
-    <message>
-        <source>选择(&amp;S)</source>
-        <translation>&amp;Tick</translation>
-    </message>
-    <message>
-        <source>取消(&amp;E)</source>
-        <translation>&amp;Untick</translation>
-    </message>
-    <message>
-        <source>全部选择(&amp;A)</source>
-        <translation>Tick &amp;All</translation>
-    </message>
-    <message>
-        <source>全部取消(&amp;C)</source>
-        <translation>&amp;Clear All</translation>
     </message>
     <message>
         <source>头像类型</source>
@@ -574,22 +577,6 @@ DDDD: a number from 0 to 1999; *: any text; T: a number from 1 to 4; EEE: the fi
     <message>
         <source>退出</source>
         <translation>Close</translation>
-    </message>
-    <message>
-        <source>选择(&amp;S)</source>
-        <translation>&amp;Tick</translation>
-    </message>
-    <message>
-        <source>取消(&amp;E)</source>
-        <translation>&amp;Untick</translation>
-    </message>
-    <message>
-        <source>全部选择(&amp;A)</source>
-        <translation>Tick &amp;All</translation>
-    </message>
-    <message>
-        <source>全部取消(&amp;C)</source>
-        <translation>&amp;Clear All</translation>
     </message>
     <message>
         <source>更改(&amp;H)</source>

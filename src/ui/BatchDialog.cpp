@@ -2,7 +2,9 @@
 
 #include "ui/RunOffWindowThread.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
 
 namespace visagist {
 
@@ -41,6 +43,29 @@ bool BatchDialog::stepDone(int done, int total) {
     QMetaObject::invokeMethod(
         this, [this, done, total] { showStep(done, total); }, Qt::BlockingQueuedConnection);
     return !stopRequested_;
+}
+
+QMenu* BatchDialog::createCheckMenu() {
+    struct MenuRow {
+        const char* name;
+        const char* caption;
+        bool highlightedOnly, checked;
+    };
+    static constexpr MenuRow Rows[] = {
+        {"checkHighlightedAction", QT_TR_NOOP("选择(&S)"), true, true},
+        {"uncheckHighlightedAction", QT_TR_NOOP("取消(&E)"), true, false},
+        {"checkAllAction", QT_TR_NOOP("全部选择(&A)"), false, true},
+        {"uncheckAllAction", QT_TR_NOOP("全部取消(&C)"), false, false},
+    };
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("listMenu"));
+    for (const MenuRow& row : Rows) {
+        QAction* action = menu->addAction(tr(row.caption));
+        action->setObjectName(QString::fromLatin1(row.name));
+        connect(action, &QAction::triggered, this,
+                [this, row] { setChecks(row.highlightedOnly, row.checked); });
+    }
+    return menu;
 }
 
 } // namespace visagist

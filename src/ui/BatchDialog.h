@@ -9,6 +9,7 @@
 #include <functional>
 
 class QCloseEvent;
+class QMenu;
 
 namespace visagist {
 
@@ -39,6 +40,13 @@ protected:
     // the window's thread before the worker goes on; false when the user asked to stop.
     bool stepDone(int done, int total);
     virtual void showStep(int done, int total) = 0;
+
+    // The list's menu with the check commands both batch windows have: "选择(&S)" and "取消(&E)"
+    // for the highlighted lines, "全部选择(&A)" and "全部取消(&C)" for every line
+    // (checkHighlightedAction, uncheckHighlightedAction, checkAllAction, uncheckAllAction).
+    QMenu* createCheckMenu();
+    // Checks or unchecks the highlighted lines, or every line.
+    virtual void setChecks(bool highlightedOnly, bool checked) = 0;
 
 private:
     bool refuseCloseWhileRunning();

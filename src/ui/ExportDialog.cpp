@@ -123,23 +123,7 @@ void ExportDialog::createControls() {
         listMenu_->popup(entryList_->viewport()->mapToGlobal(position));
     });
 
-    listMenu_ = new QMenu(this);
-    struct MenuRow {
-        const char* name;
-        const char* caption;
-        void (ExportDialog::*slot)();
-    };
-    const MenuRow menuRows[] = {
-        {"checkHighlightedAction", QT_TR_NOOP("选择(&S)"), &ExportDialog::checkHighlighted},
-        {"uncheckHighlightedAction", QT_TR_NOOP("取消(&E)"), &ExportDialog::uncheckHighlighted},
-        {"checkAllAction", QT_TR_NOOP("全部选择(&A)"), &ExportDialog::checkAll},
-        {"uncheckAllAction", QT_TR_NOOP("全部取消(&C)"), &ExportDialog::uncheckAll},
-    };
-    for (const MenuRow& row : menuRows) {
-        QAction* action = listMenu_->addAction(tr(row.caption));
-        action->setObjectName(QString::fromUtf8(row.name));
-        connect(action, &QAction::triggered, this, row.slot);
-    }
+    listMenu_ = createCheckMenu();
 
     preview_ = new QLabel(this);
     preview_->setObjectName(QStringLiteral("preview"));
@@ -297,26 +281,15 @@ void ExportDialog::setLines(int first, int last, bool checked) {
     countCheckedLines();
 }
 
-void ExportDialog::checkHighlighted() {
+void ExportDialog::setChecks(bool highlightedOnly, bool checked) {
+    if (!highlightedOnly) {
+        if (entryList_->count() > 0) setLines(0, entryList_->count() - 1, checked);
+        return;
+    }
     const QSignalBlocker blocker(entryList_);
     for (QListWidgetItem* item : entryList_->selectedItems())
-        item->setCheckState(Qt::Checked);
+        item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     countCheckedLines();
-}
-
-void ExportDialog::uncheckHighlighted() {
-    const QSignalBlocker blocker(entryList_);
-    for (QListWidgetItem* item : entryList_->selectedItems())
-        item->setCheckState(Qt::Unchecked);
-    countCheckedLines();
-}
-
-void ExportDialog::checkAll() {
-    if (entryList_->count() > 0) setLines(0, entryList_->count() - 1, true);
-}
-
-void ExportDialog::uncheckAll() {
-    if (entryList_->count() > 0) setLines(0, entryList_->count() - 1, false);
 }
 
 bool ExportDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -31,20 +31,6 @@ public:
     ExportDialog(const LoadedGame& game, DialogService& dialogs, QWidget* parent = nullptr);
     ~ExportDialog() override;
 
-    // The controls, for the main window's tests and for scripts.
-    QListWidget* entryList() const { return entryList_; }
-    QLabel* preview() const { return preview_; }
-    QCheckBox* typeBox(PortraitType type) const { return typeBoxes_[std::size_t(SlotOf(type))]; }
-    QComboBox* sizeChoice() const { return sizeChoice_; }
-    QComboBox* kindChoice() const { return kindChoice_; }
-    QLineEdit* folderField() const { return folderField_; }
-    QPushButton* folderButton() const { return folderButton_; }
-    QCheckBox* namesBox() const { return namesBox_; }
-    QPushButton* startButton() const { return startButton_; }
-    QPushButton* closeButton() const { return closeButton_; }
-    QProgressBar* progressBar() const { return progressBar_; }
-    QMenu* listMenu() const { return listMenu_; }
-
     int checkedCount() const { return checkedCount_; }
     bool isExporting() const { return running(); }
     // What the last export did (empty before the first).
@@ -58,21 +44,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showStep(int done, int total) override;
     bool confirmStopOnClose() override;
+    void setChecks(bool highlightedOnly, bool checked) override;
 
 private slots:
     void showPreview();
     void countCheckedLines();
     void flipCurrentLine();
-    void checkHighlighted();
-    void uncheckHighlighted();
-    void checkAll();
-    void uncheckAll();
     void applySizeCaptions();
     void chooseFolder();
     void startExport();
     void stopExport();
 
 private:
+    QCheckBox* typeBox(PortraitType type) const { return typeBoxes_[std::size_t(SlotOf(type))]; }
     void createControls();
     void fillEntryList();
     void setLines(int first, int last, bool checked);

@@ -14,9 +14,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -25,6 +28,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -96,6 +100,7 @@ ImportDialog::ImportDialog(const LoadedGame& game, DialogService& dialogs, QWidg
     setFixedSize(ClientWidth, ClientHeight);
     createControls();
     createListMenu();
+    layout()->activate(); // the controls have their places before the window is shown
 
     // The stored folder when it exists, else the program's Faces folder.
     QString start = Text(ReadSetting(game_.IniPath, settings::ImportFolder));
@@ -111,9 +116,11 @@ ImportDialog::ImportDialog(const LoadedGame& game, DialogService& dialogs, QWidg
 ImportDialog::~ImportDialog() = default;
 
 void ImportDialog::createControls() {
+    // The preview keeps the tab area's own coordinates: a picture is centred in it.
     auto* tabArea = new QWidget(this);
-    tabArea->setGeometry(TabArea);
+    tabArea->setFixedSize(TabArea.size());
     previewTabs_ = new QTabBar(tabArea);
+    previewTabs_->setObjectName(QStringLiteral("previewTabs"));
     previewTabs_->addTab(tr("目标图像"));
     previewTabs_->addTab(tr("原有图像"));
     previewTabs_->setGeometry(0, 0, TabArea.width(), previewTabs_->sizeHint().height());
@@ -122,25 +129,23 @@ void ImportDialog::createControls() {
     frame->setGeometry(0, previewTabs_->height() - 1, TabArea.width(),
                        TabArea.height() - previewTabs_->height() + 1);
     preview_ = new QLabel(tabArea);
+    preview_->setObjectName(QStringLiteral("preview"));
     preview_->hide();
     connect(previewTabs_, &QTabBar::currentChanged, this, [this] {
         if (fileList_->topLevelItemCount() > 0 && fileList_->selectedItems().size() == 1)
             showPreview();
     });
 
-    // The pattern text wraps within the list's width; the list starts below it and ends where
-    // it always did.
+    // The pattern text wraps within the list's width; the list takes the height left.
     patternLabel_ = new QLabel(
         tr("批量导入文件名格式：DDDD_*_T.EEE\n\nDDDD:0-1999的整数；*:任意字符串；T:1-4的整数；EEE:"
            "文件扩展名"),
         this);
+    patternLabel_->setObjectName(QStringLiteral("patternLabel"));
     patternLabel_->setWordWrap(true);
-    const int patternHeight = patternLabel_->heightForWidth(368);
-    patternLabel_->setGeometry(380, 8, 368, patternHeight);
-    const int listTop = std::max(62, 8 + patternHeight + 4);
 
     fileList_ = new QTreeWidget(this);
-    fileList_->setGeometry(380, listTop, 368, 360 - listTop);
+    fileList_->setObjectName(QStringLiteral("fileList"));
     fileList_->setColumnCount(4);
     fileList_->setHeaderLabels({tr("源文件名"), tr("目标编号"), tr("类型"), QString()});
     for (auto [column, width] : {std::pair{0, 180}, {1, 60}, {2, 40}, {3, 80}})
@@ -155,56 +160,73 @@ void ImportDialog::createControls() {
             [this](const QPoint& at) { listMenu_->popup(fileList_->viewport()->mapToGlobal(at)); });
 
     auto* search = new QGroupBox(tr("搜索选项"), this);
-    search->setGeometry(378, 366, 368, 75);
-    auto* folderLabel = new QLabel(tr("文件位置："), search);
-    folderLabel->setGeometry(8, 20, 64, 21);
+    auto* searchGrid = new QGridLayout(search);
     folderField_ = new QLineEdit(search);
+    folderField_->setObjectName(QStringLiteral("folderField"));
     folderField_->setReadOnly(true);
-    folderField_->setGeometry(72, 20, 200, 21);
     folderButton_ = new QPushButton(tr("更改"), search);
-    folderButton_->setGeometry(280, 18, 80, 25);
+    folderButton_->setObjectName(QStringLiteral("folderButton"));
     connect(folderButton_, &QPushButton::clicked, this, &ImportDialog::chooseFolder);
-    auto* kindLabel = new QLabel(tr("文件类型："), search);
-    kindLabel->setGeometry(8, 46, 64, 21);
     kindChoice_ = new QComboBox(search);
-    kindChoice_->setGeometry(72, 46, 200, 21);
+    kindChoice_->setObjectName(QStringLiteral("kindChoice"));
     for (const char* extension : ImageKindExtensions)
         kindChoice_->addItem(QStringLiteral("*") + QString::fromLatin1(extension));
     kindChoice_->setCurrentIndex(0);
     searchButton_ = new QPushButton(tr("搜索文件"), search);
-    searchButton_->setGeometry(280, 44, 80, 25);
+    searchButton_->setObjectName(QStringLiteral("searchButton"));
     connect(searchButton_, &QPushButton::clicked, this, &ImportDialog::searchFiles);
+    searchGrid->addWidget(new QLabel(tr("文件位置："), search), 0, 0);
+    searchGrid->addWidget(folderField_, 0, 1);
+    searchGrid->addWidget(folderButton_, 0, 2);
+    searchGrid->addWidget(new QLabel(tr("文件类型："), search), 1, 0);
+    searchGrid->addWidget(kindChoice_, 1, 1);
+    searchGrid->addWidget(searchButton_, 1, 2);
+    searchGrid->setColumnStretch(1, 1);
 
     backupBox_ = new QCheckBox(tr("替换时备份游戏原有图像"), this);
-    // As wide as its caption needs, in whichever language.
-    backupBox_->setGeometry(384, 447, std::max(169, backupBox_->sizeHint().width()), 17);
+    backupBox_->setObjectName(QStringLiteral("backupBox"));
 
     auto* progress = new QGroupBox(tr("进度"), this);
-    progress->setGeometry(384, 470, 361, 41);
+    auto* progressLayout = new QVBoxLayout(progress);
     progressBar_ = new QProgressBar(progress);
-    progressBar_->setGeometry(8, 16, 345, 17);
+    progressBar_->setObjectName(QStringLiteral("progressBar"));
     progressBar_->setTextVisible(false);
     progressBar_->setValue(0);
+    progressLayout->addWidget(progressBar_);
 
     startButton_ = new QPushButton(tr("开始替换"), this);
-    startButton_->setGeometry(384, 517, 89, 25);
+    startButton_->setObjectName(QStringLiteral("startButton"));
     startButton_->setEnabled(false);
     connect(startButton_, &QPushButton::clicked, this, &ImportDialog::startImport);
     closeButton_ = new QPushButton(tr("退出"), this);
-    closeButton_->setGeometry(657, 517, 89, 25);
+    closeButton_->setObjectName(QStringLiteral("closeButton"));
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(startButton_);
+    buttons->addStretch(1);
+    buttons->addWidget(closeButton_);
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(patternLabel_);
+    side->addWidget(fileList_, 1);
+    side->addWidget(search);
+    side->addWidget(backupBox_);
+    side->addWidget(progress);
+    side->addLayout(buttons);
+    auto* columns = new QHBoxLayout(this);
+    columns->setContentsMargins(TabArea.left(), TabArea.top(), TabArea.left(), TabArea.left());
+    columns->addWidget(tabArea, 0, Qt::AlignTop);
+    columns->addLayout(side, 1);
 }
 
 void ImportDialog::createListMenu() {
-    listMenu_ = new QMenu(this);
-    tickAction_ = listMenu_->addAction(tr("选择(&S)"), this, &ImportDialog::tickSelected);
-    untickAction_ = listMenu_->addAction(tr("取消(&E)"), this, &ImportDialog::untickSelected);
-    tickAllAction_ = listMenu_->addAction(tr("全部选择(&A)"), this, &ImportDialog::tickAll);
-    untickAllAction_ = listMenu_->addAction(tr("全部取消(&C)"), this, &ImportDialog::untickAll);
+    listMenu_ = createCheckMenu();
     listMenu_->addSeparator();
     QMenu* change = listMenu_->addMenu(tr("更改(&H)"));
-    changeEntryAction_ = change->addAction(tr("目标编号(&I)"), this, &ImportDialog::changeEntry);
-    changeTypeAction_ = change->addAction(tr("目标类型(&T)"), this, &ImportDialog::changeType);
+    QAction* changeEntry = change->addAction(tr("目标编号(&I)"), this, &ImportDialog::changeEntry);
+    changeEntry->setObjectName(QStringLiteral("changeEntryAction"));
+    QAction* changeType = change->addAction(tr("目标类型(&T)"), this, &ImportDialog::changeType);
+    changeType->setObjectName(QStringLiteral("changeTypeAction"));
 }
 
 QString ImportDialog::folder() const {
@@ -283,25 +305,12 @@ void ImportDialog::showPreview() {
     preview_->show();
 }
 
-void ImportDialog::setChecked(bool selectedOnly, bool checked) {
+void ImportDialog::setChecks(bool highlightedOnly, bool checked) {
     for (int i = 0; i < fileList_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = fileList_->topLevelItem(i);
-        if (!selectedOnly || item->isSelected())
+        if (!highlightedOnly || item->isSelected())
             item->setCheckState(FileColumn, checked ? Qt::Checked : Qt::Unchecked);
     }
-}
-
-void ImportDialog::tickSelected() {
-    setChecked(true, true);
-}
-void ImportDialog::untickSelected() {
-    setChecked(true, false);
-}
-void ImportDialog::tickAll() {
-    setChecked(false, true);
-}
-void ImportDialog::untickAll() {
-    setChecked(false, false);
 }
 
 QTreeWidgetItem* ImportDialog::firstSelected() const {

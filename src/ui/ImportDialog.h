@@ -35,27 +35,6 @@ public:
     ImportDialog(const LoadedGame& game, DialogService& dialogs, QWidget* parent = nullptr);
     ~ImportDialog() override;
 
-    // The controls, for the main window's tests and for scripts.
-    QTreeWidget* fileList() const { return fileList_; }
-    QTabBar* previewTabs() const { return previewTabs_; }
-    QLabel* preview() const { return preview_; }
-    QLabel* patternLabel() const { return patternLabel_; }
-    QLineEdit* folderField() const { return folderField_; }
-    QPushButton* folderButton() const { return folderButton_; }
-    QComboBox* kindChoice() const { return kindChoice_; }
-    QPushButton* searchButton() const { return searchButton_; }
-    QCheckBox* backupBox() const { return backupBox_; }
-    QProgressBar* progressBar() const { return progressBar_; }
-    QPushButton* startButton() const { return startButton_; }
-    QPushButton* closeButton() const { return closeButton_; }
-    QMenu* listMenu() const { return listMenu_; }
-    QAction* tickAction() const { return tickAction_; }
-    QAction* untickAction() const { return untickAction_; }
-    QAction* tickAllAction() const { return tickAllAction_; }
-    QAction* untickAllAction() const { return untickAllAction_; }
-    QAction* changeEntryAction() const { return changeEntryAction_; }
-    QAction* changeTypeAction() const { return changeTypeAction_; }
-
     // Set by an import run, cleared by a search: the main list must be read again on closing.
     bool needsReload() const { return needsReload_; }
     bool isImporting() const { return running(); }
@@ -68,15 +47,12 @@ signals:
 
 protected:
     void showStep(int done, int total) override;
+    void setChecks(bool highlightedOnly, bool checked) override;
 
 private slots:
     void chooseFolder();
     void searchFiles();
     void showPreview();
-    void tickSelected();
-    void untickSelected();
-    void tickAll();
-    void untickAll();
     void changeEntry();
     void changeType();
     void startImport();
@@ -84,7 +60,6 @@ private slots:
 private:
     void createControls();
     void createListMenu();
-    void setChecked(bool selectedOnly, bool checked);
     QTreeWidgetItem* firstSelected() const;
     // The row of the list shown by an item (its index in rows_).
     ImportRow& rowOf(const QTreeWidgetItem* item);
@@ -109,12 +84,6 @@ private:
     QPushButton* startButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
     QMenu* listMenu_ = nullptr;
-    QAction* tickAction_ = nullptr;
-    QAction* untickAction_ = nullptr;
-    QAction* tickAllAction_ = nullptr;
-    QAction* untickAllAction_ = nullptr;
-    QAction* changeEntryAction_ = nullptr;
-    QAction* changeTypeAction_ = nullptr;
 
     // The folder the list was searched in, ending with '/', and its rows in list order: the
     // targets as found or changed; the ticks are the list's check marks.

@@ -29,27 +29,35 @@ namespace {
 const PortraitType Small = PortraitType::SmallHead, Micro = PortraitType::MicroHead,
                    Half = PortraitType::HalfBody, Medium = PortraitType::MediumHead;
 
+QListWidget* EntryList(const ExportDialog& dialog) {
+    return Control<QListWidget>(dialog, "entryList");
+}
+
+QCheckBox* TypeBox(const ExportDialog& dialog, PortraitType type) {
+    return Control<QCheckBox>(dialog, QStringLiteral("typeBox%1").arg(int(type)));
+}
+
 QAction* MenuAction(const ExportDialog& dialog, const char* name) {
-    auto* action = dialog.listMenu()->findChild<QAction*>(QString::fromUtf8(name));
+    auto* action = Control<QMenu>(dialog, "listMenu")->findChild<QAction*>(QString::fromUtf8(name));
     if (!action) qFatal("the export window has no action %s", name);
     return action;
 }
 
 std::vector<int> CheckedLines(const ExportDialog& dialog) {
     std::vector<int> lines;
-    for (int line = 0; line < dialog.entryList()->count(); ++line)
-        if (dialog.entryList()->item(line)->checkState() == Qt::Checked) lines.push_back(line);
+    for (int line = 0; line < EntryList(dialog)->count(); ++line)
+        if (EntryList(dialog)->item(line)->checkState() == Qt::Checked) lines.push_back(line);
     return lines;
 }
 
 QPoint LinePoint(const ExportDialog& dialog, int line) {
-    return dialog.entryList()->visualItemRect(dialog.entryList()->item(line)).center();
+    return EntryList(dialog)->visualItemRect(EntryList(dialog)->item(line)).center();
 }
 
 void CheckOnly(ExportDialog& dialog, std::initializer_list<PortraitType> types) {
     for (PortraitType type : PortraitTypes)
-        dialog.typeBox(type)->setChecked(std::find(types.begin(), types.end(), type) !=
-                                         types.end());
+        TypeBox(dialog, type)
+            ->setChecked(std::find(types.begin(), types.end(), type) != types.end());
 }
 
 // A folder inside the program's folder, made for the test.
@@ -73,33 +81,34 @@ private slots:
         QVERIFY(WriteSetting(ini, settings::ExportFolder, folder));
 
         ExportDialog dialog(loaded->game(), loaded.dialogs, loaded.window.get());
-        QVERIFY(dialog.typeBox(Small)->isChecked());
-        QVERIFY(dialog.typeBox(Half)->isChecked());
-        QVERIFY(!dialog.typeBox(Micro)->isChecked());
-        QVERIFY(!dialog.typeBox(Medium)->isChecked());
-        QCOMPARE(dialog.kindChoice()->currentIndex(), 2);
-        QCOMPARE(dialog.kindChoice()->currentText(), QStringLiteral("JPEG 文件"));
-        QCOMPARE(dialog.folderField()->text(), QString::fromStdString(folder));
-        QVERIFY(dialog.folderField()->isReadOnly());
+        QVERIFY(TypeBox(dialog, Small)->isChecked());
+        QVERIFY(TypeBox(dialog, Half)->isChecked());
+        QVERIFY(!TypeBox(dialog, Micro)->isChecked());
+        QVERIFY(!TypeBox(dialog, Medium)->isChecked());
+        QCOMPARE(Control<QComboBox>(dialog, "kindChoice")->currentIndex(), 2);
+        QCOMPARE(Control<QComboBox>(dialog, "kindChoice")->currentText(),
+                 QStringLiteral("JPEG 文件"));
+        QCOMPARE(Control<QLineEdit>(dialog, "folderField")->text(), QString::fromStdString(folder));
+        QVERIFY(Control<QLineEdit>(dialog, "folderField")->isReadOnly());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("导出图像 (0 / 5)"));
         QCOMPARE(dialog.checkedCount(), 0);
         const QStringList lines{"0000_曹操", "0001_1", "0003_AB", "1200_新武将1", "1201_新武将2"};
         for (int line = 0; line < lines.size(); ++line)
-            QCOMPARE(dialog.entryList()->item(line)->text(), lines[line]);
+            QCOMPARE(EntryList(dialog)->item(line)->text(), lines[line]);
         QVERIFY(CheckedLines(dialog).empty());
-        QCOMPARE(dialog.entryList()->currentRow(), 0);
-        QVERIFY(dialog.startButton()->isEnabled());
-        QVERIFY(dialog.progressBar()->isHidden());
-        QCOMPARE(dialog.typeBox(Half)->text(), QStringLiteral("半身像（360×512）"));
+        QCOMPARE(EntryList(dialog)->currentRow(), 0);
+        QVERIFY(Control<QPushButton>(dialog, "startButton")->isEnabled());
+        QVERIFY(Control<QProgressBar>(dialog, "progressBar")->isHidden());
+        QCOMPARE(TypeBox(dialog, Half)->text(), QStringLiteral("半身像（360×512）"));
 
         // The first line's small head as stored, alpha not applied, its top-left 48 × 60.
-        const QImage shown = dialog.preview()->pixmap().toImage();
+        const QImage shown = Control<QLabel>(dialog, "preview")->pixmap().toImage();
         QCOMPARE(shown.size(), QSize(48, 60));
         const auto stored = PatternPixel(0, 0, 47, 59);
         QCOMPARE(QColor(shown.pixel(47, 59)), QColor(stored[2], stored[1], stored[0]));
-        dialog.entryList()->setCurrentRow(2);
+        EntryList(dialog)->setCurrentRow(2);
         const auto third = PatternPixel(0, 3, 10, 20);
-        QCOMPARE(QColor(dialog.preview()->pixmap().toImage().pixel(10, 20)),
+        QCOMPARE(QColor(Control<QLabel>(dialog, "preview")->pixmap().toImage().pixel(10, 20)),
                  QColor(third[2], third[1], third[0]));
     }
 
@@ -108,7 +117,7 @@ private slots:
             LoadedWindow loaded;
             QVERIFY(WriteSetting(loaded->game().IniPath, settings::ExportFormat, stored));
             ExportDialog dialog(loaded->game(), loaded.dialogs);
-            QCOMPARE(dialog.kindChoice()->currentIndex(), stored == 3 ? 3 : 0);
+            QCOMPARE(Control<QComboBox>(dialog, "kindChoice")->currentIndex(), stored == 3 ? 3 : 0);
         }
     }
 
@@ -119,12 +128,13 @@ private slots:
                                   "中头像（90×128）"};
         const QStringList texture{"小头像（64×64）", "微头像（32×32）", "半身像（512×512）",
                                   "中头像（128×128）"};
-        QCOMPARE(dialog.sizeChoice()->itemText(0), QStringLiteral("最适合大小"));
-        QCOMPARE(dialog.sizeChoice()->itemText(1), QStringLiteral("原始大小"));
+        QCOMPARE(Control<QComboBox>(dialog, "sizeChoice")->itemText(0),
+                 QStringLiteral("最适合大小"));
+        QCOMPARE(Control<QComboBox>(dialog, "sizeChoice")->itemText(1), QStringLiteral("原始大小"));
         for (int index : {1, 0}) {
-            dialog.sizeChoice()->setCurrentIndex(index);
+            Control<QComboBox>(dialog, "sizeChoice")->setCurrentIndex(index);
             for (PortraitType type : PortraitTypes)
-                QCOMPARE(dialog.typeBox(type)->text(), (index ? texture : visible)[SlotOf(type)]);
+                QCOMPARE(TypeBox(dialog, type)->text(), (index ? texture : visible)[SlotOf(type)]);
         }
     }
 
@@ -132,7 +142,7 @@ private slots:
         LoadedWindow loaded;
         ExportDialog dialog(loaded->game(), loaded.dialogs);
         dialog.show();
-        QListWidget* list = dialog.entryList();
+        QListWidget* list = EntryList(dialog);
         list->clearSelection();
         list->item(1)->setSelected(true);
         list->item(3)->setSelected(true);
@@ -169,14 +179,14 @@ private slots:
         Act(*window, "loadAction")->trigger();
         ExportDialog dialog(window->game(), dialogs);
         dialog.show();
-        QWidget* viewport = dialog.entryList()->viewport();
+        QWidget* viewport = EntryList(dialog)->viewport();
 
         QTest::mousePress(viewport, Qt::LeftButton, {}, LinePoint(dialog, 3));
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, LinePoint(dialog, 7));
         QCOMPARE(CheckedLines(dialog), (std::vector<int>{3, 4, 5, 6, 7}));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("导出图像 (5 / 10)"));
 
-        dialog.entryList()->item(1)->setCheckState(Qt::Checked);
+        EntryList(dialog)->item(1)->setCheckState(Qt::Checked);
         QTest::mousePress(viewport, Qt::LeftButton, {}, LinePoint(dialog, 7));
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, LinePoint(dialog, 3));
         QCOMPARE(CheckedLines(dialog), (std::vector<int>{1}));
@@ -212,7 +222,7 @@ private slots:
             ExportDialog dialog(loaded->game(), loaded.dialogs);
             CheckOnly(dialog, c.types);
             if (c.checkLines) MenuAction(dialog, "checkAllAction")->trigger();
-            QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(dialog, "startButton"), Qt::LeftButton);
             QCOMPARE(loaded.dialogs.Messages.size(), std::size_t(1));
             const ScriptedDialogs::Message& message = loaded.dialogs.Messages.back();
             QCOMPARE(message.Text, c.message);
@@ -220,7 +230,7 @@ private slots:
             QCOMPARE(message.Icon, MsgIcon::Error);
             QCOMPARE(ReadSetting(ini, settings::ExportTypes), c.storedTypes);
             QVERIFY(FilesIn(out).empty());
-            QVERIFY(dialog.progressBar()->isHidden());
+            QVERIFY(Control<QProgressBar>(dialog, "progressBar")->isHidden());
         }
         QCOMPARE(ReadBytes(loaded.fixture.game.containerPath), resBefore);
     }
@@ -232,25 +242,27 @@ private slots:
         QVERIFY(WriteSetting(ini, settings::ExportFolder, out));
         ExportDialog dialog(loaded->game(), loaded.dialogs);
         CheckOnly(dialog, {Medium});
-        dialog.kindChoice()->setCurrentIndex(1);
+        Control<QComboBox>(dialog, "kindChoice")->setCurrentIndex(1);
         MenuAction(dialog, "checkAllAction")->trigger();
         std::vector<int> progress;
         bool barShown = true, buttonsDisabled = true;
         connect(&dialog, &ExportDialog::exportProgressed, [&](int done, int total) {
             progress.push_back(done);
             QCOMPARE(total, 5);
-            barShown = barShown && dialog.progressBar()->isVisibleTo(&dialog);
-            buttonsDisabled = buttonsDisabled && !dialog.startButton()->isEnabled() &&
-                              !dialog.closeButton()->isEnabled();
+            barShown =
+                barShown && Control<QProgressBar>(dialog, "progressBar")->isVisibleTo(&dialog);
+            buttonsDisabled = buttonsDisabled &&
+                              !Control<QPushButton>(dialog, "startButton")->isEnabled() &&
+                              !Control<QPushButton>(dialog, "closeButton")->isEnabled();
         });
-        QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(dialog, "startButton"), Qt::LeftButton);
 
         QCOMPARE(progress, (std::vector<int>{1, 2, 3, 4, 5}));
         QVERIFY(barShown);
         QVERIFY(buttonsDisabled);
-        QVERIFY(dialog.startButton()->isEnabled());
-        QVERIFY(dialog.closeButton()->isEnabled());
-        QVERIFY(dialog.progressBar()->isHidden());
+        QVERIFY(Control<QPushButton>(dialog, "startButton")->isEnabled());
+        QVERIFY(Control<QPushButton>(dialog, "closeButton")->isEnabled());
+        QVERIFY(Control<QProgressBar>(dialog, "progressBar")->isHidden());
         QCOMPARE(ReadSetting(ini, settings::ExportTypes), 8);
         QCOMPARE(ReadSetting(ini, settings::ExportFormat), 1);
         // Only entry 0 has a medium head; the others' are blank.
@@ -279,9 +291,9 @@ private slots:
         QVERIFY(WriteSetting(loaded->game().IniPath, settings::ExportFolder, out));
         ExportDialog dialog(loaded->game(), loaded.dialogs);
         CheckOnly(dialog, {Half});
-        dialog.namesBox()->setChecked(true);
-        dialog.entryList()->item(0)->setCheckState(Qt::Checked);
-        QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
+        Control<QCheckBox>(dialog, "namesBox")->setChecked(true);
+        EntryList(dialog)->item(0)->setCheckState(Qt::Checked);
+        QTest::mouseClick(Control<QPushButton>(dialog, "startButton"), Qt::LeftButton);
 
         const Bitmap named = LoadImageFile(out + "0000_曹操_3.BMP", ReadFormat::Bgra32).Picture;
         QCOMPARE(named.Width(), 360);
@@ -303,9 +315,9 @@ private slots:
         QVERIFY(WriteSetting(loaded->game().IniPath, settings::ExportFolder, out));
         ExportDialog dialog(loaded->game(), loaded.dialogs);
         CheckOnly(dialog, {Small, Micro});
-        dialog.kindChoice()->setCurrentIndex(3);
+        Control<QComboBox>(dialog, "kindChoice")->setCurrentIndex(3);
         MenuAction(dialog, "checkAllAction")->trigger();
-        QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(dialog, "startButton"), Qt::LeftButton);
 
         const QString text = loaded.dialogs.Messages.at(0).Text;
         QVERIFY2(text.startsWith(QStringLiteral("已导出 8 幅图像，总共花费 ")), qPrintable(text));
@@ -344,7 +356,7 @@ private slots:
                     stop->click();
                 }
             });
-            QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(dialog, "startButton"), Qt::LeftButton);
             QVERIFY(sizeKept);
             QVERIFY(dialog.lastResult().Cancelled);
             QVERIFY(dialog.lastResult().EntriesDone < 5);
@@ -364,9 +376,9 @@ private slots:
         const std::string out = MadeFolder(loaded, std::string(60, 'x'));
         QVERIFY(WriteSetting(loaded->game().IniPath, settings::ExportFolder, out));
         ExportDialog dialog(loaded->game(), loaded.dialogs);
-        QCOMPARE(dialog.folderField()->cursorPosition(), 0);
-        QCOMPARE(dialog.folderField()->toolTip(), QString::fromStdString(out));
-        QCOMPARE(dialog.folderField()->text(), QString::fromStdString(out));
+        QCOMPARE(Control<QLineEdit>(dialog, "folderField")->cursorPosition(), 0);
+        QCOMPARE(Control<QLineEdit>(dialog, "folderField")->toolTip(), QString::fromStdString(out));
+        QCOMPARE(Control<QLineEdit>(dialog, "folderField")->text(), QString::fromStdString(out));
     }
 
     void opensFromTheFileMenuAtZeroEachTimeAndKeepsTheChosenFolder() {
@@ -382,14 +394,14 @@ private slots:
                 return;
             }
             captions << dialog->windowTitle();
-            folders << dialog->folderField()->text();
+            folders << Control<QLineEdit>(*dialog, "folderField")->text();
             if (chooseFolder) {
-                dialog->entryList()->item(0)->setCheckState(Qt::Checked);
-                QTest::mouseClick(dialog->folderButton(), Qt::LeftButton);
+                EntryList(*dialog)->item(0)->setCheckState(Qt::Checked);
+                QTest::mouseClick(Control<QPushButton>(*dialog, "folderButton"), Qt::LeftButton);
             } else {
-                QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
+                QTest::mouseClick(Control<QPushButton>(*dialog, "startButton"), Qt::LeftButton);
             }
-            QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(*dialog, "closeButton"), Qt::LeftButton);
         };
         QTimer::singleShot(0, loaded.window.get(), [&] { inspect(true); });
         Act(*loaded, "exportAllAction")->trigger();

@@ -53,10 +53,10 @@ class ImportDialogTest : public QObject {
             dialog =
                 std::make_unique<ImportDialog>(loaded->game(), loaded.dialogs, loaded.window.get());
             loaded.dialogs.Folders.push_back(QString::fromStdString(loaded.faces));
-            dialog->folderButton()->click();
-            dialog->searchButton()->click();
+            Control<QPushButton>(*dialog, "folderButton")->click();
+            Control<QPushButton>(*dialog, "searchButton")->click();
         }
-        QTreeWidget* list() const { return dialog->fileList(); }
+        QTreeWidget* list() const { return Control<QTreeWidget>(*dialog, "fileList"); }
         void Select(int row) const {
             list()->clearSelection();
             list()->topLevelItem(row)->setSelected(true);
@@ -70,27 +70,32 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("批量导入图像"));
         QCOMPARE(dialog.size(), QSize(764, 559));
         // The pattern text shows whole, inside the window and above the list.
-        QLabel* pattern = dialog.patternLabel();
+        QLabel* pattern = Control<QLabel>(dialog, "patternLabel");
         QVERIFY(dialog.rect().contains(pattern->geometry()));
         QVERIFY(pattern->height() >= pattern->heightForWidth(pattern->width()));
-        QVERIFY(pattern->geometry().bottom() < dialog.fileList()->geometry().top());
-        QCOMPARE(dialog.folderField()->text(),
+        QVERIFY(pattern->geometry().bottom() <
+                Control<QTreeWidget>(dialog, "fileList")->geometry().top());
+        QCOMPARE(Control<QLineEdit>(dialog, "folderField")->text(),
                  QString::fromStdString(loaded.fixture.game.homeDir) + "Faces/");
-        QCOMPARE(dialog.kindChoice()->count(), 4);
-        QCOMPARE(dialog.kindChoice()->currentText(), QStringLiteral("*.BMP"));
-        QVERIFY(!dialog.startButton()->isEnabled());
-        QVERIFY(!dialog.backupBox()->isChecked());
-        QVERIFY(dialog.patternLabel()->text().startsWith(
-            QStringLiteral("批量导入文件名格式：DDDD_*_T.EEE\n\nDDDD:0-1999的整数")));
+        QCOMPARE(Control<QComboBox>(dialog, "kindChoice")->count(), 4);
+        QCOMPARE(Control<QComboBox>(dialog, "kindChoice")->currentText(), QStringLiteral("*.BMP"));
+        QVERIFY(!Control<QPushButton>(dialog, "startButton")->isEnabled());
+        QVERIFY(!Control<QCheckBox>(dialog, "backupBox")->isChecked());
+        QVERIFY(Control<QLabel>(dialog, "patternLabel")
+                    ->text()
+                    .startsWith(
+                        QStringLiteral("批量导入文件名格式：DDDD_*_T.EEE\n\nDDDD:0-1999的整数")));
 
         // "更改" stores the folder; the next window starts there.
         std::filesystem::create_directories(loaded.faces);
         loaded.dialogs.Folders.push_back(QString::fromStdString(loaded.faces).chopped(1));
-        dialog.folderButton()->click();
+        Control<QPushButton>(dialog, "folderButton")->click();
         QCOMPARE(loaded.dialogs.FolderPickers.back().Title, QStringLiteral("请选择一个文件夹"));
-        QCOMPARE(dialog.folderField()->text(), QString::fromStdString(loaded.faces));
+        QCOMPARE(Control<QLineEdit>(dialog, "folderField")->text(),
+                 QString::fromStdString(loaded.faces));
         ImportDialog next(loaded->game(), loaded.dialogs, loaded.window.get());
-        QCOMPARE(next.folderField()->text(), QString::fromStdString(loaded.faces));
+        QCOMPARE(Control<QLineEdit>(next, "folderField")->text(),
+                 QString::fromStdString(loaded.faces));
     }
 
     void searchListsTheFilesUnticked() {
@@ -102,14 +107,14 @@ private slots:
         QCOMPARE(Column(s.list(), 3), QStringList({"", ""}));
         QCOMPARE(s.list()->topLevelItem(0)->checkState(0), Qt::Unchecked);
         QVERIFY(s.list()->topLevelItem(0)->isSelected());
-        QVERIFY(s.dialog->startButton()->isEnabled());
+        QVERIFY(Control<QPushButton>(*s.dialog, "startButton")->isEnabled());
         QCOMPARE(s.loaded.dialogs.Messages.size(), std::size_t(0));
 
         // Another kind finds nothing here.
-        s.dialog->kindChoice()->setCurrentIndex(3);
-        s.dialog->searchButton()->click();
+        Control<QComboBox>(*s.dialog, "kindChoice")->setCurrentIndex(3);
+        Control<QPushButton>(*s.dialog, "searchButton")->click();
         QCOMPARE(s.list()->topLevelItemCount(), 0);
-        QVERIFY(!s.dialog->startButton()->isEnabled());
+        QVERIFY(!Control<QPushButton>(*s.dialog, "startButton")->isEnabled());
         QCOMPARE(s.loaded.dialogs.Messages.back().Text, QStringLiteral("没有找到符合条件的文件。"));
     }
 
@@ -122,16 +127,16 @@ private slots:
             QString expected; // "" when refused with "无效数据。"
         };
         const Case cases[] = {
-            {s.dialog->changeEntryAction(), "1200", 1, "1200"},
-            {s.dialog->changeEntryAction(), "0007", 1, "7"},
-            {s.dialog->changeEntryAction(), "2000", 1, ""},
-            {s.dialog->changeEntryAction(), "-1", 1, ""},
-            {s.dialog->changeEntryAction(), "1.5", 1, ""},
-            {s.dialog->changeTypeAction(), "4", 2, "4"},
-            {s.dialog->changeTypeAction(), "0", 2, ""},
-            {s.dialog->changeTypeAction(), "5", 2, ""},
-            {s.dialog->changeTypeAction(), "x", 2, ""},
-            {s.dialog->changeTypeAction(), "", 2, ""},
+            {Control<QAction>(*s.dialog, "changeEntryAction"), "1200", 1, "1200"},
+            {Control<QAction>(*s.dialog, "changeEntryAction"), "0007", 1, "7"},
+            {Control<QAction>(*s.dialog, "changeEntryAction"), "2000", 1, ""},
+            {Control<QAction>(*s.dialog, "changeEntryAction"), "-1", 1, ""},
+            {Control<QAction>(*s.dialog, "changeEntryAction"), "1.5", 1, ""},
+            {Control<QAction>(*s.dialog, "changeTypeAction"), "4", 2, "4"},
+            {Control<QAction>(*s.dialog, "changeTypeAction"), "0", 2, ""},
+            {Control<QAction>(*s.dialog, "changeTypeAction"), "5", 2, ""},
+            {Control<QAction>(*s.dialog, "changeTypeAction"), "x", 2, ""},
+            {Control<QAction>(*s.dialog, "changeTypeAction"), "", 2, ""},
         };
         for (const Case& c : cases) {
             s.Select(1);
@@ -155,11 +160,11 @@ private slots:
                  QStringLiteral("请输入新的类型编号（1-4）："));
         // An empty number is no change and no complaint; nothing selected asks nothing.
         s.loaded.dialogs.Texts.push_back(QString());
-        s.dialog->changeEntryAction()->trigger();
+        Control<QAction>(*s.dialog, "changeEntryAction")->trigger();
         QCOMPARE(s.list()->topLevelItem(1)->text(1), QStringLiteral("7"));
         s.list()->clearSelection();
         const std::size_t queries = s.loaded.dialogs.Queries.size();
-        s.dialog->changeTypeAction()->trigger();
+        Control<QAction>(*s.dialog, "changeTypeAction")->trigger();
         QCOMPARE(s.loaded.dialogs.Queries.size(), queries);
     }
 
@@ -173,27 +178,27 @@ private slots:
         };
         s.list()->topLevelItem(0)->setSelected(true);
         s.list()->topLevelItem(2)->setSelected(true);
-        s.dialog->tickAction()->trigger();
+        Control<QAction>(*s.dialog, "checkHighlightedAction")->trigger();
         QCOMPARE(ticks(), QStringLiteral("x.x"));
-        s.dialog->tickAllAction()->trigger();
+        Control<QAction>(*s.dialog, "checkAllAction")->trigger();
         QCOMPARE(ticks(), QStringLiteral("xxx"));
-        s.dialog->untickAction()->trigger();
+        Control<QAction>(*s.dialog, "uncheckHighlightedAction")->trigger();
         QCOMPARE(ticks(), QStringLiteral(".x."));
-        s.dialog->untickAllAction()->trigger();
+        Control<QAction>(*s.dialog, "uncheckAllAction")->trigger();
         QCOMPARE(ticks(), QStringLiteral("..."));
     }
 
     void previewsTheFileAndTheImageItWouldReplace() {
         // Entry 0 has a half-body; entry 1 has none.
         Searched s({{"0000_3.bmp", 600}, {"0001_3.bmp", 100}});
-        QLabel* preview = s.dialog->preview();
+        QLabel* preview = Control<QLabel>(*s.dialog, "preview");
         // The file, cut to the visible 360 × 512 and centred at 5, 22.
         QCOMPARE(preview->pos(), QPoint(5, 22));
         QImage shown = preview->pixmap().toImage();
         QCOMPARE(shown.size(), QSize(360, 512));
         QCOMPARE(shown.pixelColor(10, 20), QColor(77, 20, 10));
 
-        s.dialog->previewTabs()->setCurrentIndex(ImportDialog::ImageTab);
+        Control<QTabBar>(*s.dialog, "previewTabs")->setCurrentIndex(ImportDialog::ImageTab);
         shown = preview->pixmap().toImage();
         const Bitmap texture = ExpectedTexture(2, 0);
         const auto pixel = PixelAt(texture, 10, 20);
@@ -222,9 +227,9 @@ private slots:
         Searched s({{"0000_1.bmp", 64}});
         fx::WriteFileBytes(s.loaded.faces + "0001_1.bmp", Bytes{'n', 'o', 't'});
         fx::WriteFileBytes(s.loaded.faces + "0003_1.bmp", Bytes{'B', 'M'});
-        s.dialog->searchButton()->click();
+        Control<QPushButton>(*s.dialog, "searchButton")->click();
         s.Select(1);
-        const QImage shown = s.dialog->preview()->pixmap().toImage();
+        const QImage shown = Control<QLabel>(*s.dialog, "preview")->pixmap().toImage();
         QCOMPARE(shown.size(), QSize(48, 60));
         int dark = 0;
         for (int y = 0; y < shown.height(); ++y)
@@ -233,8 +238,8 @@ private slots:
         QVERIFY(dark > 10);
         QVERIFY(dark < 48 * 60 / 2);
 
-        s.dialog->tickAllAction()->trigger();
-        s.dialog->startButton()->click();
+        Control<QAction>(*s.dialog, "checkAllAction")->trigger();
+        Control<QPushButton>(*s.dialog, "startButton")->click();
         const QString text = s.loaded.dialogs.Messages.back().Text;
         QVERIFY2(text.contains(QStringLiteral("其中 2 幅导入失败：\n0001_1.bmp：")),
                  qPrintable(text));
@@ -246,17 +251,17 @@ private slots:
     // nothing, Yes imports.
     void anImportLargerThanTheHistoryAsksFirst() {
         Searched s({{"0000_3.bmp", 600}});
-        s.dialog->tickAllAction()->trigger();
+        Control<QAction>(*s.dialog, "checkAllAction")->trigger();
         const LoadedGame& game = s.loaded->game();
         UseChangeHistory(game.ProgramDir, 200, std::int64_t(1) << 20); // less than a half-body
         const Bytes before = ReadBytes(s.loaded.fixture.game.containerPath);
-        s.dialog->startButton()->click(); // answered No
+        Control<QPushButton>(*s.dialog, "startButton")->click(); // answered No
         QVERIFY(s.loaded.dialogs.Messages.back().Text.contains(QStringLiteral("HistoryMegabytes")));
         QCOMPARE(ReadBytes(s.loaded.fixture.game.containerPath), before);
         QVERIFY(!s.dialog->needsReload());
 
         s.loaded.dialogs.Answers.push_back(MsgResult::Yes);
-        s.dialog->startButton()->click();
+        Control<QPushButton>(*s.dialog, "startButton")->click();
         QVERIFY(ReadBytes(s.loaded.fixture.game.containerPath) != before);
         UseChangeHistory(game.ProgramDir, game.IniPath);
     }
@@ -266,7 +271,7 @@ private slots:
             {{"0000_2.bmp", 32}, {"0001_2.bmp", 32}, {"0003_1.bmp", 64}, {"1300_1.bmp", 64}});
         QCOMPARE(Column(s.list(), 0),
                  QStringList({"0000_2.bmp", "0001_2.bmp", "0003_1.bmp", "1300_1.bmp"}));
-        s.dialog->startButton()->click();
+        Control<QPushButton>(*s.dialog, "startButton")->click();
         QCOMPARE(s.loaded.dialogs.Messages.back().Text, QStringLiteral("请至少选择一项。"));
         QVERIFY(!s.dialog->needsReload());
 
@@ -277,11 +282,11 @@ private slots:
         std::vector<int> progress;
         connect(s.dialog.get(), &ImportDialog::importProgressed,
                 [&](int done, int) { progress.push_back(done); });
-        s.dialog->startButton()->click();
+        Control<QPushButton>(*s.dialog, "startButton")->click();
 
         QCOMPARE(Column(s.list(), 3), QStringList({"未导入", "导入成功", "未导入", "导入失败"}));
         QCOMPARE(progress, std::vector<int>({1, 2}));
-        QCOMPARE(s.dialog->progressBar()->value(), 2);
+        QCOMPARE(Control<QProgressBar>(*s.dialog, "progressBar")->value(), 2);
         const auto& message = s.loaded.dialogs.Messages.back();
         QCOMPARE(message.Caption, QStringLiteral("提示"));
         QVERIFY2(message.Text.startsWith(QStringLiteral("已导入 2 幅图像，总共花费 ")),
@@ -299,7 +304,7 @@ private slots:
         QVERIFY(ReadBytes(s.loaded.fixture.game.containerPath).size() > before.size());
 
         // A new search clears the mark.
-        s.dialog->searchButton()->click();
+        Control<QPushButton>(*s.dialog, "searchButton")->click();
         QVERIFY(!s.dialog->needsReload());
     }
 
@@ -315,12 +320,12 @@ private slots:
                 auto* dialog = qobject_cast<ImportDialog*>(QApplication::activeModalWidget());
                 QVERIFY(dialog);
                 seen = true;
-                dialog->folderButton()->click();
-                dialog->searchButton()->click();
-                dialog->tickAllAction()->trigger();
-                dialog->startButton()->click();
-                if (searchAfter) dialog->searchButton()->click();
-                dialog->closeButton()->click();
+                Control<QPushButton>(*dialog, "folderButton")->click();
+                Control<QPushButton>(*dialog, "searchButton")->click();
+                Control<QAction>(*dialog, "checkAllAction")->trigger();
+                Control<QPushButton>(*dialog, "startButton")->click();
+                if (searchAfter) Control<QPushButton>(*dialog, "searchButton")->click();
+                Control<QPushButton>(*dialog, "closeButton")->click();
             });
             Act(*loaded, "importAllAction")->trigger();
             QVERIFY(seen);

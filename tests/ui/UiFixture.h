@@ -141,6 +141,13 @@ inline std::array<int, 4> PixelAt(const Bitmap& bitmap, int x, int y) {
 }
 
 // A command of the window by its object name ("replaceAction"), as its menu shows it.
+// A window's control or action by its object name; a missing one ends the test run.
+template <typename T> T* Control(const QObject& window, const QString& name) {
+    T* found = window.findChild<T*>(name);
+    if (!found) qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+    return found;
+}
+
 inline QAction* Act(const MainWindow& window, const char* name) {
     auto* action = window.findChild<QAction*>(QString::fromUtf8(name));
     if (!action) qFatal("the window has no action %s", name);

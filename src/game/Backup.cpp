@@ -201,6 +201,7 @@ RestoreReport RestoreEntry(const std::string& programDir, const std::string& con
     const bool anyWritten = std::any_of(written.begin(), written.end(),
                                         [](const std::string& p) { return !p.empty(); });
     if (!anyWritten) return report;
+    step.Prepare();
     const bool durable = change.Commit().Ok();
     if (durable) report.History = step.Finish();
     for (int slot = 0; slot < SlotCount; ++slot) {

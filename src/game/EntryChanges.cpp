@@ -81,6 +81,7 @@ EntryChangeResult RunChange(const std::string& gameDir, const StepPlan* plan, St
     EntryWriter writer(change);
     // Every step is checked before the first byte is written: a refusal leaves the files alone.
     if (!steps(writer, result)) return result;
+    if (recorder) recorder->Prepare();
     result.Change = change.Commit();
     if (!result.Change.Ok())
         result.Error = EntryError::Change;

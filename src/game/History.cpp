@@ -223,29 +223,45 @@ void StepRecorder::SetDetail(int detail) {
     if (state_) state_->Detail = detail;
 }
 
-HistoryOutcome StepRecorder::Finish() {
-    if (!state_) return HistoryOutcome::Off;
+namespace {
+
+// The step's files once its table is written: the step's file and the list that will name it,
+// each written and synced (on a thread of their own, so that this can overlap other syncs),
+// then given their names.
+struct Sealed {
+    StepSummary Step;
+    AtomicFile List;
+    std::vector<std::uint64_t> Dropped; // steps the new list no longer names
+    // Last, so that they are waited for before what their syncs use goes.
+    std::future<IoResult> StepSynced, ListSynced;
+};
+
+} // namespace
+
+struct StepRecorder::Sealing {
+    HistoryOutcome Outcome = HistoryOutcome::Recorded; // Recorded: Files are being synced
+    Sealed Files;
+};
+
+// Everything the step needs from the change, read as the change leaves the entries (through its
+// queued writes, when any), then the step's table written and the syncs begun.
+std::unique_ptr<StepRecorder::Sealing> StepRecorder::Seal() {
+    auto sealing = std::make_unique<Sealing>();
+    HistoryOutcome& outcome = sealing->Outcome;
     State& s = *state_;
-    if (!s.Packer) return HistoryOutcome::StoreFailed;
+    if (!s.Packer) {
+        outcome = HistoryOutcome::StoreFailed;
+        return sealing;
+    }
     std::vector<ImagePacker::Packed> packed;
-    const HistoryOutcome packing = s.Packer->Finish(packed);
+    outcome = s.Packer->Finish(packed);
     s.Packer.reset();
-    if (packing != HistoryOutcome::Recorded) {
+    if (outcome != HistoryOutcome::Recorded) {
         s.Writer.Abandon();
-        return packing;
+        return sealing;
     }
     for (const ImagePacker::Packed& image : packed)
         s.Table.Entries[image.Record].Before[std::size_t(image.Slot)] = image.Digest;
-    if (s.Table.Entries.empty()) {
-        s.Writer.Abandon();
-        return HistoryOutcome::Off;
-    }
-    StepSummary step;
-    step.Id = s.Id;
-    step.Kind = s.Kind;
-    step.Detail = s.Detail;
-    step.Time = std::int64_t(std::time(nullptr));
-    step.EntryCount = int(s.Table.Entries.size());
     std::vector<std::pair<int, int>> images; // entry, slot
     for (const EntryRecord& record : s.Table.Entries)
         for (int slot = 0; slot < SlotCount; ++slot)
@@ -268,45 +284,76 @@ HistoryOutcome StepRecorder::Finish() {
     });
     if (s.Table.Entries.empty()) {
         s.Writer.Abandon();
-        return HistoryOutcome::Off;
+        outcome = HistoryOutcome::Off;
+        return sealing;
     }
+    StepSummary& step = sealing->Files.Step;
+    step.Id = s.Id;
+    step.Kind = s.Kind;
+    step.Detail = s.Detail;
+    step.Time = std::int64_t(std::time(nullptr));
     step.EntryCount = int(s.Table.Entries.size());
     for (const EntryRecord& record : s.Table.Entries)
         if (step.Entries.size() < 8) step.Entries.push_back(record.Entry);
     if (!s.Writer.WriteTable(s.Table)) {
         s.Writer.Abandon();
-        return HistoryOutcome::StoreFailed;
+        outcome = HistoryOutcome::StoreFailed;
+        return sealing;
     }
     step.Bytes = s.Writer.Size();
     if (step.Bytes > s.Where.Bytes) {
         s.Writer.Abandon();
-        return HistoryOutcome::TooLarge;
+        outcome = HistoryOutcome::TooLarge;
+        return sealing;
     }
-    // The step's file is synced while the list that will name it is written and synced: the
-    // change waits for one sync instead of two, then for the folder's.
-    std::future<IoResult> stepSynced =
-        std::async(std::launch::async, [&s] { return s.Writer.Sync(); });
-    // A new step ends what could be redone.
-    while (!s.List.Steps.empty() && !s.List.Steps.back().Done) {
-        RemoveStepFiles(s.Folder, s.List.Steps.back().Id);
-        s.List.Steps.pop_back();
+
+    // The list with the new step: it ends what could be redone, and the oldest steps go when
+    // the bounds say so. Their files are removed once the list no longer names them.
+    StepList list = s.List;
+    while (!list.Steps.empty() && !list.Steps.back().Done) {
+        sealing->Files.Dropped.push_back(list.Steps.back().Id);
+        list.Steps.pop_back();
     }
-    s.List.Game = RealFolder(s.Change.GameDir());
-    s.List.Steps.push_back(step);
-    TrimStepList(s.Folder, s.List, s.Where.Steps, s.Where.Bytes);
-    const std::string text = StepListText(s.List);
-    AtomicFile list;
-    IoResult listed = list.Open(ListPath(s.Folder));
-    if (listed) listed = list.Write(text.data(), text.size());
-    if (listed) listed = list.Flush();
-    const IoResult synced = stepSynced.get();
+    list.Game = RealFolder(s.Change.GameDir());
+    list.Steps.push_back(step);
+    for (const std::uint64_t id : TrimStepList(list, s.Where.Steps, s.Where.Bytes))
+        sealing->Files.Dropped.push_back(id);
+    Sealed& files = sealing->Files;
+    files.StepSynced = std::async(std::launch::async, [&s] { return s.Writer.Sync(); });
+    files.ListSynced =
+        std::async(std::launch::async, [&files, path = ListPath(s.Folder), list = std::move(list)] {
+            const std::string text = StepListText(list);
+            IoResult written = files.List.Open(path);
+            if (written) written = files.List.Write(text.data(), text.size());
+            if (written) written = files.List.Flush();
+            return written;
+        });
+    return sealing;
+}
+
+void StepRecorder::Prepare() {
+    if (!state_ || sealing_) return;
+    sealing_ = Seal();
+}
+
+HistoryOutcome StepRecorder::Finish() {
+    if (!state_) return HistoryOutcome::Off;
+    State& s = *state_;
+    if (!sealing_) sealing_ = Seal();
+    const std::unique_ptr<Sealing> sealing = std::move(sealing_);
+    if (sealing->Outcome != HistoryOutcome::Recorded) return sealing->Outcome;
+    Sealed& files = sealing->Files;
+    const IoResult stepSynced = files.StepSynced.get();
+    const IoResult listSynced = files.ListSynced.get();
     // The step's file takes its name before the list that names it.
-    if (!synced || !listed || !s.Writer.TakeName() || !list.Commit()) {
-        list.Abandon();
+    if (!stepSynced || !listSynced || !s.Writer.TakeName() || !files.List.Commit()) {
+        files.List.Abandon();
         s.Writer.Abandon();
         RemoveStepFiles(s.Folder, s.Id);
         return HistoryOutcome::StoreFailed;
     }
+    for (const std::uint64_t id : files.Dropped)
+        RemoveStepFiles(s.Folder, id);
     return HistoryOutcome::Recorded;
 }
 

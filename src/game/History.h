@@ -74,12 +74,20 @@ public:
     // owner name, as they are now. An entry noted again adds only what it had not noted.
     void Note(int entry, unsigned slotMask, bool name = false);
     void SetDetail(int detail); // for a count known only at the end
+    // Optional, just before the change's last commit, when a failed commit leaves the files as
+    // they were: the step is written as the queued writes will leave the entries and synced
+    // while the commit syncs the game's files. Finish, after a successful commit, then only
+    // names it; a recorder that is not finished leaves no step.
+    void Prepare();
     HistoryOutcome Finish();
 
     struct State;
+    struct Sealing;
 
 private:
+    std::unique_ptr<Sealing> Seal();
     std::unique_ptr<State> state_;
+    std::unique_ptr<Sealing> sealing_;
 };
 
 enum class HistoryError {

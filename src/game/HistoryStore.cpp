@@ -232,17 +232,19 @@ void RemoveStepFiles(const std::string& folder, std::uint64_t id) {
     ::unlink(RedoFilePath(folder, id).c_str());
 }
 
-void TrimStepList(const std::string& folder, StepList& list, int steps, std::int64_t bytes) {
+std::vector<std::uint64_t> TrimStepList(StepList& list, int steps, std::int64_t bytes) {
     auto total = [&] {
         std::int64_t sum = 0;
         for (const StepSummary& step : list.Steps)
             sum += step.Bytes;
         return sum;
     };
+    std::vector<std::uint64_t> dropped;
     while (!list.Steps.empty() && (int(list.Steps.size()) > steps || total() > bytes)) {
-        RemoveStepFiles(folder, list.Steps.front().Id);
+        dropped.push_back(list.Steps.front().Id);
         list.Steps.erase(list.Steps.begin());
     }
+    return dropped;
 }
 
 IoResult StepFileWriter::Open(const std::string& path) {

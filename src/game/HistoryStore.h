@@ -65,8 +65,9 @@ IoResult WriteStepList(const std::string& folder, const StepList& list);
 std::string StepListText(const StepList& list);
 // Removes the step's files.
 void RemoveStepFiles(const std::string& folder, std::uint64_t id);
-// Drops the oldest steps until the list holds at most `steps` steps and `bytes` bytes.
-void TrimStepList(const std::string& folder, StepList& list, int steps, std::int64_t bytes);
+// Drops the oldest steps until the list holds at most `steps` steps and `bytes` bytes; returns
+// their ids, whose files the caller removes once the list no longer names them.
+std::vector<std::uint64_t> TrimStepList(StepList& list, int steps, std::int64_t bytes);
 
 // An image's record as a step file holds it: its head and its compressed bytes. Safe to call on
 // several threads at once.

@@ -61,9 +61,10 @@ public:
         // A group ends only between entries, so that an entry's images change together.
         const bool entryEnds = item + 1 == ticked_.size() ||
                                request_.Rows[ticked_[item + 1]].Entry != request_.Rows[index].Entry;
-        if (entryEnds && change_.QueuedBytes() >= request_.GroupBytes &&
-            !Committed(change_.Commit()))
-            return false;
+        if (entryEnds && change_.QueuedBytes() >= request_.GroupBytes) {
+            groupCommitted_ = true;
+            if (!Committed(change_.Commit())) return false;
+        }
         if (request_.Progress &&
             !request_.Progress({result_.Done, int(ticked_.size()), int(index)})) {
             result_.Stopped = true;
@@ -73,8 +74,11 @@ public:
     }
 
     void Finish() {
-        Committed(change_.Commit());
         step_.SetDetail(result_.Imported);
+        // A run of one group that fails to commit changes nothing: its step can be written while
+        // the commit syncs.
+        if (!groupCommitted_) step_.Prepare();
+        Committed(change_.Commit());
         // Rows of a group that failed to commit were rolled back: the step finds them unchanged.
         if (result_.Imported > 0) result_.History = step_.Finish();
     }
@@ -206,6 +210,7 @@ private:
     const std::array<int, SlotCount>& entryCounts_;
     ImportResult& result_;
     std::vector<std::size_t> group_; // imported rows whose writes are not committed yet
+    bool groupCommitted_ = false;    // a group was committed before the last
     EntryWriter entries_;            // checks and queues the writes of every row
     StepRecorder step_;              // the run's undo step
     std::array<Bitmap, SlotCount> emptyTextures_;

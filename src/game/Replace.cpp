@@ -134,6 +134,7 @@ EntryChangeResult ReplaceEntryImages(const ReplaceRequest& request) {
             error != EntryError::None)
             return refuse(error, slot); // nothing was written
     }
+    step.Prepare();
     result.Change = change.Commit();
     if (!result.Change.Ok()) return refuse(EntryError::Change, -1);
     result.History = step.Finish();

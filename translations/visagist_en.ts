@@ -281,6 +281,586 @@
     </message>
 </context>
 <context>
+    <name>visagist::ErrorText</name>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>第 %1 号头像</source>
+        <translation>entry %1</translation>
+    </message>
+    <message>
+        <source>第 %1 号头像的第 %2 类图像</source>
+        <translation>image %2 of entry %1</translation>
+    </message>
+    <message>
+        <source>文件头</source>
+        <translation>the file header</translation>
+    </message>
+    <message>
+        <source>图像集 %1 的表</source>
+        <translation>the table of image set %1</translation>
+    </message>
+    <message>
+        <source>图像集 %1 的第 %2 号图像</source>
+        <translation>image %2 of image set %1</translation>
+    </message>
+    <message>
+        <source>备份文件无法读取</source>
+        <translation>the backup cannot be read</translation>
+    </message>
+    <message>
+        <source>未还原，备份已保留</source>
+        <translation>not restored, the backup is kept</translation>
+    </message>
+    <message>
+        <source>无法写入资源文件，备份已保留</source>
+        <translation>the container cannot be written, the backup is kept</translation>
+    </message>
+    <message>
+        <source>已还原，但备份文件无法删除</source>
+        <translation>restored, but the backup cannot be deleted</translation>
+    </message>
+    <message>
+        <source>（位置 %1，%2 字节）</source>
+        <translation> (at %1, %2 bytes)</translation>
+    </message>
+    <message>
+        <source>无法打开资源文件</source>
+        <translation>The container cannot be opened</translation>
+    </message>
+    <message>
+        <source>资源文件的开头不是 LINK</source>
+        <translation>The container does not begin with LINK</translation>
+    </message>
+    <message>
+        <source>文件头或区块表超出了文件末尾</source>
+        <translation>The file header or the block table reaches past the end of the file</translation>
+    </message>
+    <message>
+        <source>少于四个图像集</source>
+        <translation>Fewer than four image sets</translation>
+    </message>
+    <message>
+        <source>一个区块的位置超出了文件末尾%1</source>
+        <translation>A block lies past the end of the file%1</translation>
+    </message>
+    <message>
+        <source>图像集 %1 的开头不是 LINK</source>
+        <translation>Image set %1 does not begin with LINK</translation>
+    </message>
+    <message>
+        <source>%1超出了文件末尾</source>
+        <translation>%1 reaches past the end of the file</translation>
+    </message>
+    <message>
+        <source>%1不在游戏通常存放的位置（无法整理）</source>
+        <translation>%1 is not where the game keeps it (cannot be rebuilt)</translation>
+    </message>
+    <message>
+        <source>图像集 %1 有 %2 个项目，与其他图像集不同</source>
+        <translation>Image set %1 has %2 entries, unlike the other image sets</translation>
+    </message>
+    <message>
+        <source>%1超出了文件末尾%2</source>
+        <translation>%1 reaches past the end of the file%2</translation>
+    </message>
+    <message>
+        <source>%1小于 48 字节的空白图像%2</source>
+        <translation>%1 is smaller than the 48-byte blank image%2</translation>
+    </message>
+    <message>
+        <source>%1的尺寸与其表项不符%2</source>
+        <translation>%1 has a size that does not match its table entry%2</translation>
+    </message>
+    <message>
+        <source>%1与%2共用数据%3</source>
+        <translation>%1 shares data with %2%3</translation>
+    </message>
+    <message>
+        <source>%1伸入了文件头或表格%2</source>
+        <translation>%1 reaches into the file header or a table%2</translation>
+    </message>
+    <message>
+        <source>%1与%2重叠%3</source>
+        <translation>%1 overlaps %2%3</translation>
+    </message>
+    <message>
+        <source>游戏文件夹中没有 Data/KAODATA.S12</source>
+        <translation>The game folder has no Data/KAODATA.S12</translation>
+    </message>
+    <message>
+        <source>Data/KAODATA.S12 只有 %1 字节，缺少部分头像的开关</source>
+        <translation>Data/KAODATA.S12 has only %1 bytes and lacks the switches of some portraits</translation>
+    </message>
+    <message>
+        <source>有一次未完成的修改等待撤销（%1 处）</source>
+        <translation>An unfinished change waits to be rolled back (%1 places)</translation>
+    </message>
+    <message>
+        <source>修改记录与资源文件不符，无法撤销（文件在中断后被改动过）</source>
+        <translation>The change journal does not match the container and cannot be rolled back (the file was changed after the interruption)</translation>
+    </message>
+    <message>
+        <source>有一份不完整的修改记录（下次修改时删除）</source>
+        <translation>There is an incomplete change journal (deleted at the next change)</translation>
+    </message>
+    <message>
+        <source>有一份属于旧资源文件的修改记录</source>
+        <translation>There is a change journal of an older container</translation>
+    </message>
+    <message>
+        <source>有一份无法读取的修改记录</source>
+        <translation>There is a change journal that cannot be read</translation>
+    </message>
+    <message>
+        <source>%1。</source>
+        <translation>%1.</translation>
+    </message>
+    <message>
+        <source>无法读取资源文件</source>
+        <translation>Cannot read the container</translation>
+    </message>
+    <message>
+        <source>%1 不是头像资源文件（文件开头不是 LINK）。</source>
+        <translation>%1 is not a portrait container (it does not begin with LINK).</translation>
+    </message>
+    <message>
+        <source>资源文件 %1 已损坏：%2。</source>
+        <translation>The container %1 is damaged: %2.</translation>
+    </message>
+    <message>
+        <source>资源文件 %1 中没有任何头像项目。</source>
+        <translation>The container %1 holds no portrait entries.</translation>
+    </message>
+    <message numerus="yes">
+        <source>内存不足，读取头像列表时停止，列表只含已读取的 %n 项。</source>
+        <translation>
+            <numerusform>Out of memory: reading the portrait list stopped; the list holds only the %n entry read.</numerusform>
+            <numerusform>Out of memory: reading the portrait list stopped; the list holds only the %n entries read.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1：%2 (%3)</source>
+        <translation>%1: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>以下图像未能还原：
+%1</source>
+        <translation>These images were not restored:
+%1</translation>
+    </message>
+    <message>
+        <source>内存不足，操作未能完成。</source>
+        <translation>Out of memory: the command could not be completed.</translation>
+    </message>
+    <message>
+        <source>文件或文件夹不存在</source>
+        <translation>no such file or folder</translation>
+    </message>
+    <message>
+        <source>没有访问权限</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>磁盘是只读的</source>
+        <translation>the disk is read-only</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>文件太大</source>
+        <translation>the file is too large</translation>
+    </message>
+    <message>
+        <source>文件不完整</source>
+        <translation>the file is incomplete</translation>
+    </message>
+    <message>
+        <source>文件已存在</source>
+        <translation>the file already exists</translation>
+    </message>
+    <message>
+        <source>系统错误，错误号 %1</source>
+        <translation>system error %1</translation>
+    </message>
+    <message>
+        <source>无法读取人脸检测数据：%1</source>
+        <translation>Cannot read the face detector&apos;s data: %1</translation>
+    </message>
+    <message>
+        <source>无法保存设置：%1</source>
+        <translation>Cannot save the settings: %1</translation>
+    </message>
+    <message>
+        <source>%1（设置名“%2”无效）</source>
+        <translation>%1 (the setting name &quot;%2&quot; is invalid)</translation>
+    </message>
+    <message>
+        <source>%1（“%2”的值含有换行）</source>
+        <translation>%1 (the value of &quot;%2&quot; holds a line break)</translation>
+    </message>
+    <message>
+        <source>%1（设置文件无法读取，未作改动）</source>
+        <translation>%1 (the settings file cannot be read; nothing was changed)</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>the file does not exist</translation>
+    </message>
+    <message>
+        <source>文件无法读取</source>
+        <translation>the file cannot be read</translation>
+    </message>
+    <message>
+        <source>不是图像文件，或图像数据已损坏</source>
+        <translation>not a picture file, or the picture data is damaged</translation>
+    </message>
+    <message>
+        <source>不支持这种图像格式</source>
+        <translation>this kind of picture is not supported</translation>
+    </message>
+    <message>
+        <source>图像文件不完整</source>
+        <translation>the picture file is incomplete</translation>
+    </message>
+    <message>
+        <source>图像太大</source>
+        <translation>the picture is too large</translation>
+    </message>
+    <message>
+        <source>图像太大（%1 × %2 像素）</source>
+        <translation>the picture is too large (%1 × %2 pixels)</translation>
+    </message>
+    <message>
+        <source>图像太大（%1 × %2 像素，超过 %3 像素的上限）</source>
+        <translation>the picture is too large (%1 × %2 pixels, more than the limit of %3 pixels)</translation>
+    </message>
+    <message>
+        <source>图像无法读取</source>
+        <translation>the picture cannot be read</translation>
+    </message>
+    <message>
+        <source>无法读取图像文件：</source>
+        <translation>Cannot read the picture files:</translation>
+    </message>
+    <message>
+        <source>处理失败。资源文件未被改动。
+
+</source>
+        <translation>Failed. The container was not changed.
+
+</translation>
+    </message>
+    <message>
+        <source>驱动器空间不足。重建资源失败。</source>
+        <translation>Not enough space on the drive. The rebuild failed.</translation>
+    </message>
+    <message>
+        <source>处理失败。如果游戏正在运行，请关闭游戏后再试一下。</source>
+        <translation>Failed. If the game is running, close it and try again.</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation>(%1)</translation>
+    </message>
+    <message>
+        <source>重建已取消。资源文件未被改动。</source>
+        <translation>The rebuild was cancelled. The container was not changed.</translation>
+    </message>
+    <message>
+        <source>另一个 Visagist 正在修改这个游戏的文件。</source>
+        <translation>Another Visagist is changing this game&apos;s files.</translation>
+    </message>
+    <message>
+        <source>无法创建锁文件 %1</source>
+        <translation>Cannot create the lock file %1</translation>
+    </message>
+    <message>
+        <source>上次中断的修改无法还原。</source>
+        <translation>The change interrupted last time cannot be rolled back.</translation>
+    </message>
+    <message>
+        <source>无法打开资源文件 %1</source>
+        <translation>Cannot open the container %1</translation>
+    </message>
+    <message>
+        <source>%1 不是普通文件</source>
+        <translation>%1 is not a regular file</translation>
+    </message>
+    <message>
+        <source>%1 不是头像资源文件</source>
+        <translation>%1 is not a portrait container</translation>
+    </message>
+    <message>
+        <source>资源文件 %1 已损坏</source>
+        <translation>The container %1 is damaged</translation>
+    </message>
+    <message>
+        <source>：%1</source>
+        <translation>: %1</translation>
+    </message>
+    <message>
+        <source>重建后的资源文件将超过 4 GiB，游戏无法读取。</source>
+        <translation>The rebuilt container would be larger than 4 GiB, which the game cannot read.</translation>
+    </message>
+    <message>
+        <source>重建期间资源文件 %1 被其他程序改动过。如果游戏正在运行，请关闭游戏后再试一下。</source>
+        <translation>Another program changed the container %1 during the rebuild. If the game is running, close it and try again.</translation>
+    </message>
+    <message>
+        <source>无法在 %1 旁创建临时文件</source>
+        <translation>Cannot create a temporary file beside %1</translation>
+    </message>
+    <message>
+        <source>无法写入重建的资源文件 %1</source>
+        <translation>Cannot write the rebuilt container %1</translation>
+    </message>
+    <message>
+        <source>上次中断的修改无法还原：%1</source>
+        <translation>The change interrupted last time cannot be rolled back: %1</translation>
+    </message>
+    <message>
+        <source>修改记录 %1 与资源文件不符（文件在中断后被改动过），没有撤销也没有作任何改动。请检查资源文件；确认无误后可删除该记录。</source>
+        <translation>The change journal %1 does not match the container (the file was changed after the interruption); nothing was rolled back or changed. Please check the container; when it is right, the journal can be deleted.</translation>
+    </message>
+    <message>
+        <source>无法打开 %1</source>
+        <translation>Cannot open %1</translation>
+    </message>
+    <message>
+        <source>%1。未作任何改动。</source>
+        <translation>%1. Nothing was changed.</translation>
+    </message>
+    <message>
+        <source>无法写入还原日志 %1</source>
+        <translation>Cannot write the change journal %1</translation>
+    </message>
+    <message>
+        <source>%1。修改已撤销。</source>
+        <translation>%1. The change was rolled back.</translation>
+    </message>
+    <message>
+        <source>无法写入 %1</source>
+        <translation>Cannot write %1</translation>
+    </message>
+    <message>
+        <source>无法将 %1 写入磁盘</source>
+        <translation>Cannot write %1 to the disk</translation>
+    </message>
+    <message>
+        <source>游戏处于一次中断的修改之中，现在无法撤销（%1）。已以只读方式打开，显示的图像可能不完整。</source>
+        <translation>The game is in the middle of an interrupted change that cannot be rolled back now (%1). It was opened read-only; the images shown may be incomplete.</translation>
+    </message>
+    <message>
+        <source>%1不在资源文件中。未作任何改动。</source>
+        <translation>%1 is not in the container. Nothing was changed.</translation>
+    </message>
+    <message>
+        <source>%1超出了资源文件的范围。未作任何改动。</source>
+        <translation>%1 lies outside the container. Nothing was changed.</translation>
+    </message>
+    <message>
+        <source>%1与资源文件的表格或其他图像共用数据，没有写入。</source>
+        <translation>%1 shares data with the container&apos;s tables or other images and was not written.</translation>
+    </message>
+    <message>
+        <source>资源文件已达 4 GiB，无法再添加图像。未作任何改动。</source>
+        <translation>The container has reached 4 GiB; no more images can be added. Nothing was changed.</translation>
+    </message>
+    <message>
+        <source>游戏文件夹中没有 Data/KAODATA.S12。</source>
+        <translation>The game folder has no Data/KAODATA.S12.</translation>
+    </message>
+    <message>
+        <source>Data/KAODATA.S12 中没有第 %1 号头像的开关。</source>
+        <translation>Data/KAODATA.S12 has no switch for entry %1.</translation>
+    </message>
+    <message>
+        <source>无法在 %1 中备份%2，替换已取消。</source>
+        <translation>Cannot back up %2 in %1; the replace was cancelled.</translation>
+    </message>
+    <message>
+        <source>头像的启用开关未能写入：%1</source>
+        <translation>The portraits&apos; switches could not be written: %1</translation>
+    </message>
+    <message>
+        <source>替换 %1 号头像</source>
+        <translation>Replace portrait %1</translation>
+    </message>
+    <message>
+        <source>还原 %1 号头像</source>
+        <translation>Restore portrait %1</translation>
+    </message>
+    <message>
+        <source>删除 %1 号头像</source>
+        <translation>Delete portrait %1</translation>
+    </message>
+    <message>
+        <source>交换 %1 与 %2 号头像</source>
+        <translation>Swap portraits %1 and %2</translation>
+    </message>
+    <message>
+        <source>启用 %1 号头像</source>
+        <translation>Switch on portrait %1</translation>
+    </message>
+    <message>
+        <source>禁用 %1 号头像</source>
+        <translation>Switch off portrait %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>导入 %n 个头像</source>
+        <translation>
+            <numerusform>Import %n portrait</numerusform>
+            <numerusform>Import %n portraits</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>修改 %1 号头像的姓名</source>
+        <translation>Rename portrait %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>修改 %n 个姓名</source>
+        <translation>
+            <numerusform>Rename %n owner</numerusform>
+            <numerusform>Rename %n owners</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>无法撤销“%1”：</source>
+        <translation>Cannot undo &quot;%1&quot;: </translation>
+    </message>
+    <message>
+        <source>无法重做“%1”：</source>
+        <translation>Cannot redo &quot;%1&quot;: </translation>
+    </message>
+    <message>
+        <source>修改记录已关闭（HistorySteps 为 0）。</source>
+        <translation>The change history is off (HistorySteps is 0).</translation>
+    </message>
+    <message>
+        <source>没有可以撤销的修改。</source>
+        <translation>There is no change to undo.</translation>
+    </message>
+    <message>
+        <source>没有可以重做的修改。</source>
+        <translation>There is no change to redo.</translation>
+    </message>
+    <message>
+        <source>无法读取修改记录</source>
+        <translation>Cannot read the change history</translation>
+    </message>
+    <message>
+        <source>%1的启用开关已被改动</source>
+        <translation>the switch of %1 was changed</translation>
+    </message>
+    <message>
+        <source>%1的姓名已被改动</source>
+        <translation>the name of %1 was changed</translation>
+    </message>
+    <message>
+        <source>%1已无法找到</source>
+        <translation>%1 can no longer be found</translation>
+    </message>
+    <message>
+        <source>%1已被其他程序或操作改动</source>
+        <translation>%1 was changed by another program or command</translation>
+    </message>
+    <message>
+        <source>这些头像在此之后又被改动过，未作任何改动：
+</source>
+        <translation>these portraits were changed after it; nothing was changed:
+</translation>
+    </message>
+    <message>
+        <source>无法写入修改记录</source>
+        <translation>Cannot write the change history</translation>
+    </message>
+    <message>
+        <source>这次修改太大，超过了修改记录的上限（HistoryMegabytes），已完成但不能撤销。</source>
+        <translation>This change is larger than the change history keeps (HistoryMegabytes): it was done but cannot be undone.</translation>
+    </message>
+    <message>
+        <source>无法写入修改记录，这次修改已完成但不能撤销。</source>
+        <translation>The change history cannot be written: this change was done but cannot be undone.</translation>
+    </message>
+    <message>
+        <source>这次导入要替换的原图像最多约 %1 MiB，可能超过修改记录的上限 %2 MiB（HistoryMegabytes）。超过时导入照常完成，但不能撤销。
+
+是否继续导入？</source>
+        <translation>The images this import replaces take up to about %1 MiB, which may be more than the change history keeps, %2 MiB (HistoryMegabytes). If so, the import is done as usual but cannot be undone.
+
+Go on with the import?</translation>
+    </message>
+    <message>
+        <source>没有选择导出头像类型。</source>
+        <translation>No portrait type is chosen for the export.</translation>
+    </message>
+    <message>
+        <source>没有选择导出的项目。</source>
+        <translation>No entry is chosen for the export.</translation>
+    </message>
+    <message>
+        <source>您所指定的文件夹不存在，请重新选择。</source>
+        <translation>The folder you gave does not exist. Please choose another.</translation>
+    </message>
+    <message>
+        <source>无法读取资源文件 %1</source>
+        <translation>Cannot read the container %1</translation>
+    </message>
+    <message>
+        <source>%1（资源文件中的图像无法读取）</source>
+        <translation>%1 (the image in the container cannot be read)</translation>
+    </message>
+    <message>
+        <source>%1（图像无法编码）</source>
+        <translation>%1 (the picture cannot be encoded)</translation>
+    </message>
+    <message>
+        <source>%1（无法写入）</source>
+        <translation>%1 (cannot be written)</translation>
+    </message>
+    <message>
+        <source>%1：文件不存在</source>
+        <translation>%1: the file does not exist</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>资源文件中没有第 %1 号头像</source>
+        <translation>The container has no entry %1</translation>
+    </message>
+    <message>
+        <source>%1在资源文件中找不到</source>
+        <translation>%1 cannot be found in the container</translation>
+    </message>
+    <message>
+        <source>%1的备份无法写入，图像未改动</source>
+        <translation>the backup of %1 cannot be written; the image was left as it is</translation>
+    </message>
+    <message>
+        <source>%1所在的一组写入无法完成，已撤销</source>
+        <translation>the group of writes of %1 could not be completed and was rolled back</translation>
+    </message>
+    <message>
+        <source>%1：%2的原有图像无法读取，未备份</source>
+        <translation>%1: the old image of %2 cannot be read and was not backed up</translation>
+    </message>
+    <message>
+        <source>中断的重建或备份留下的文件 %1（%2 字节）</source>
+        <translation>A file left by an interrupted rebuild or backup: %1 (%2 bytes)</translation>
+    </message>
+</context>
+<context>
     <name>visagist::ExportDialog</name>
     <message>
         <source>小头像</source>
@@ -365,7 +945,7 @@
     </message>
     <message>
         <source>返回</source>
-        <translation>Back</translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>取消</source>
@@ -1030,32 +1610,6 @@ Name another folder with --home or the environment variable VISAGIST_HOME.</tran
         <translation>Nothing was found.</translation>
     </message>
     <message>
-        <source>备份文件无法读取</source>
-        <translation>the backup cannot be read</translation>
-    </message>
-    <message>
-        <source>未还原，备份已保留</source>
-        <translation>not restored, the backup is kept</translation>
-    </message>
-    <message>
-        <source>无法写入资源文件，备份已保留</source>
-        <translation>the container cannot be written, the backup is kept</translation>
-    </message>
-    <message>
-        <source>已还原，但备份文件无法删除</source>
-        <translation>restored, but the backup cannot be deleted</translation>
-    </message>
-    <message>
-        <source>%1：%2 (%3)</source>
-        <translation>%1: %2 (%3)</translation>
-    </message>
-    <message>
-        <source>以下图像未能还原：
-%1</source>
-        <translation>These images were not restored:
-%1</translation>
-    </message>
-    <message>
         <source>注意：图像删除后将不可恢复。你确定要执行此项操作吗？</source>
         <translation>Note: deleted images cannot be brought back. Are you sure?</translation>
     </message>
@@ -1200,6 +1754,78 @@ Saved: %3 bytes.</translation>
     <message>
         <source>中头像（类型编号：4）</source>
         <translation>Medium head (type 4)</translation>
+    </message>
+    <message>
+        <source>请选择游戏所在目录:</source>
+        <translation>Choose the game folder:</translation>
+    </message>
+    <message numerus="yes">
+        <source>……另有 %n 个问题</source>
+        <translation>
+            <numerusform>…and %n more problem</numerusform>
+            <numerusform>…and %n more problems</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>资源文件 %1 检查发现以下问题：
+%2</source>
+        <translation>The check of the container %1 found these problems:
+%2</translation>
+    </message>
+    <message numerus="yes">
+        <source>资源文件检查发现 %n 个问题 &lt;a href=&quot;details&quot;&gt;详情&lt;/a&gt;</source>
+        <translation>
+            <numerusform>The container check found %n problem &lt;a href=&quot;details&quot;&gt;Details&lt;/a&gt;</numerusform>
+            <numerusform>The container check found %n problems &lt;a href=&quot;details&quot;&gt;Details&lt;/a&gt;</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1；%2</source>
+        <translation>%1; %2</translation>
+    </message>
+    <message>
+        <source>还原程序初始数据将清除已保存的所有者名称和内置标记，恢复为程序自带的数据。
+
+你确定要还原吗？</source>
+        <translation>Resetting the program data clears the saved owner names and built-in flags and restores the data the program came with.
+
+Are you sure?</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>Cannot write the file: %1</translation>
+    </message>
+    <message>
+        <source>你已经修改了图像所有者名称，是否需要保存？</source>
+        <translation>You have changed owner names. Save them?</translation>
+    </message>
+    <message>
+        <source>以下图像的所有者名称未能保存到 %1：%2</source>
+        <translation>The owner names of these entries could not be saved to %1: %2</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>图像导入数目已达极限，新增加图像将可能不被游戏支持，你确定要继续添加吗？</source>
+        <translation>The number of imported images has reached the limit; the game may not support new images. Add it anyway?</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>您确定要对此图像套用蒙板吗？</source>
+        <translation>Apply the mask to this picture?</translation>
+    </message>
+    <message>
+        <source>注意：请不要对游戏原有图像或已经应用过蒙板的图像使用此选项。</source>
+        <translation>Note: do not use this option on the game&apos;s own images or on images that already had the mask applied.</translation>
     </message>
 </context>
 <context>

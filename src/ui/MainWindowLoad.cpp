@@ -43,7 +43,7 @@ std::string WithSeparator(std::string folder) {
 }
 
 QString FileHint(const std::string& containerPath, std::int64_t size) {
-    return QStringLiteral("文件：%1 ( %2 字节 )")
+    return QCoreApplication::translate("visagist::MainWindow", "文件：%1 ( %2 字节 )")
         .arg(QString::fromStdString(containerPath))
         .arg(qint64(size));
 }
@@ -56,14 +56,14 @@ void MainWindow::updateFileHint() {
 }
 
 void MainWindow::loadGame() {
-    const GameFolderChoice choice =
-        LocateGameFolder(game_.ProgramDir, game_.IniPath,
-                         [this](const std::string& title, const std::string& initial) {
-                             return dialogs_
-                                 .BrowseForGameFolder(this, QString::fromStdString(title),
-                                                      QString::fromStdString(initial))
-                                 .toStdString();
-                         });
+    const GameFolderChoice choice = LocateGameFolder(
+        game_.ProgramDir, game_.IniPath, [this](const std::string&, const std::string& initial) {
+            // The window's own title, in the window's language.
+            return dialogs_
+                .BrowseForGameFolder(this, tr("请选择游戏所在目录:"),
+                                     QString::fromStdString(initial))
+                .toStdString();
+        });
     if (!choice.Stored) {
         dialogs_.ShowError(this, SettingsFailureText(choice.Stored));
         return;
@@ -142,7 +142,7 @@ bool MainWindow::rollBackInterruptedChange() {
     if (recovery.HalfDone())
         openingNote_ = InterruptedChangeText(recovery.Failure);
     else if (recovery.RolledBack())
-        openingNote_ = QStringLiteral("上次中断的修改已撤销");
+        openingNote_ = tr("上次中断的修改已撤销");
     else
         return false;
     return true;
@@ -160,15 +160,15 @@ void MainWindow::checkGameFiles() {
     for (const CheckFinding& finding : report.Findings)
         lines << CheckFindingText(finding);
     if (report.FindingCount > qint64(report.Findings.size()))
-        lines << QStringLiteral("……另有 %1 个问题")
-                     .arg(report.FindingCount - qint64(report.Findings.size()));
-    checkDetails_ = QStringLiteral("资源文件 %1 检查发现以下问题：\n%2")
+        lines << tr("……另有 %n 个问题", nullptr,
+                    int(report.FindingCount - qint64(report.Findings.size())));
+    checkDetails_ = tr("资源文件 %1 检查发现以下问题：\n%2")
                         .arg(QString::fromStdString(game_.ContainerPath), lines.join('\n'));
     connect(statusPanels_[0], &QLabel::linkActivated, this, &MainWindow::showCheckDetails,
             Qt::UniqueConnection);
-    holdStatusOutcome((note.isEmpty() ? QString() : note + QStringLiteral("；")) +
-                      QStringLiteral("资源文件检查发现 %1 个问题 <a href=\"details\">详情</a>")
-                          .arg(qint64(report.FindingCount)));
+    const QString found = tr("资源文件检查发现 %n 个问题 <a href=\"details\">详情</a>", nullptr,
+                             int(report.FindingCount));
+    holdStatusOutcome(note.isEmpty() ? found : tr("%1；%2").arg(note, found));
 }
 
 void MainWindow::showCheckDetails() {
@@ -186,7 +186,7 @@ void MainWindow::clearPreview() {
 }
 
 void MainWindow::changeGameFolder() {
-    const QString folder = dialogs_.BrowseForGameFolder(this, QStringLiteral("请选择游戏所在目录:"),
+    const QString folder = dialogs_.BrowseForGameFolder(this, tr("请选择游戏所在目录:"),
                                                         QString::fromStdString(game_.GameDir));
     if (folder.isEmpty()) return;
     const SettingsResult stored =
@@ -202,14 +202,13 @@ void MainWindow::resetProgramData() {
     const std::string dataBin = DataBinPath(game_.ProgramDir);
     if (!FileExists(dataBin)) return;
     if (!dialogs_.Ask(this,
-                      QStringLiteral("还原程序初始数据将清除已保存的所有者名称和内置标记，"
-                                     "恢复为程序自带的数据。\n\n你确定要还原吗？"),
+                      tr("还原程序初始数据将清除已保存的所有者名称和内置标记，"
+                         "恢复为程序自带的数据。\n\n你确定要还原吗？"),
                       true))
         return;
     // Replaced in one step from the template: a failure keeps the old file.
     if (!WriteDataBinTemplate(dataBin)) {
-        dialogs_.ShowError(this,
-                           QStringLiteral("无法写入文件：%1").arg(QString::fromStdString(dataBin)));
+        dialogs_.ShowError(this, tr("无法写入文件：%1").arg(QString::fromStdString(dataBin)));
         return;
     }
     // Names edited before the reset would otherwise be offered for saving into the fresh file.
@@ -227,7 +226,7 @@ void MainWindow::saveOnClose() {
 
 void MainWindow::saveEditedNames() {
     if (!game_.NamesChanged() || game_.RowCount() == 0) return;
-    if (!dialogs_.Ask(this, QStringLiteral("你已经修改了图像所有者名称，是否需要保存？"))) return;
+    if (!dialogs_.Ask(this, tr("你已经修改了图像所有者名称，是否需要保存？"))) return;
     std::vector<std::pair<int, std::string>> rows;
     rows.reserve(std::size_t(game_.RowCount()));
     for (int row = 0; row < game_.RowCount(); ++row)
@@ -237,9 +236,9 @@ void MainWindow::saveEditedNames() {
     QStringList entries;
     for (int entry : failed)
         entries << QString::number(entry);
-    dialogs_.ShowError(this, QStringLiteral("以下图像的所有者名称未能保存到 %1：%2")
+    dialogs_.ShowError(this, tr("以下图像的所有者名称未能保存到 %1：%2")
                                  .arg(QString::fromStdString(DataBinPath(game_.ProgramDir)),
-                                      entries.join(QStringLiteral("、"))));
+                                      entries.join(tr("、"))));
 }
 
 void MainWindow::loadKnownGame() {

@@ -51,9 +51,8 @@ bool MainWindow::placePictureFiles(const std::array<std::string, 4>& files) {
 
 void MainWindow::openPictureFor(PortraitView* view) {
     if (game_.RowCount() == 0 || !view) return;
-    const QString chosen =
-        dialogs_.OpenFile(this, QStringLiteral("打开"), BuildImageFilter(FilterUse::Open),
-                          QString::fromStdString(game_.ProgramDir + "Faces"));
+    const QString chosen = dialogs_.OpenFile(this, tr("打开"), BuildImageFilter(FilterUse::Open),
+                                             QString::fromStdString(game_.ProgramDir + "Faces"));
     if (chosen.isEmpty()) return;
     placePictureFiles(SiblingPictureFiles(chosen.toStdString(), int(view->type())));
 }
@@ -63,11 +62,8 @@ void MainWindow::replaceImages() {
     if (!game_.ImagePending || busy_ || row < 0) return;
     if (NearContainerLimit(FileSize(game_.ContainerPath).value_or(0), rowIsBlank(row)) &&
         dialogs_.MessageBox(
-            this,
-            QStringLiteral(
-                "图像导入数目已达极限，新增加图像将可能不被游戏支持，你确定要继续添加吗？"),
-            QStringLiteral("警告"), MsgIcon::Warning, MsgButtons::YesNo,
-            MsgResult::No) != MsgResult::Yes)
+            this, tr("图像导入数目已达极限，新增加图像将可能不被游戏支持，你确定要继续添加吗？"),
+            tr("警告"), MsgIcon::Warning, MsgButtons::YesNo, MsgResult::No) != MsgResult::Yes)
         return;
     const int entry = rowEntry(row);
 
@@ -81,10 +77,10 @@ void MainWindow::replaceImages() {
     request.OpaqueHeads = halfBodyAlphaOnlyAction_->isChecked();
     // Asked before the game folder is locked: an open question must not keep other programs
     // waiting for the lock.
-    request.UseMask = applyMaskAction_->isChecked() &&
-                      dialogs_.MessageBox(this, QStringLiteral("您确定要对此图像套用蒙板吗？"),
-                                          QStringLiteral("警告"), MsgIcon::Warning,
-                                          MsgButtons::YesNo, MsgResult::Yes) == MsgResult::Yes;
+    request.UseMask =
+        applyMaskAction_->isChecked() &&
+        dialogs_.MessageBox(this, tr("您确定要对此图像套用蒙板吗？"), tr("警告"), MsgIcon::Warning,
+                            MsgButtons::YesNo, MsgResult::Yes) == MsgResult::Yes;
     request.MaskPath =
         MaskFilePath(game_.IniPath, game_.ProgramDir, defaultMaskAction_->isChecked());
     const EntryChangeResult outcome = ReplaceEntryImages(request);
@@ -110,8 +106,7 @@ void MainWindow::storeApplyMask() {
         !stored)
         dialogs_.ShowError(this, SettingsFailureText(stored));
     if (applyMaskAction_->isChecked())
-        dialogs_.Warn(
-            this, QStringLiteral("注意：请不要对游戏原有图像或已经应用过蒙板的图像使用此选项。"));
+        dialogs_.Warn(this, tr("注意：请不要对游戏原有图像或已经应用过蒙板的图像使用此选项。"));
 }
 
 void MainWindow::storeDefaultMask() {
@@ -122,9 +117,8 @@ void MainWindow::storeDefaultMask() {
 }
 
 void MainWindow::chooseMask() {
-    const QString chosen =
-        dialogs_.OpenFile(this, QStringLiteral("打开"), BuildImageFilter(FilterUse::Open),
-                          QString::fromStdString(game_.ProgramDir));
+    const QString chosen = dialogs_.OpenFile(this, tr("打开"), BuildImageFilter(FilterUse::Open),
+                                             QString::fromStdString(game_.ProgramDir));
     if (chosen.isEmpty()) return;
     if (const SettingsResult stored =
             WriteSetting(game_.IniPath, settings::MaskFile, chosen.toStdString());

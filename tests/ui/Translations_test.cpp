@@ -5,21 +5,31 @@
 #include "UiTest.h"
 
 #include "ui/AboutDialog.h"
+#include "ui/ExportDialog.h"
+#include "ui/FolderPicker.h"
+#include "ui/HistoryDialog.h"
+#include "ui/ImportDialog.h"
 #include "ui/MakerWindow.h"
+#include "ui/MaskPreview.h"
+#include "ui/QueryTextDialog.h"
 #include "ui/Translations.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace visagist;
 using namespace visagist::testing;
@@ -42,17 +52,20 @@ bool HoldsChinese(const QString& text) {
 
 // The captions that stay as they are in every language, so that a reader of either finds them.
 bool KeptInEveryLanguage(const QString& text) {
-    return text == QStringLiteral("语言 / Language") || text == QStringLiteral("中文(&C)");
+    const QString shown = QString(text).remove(QLatin1Char('&')); // tooltips go without the '&'
+    return shown == QStringLiteral("语言 / Language") || shown == QStringLiteral("中文(C)");
 }
 
 // Every text a user reads on the window and its children (titles, captions, hints, tooltips,
-// labels, buttons, group titles, tabs, list headers) that still holds Chinese, as
-// "objectName: text".
+// labels, buttons, group titles, tabs, list headers, choices, the rows of tree lists, text
+// boxes) that still holds Chinese, as "class objectName: text". The rows of the portrait lists hold
+// owner names, which are the game's: they are not looked at.
 QStringList ChineseLeftIn(const QWidget& window) {
     QStringList found;
     const auto check = [&](const QObject* owner, const QString& text) {
         if (HoldsChinese(text) && !KeptInEveryLanguage(text))
-            found << owner->objectName() + QStringLiteral(": ") + text;
+            found << QString::fromLatin1(owner->metaObject()->className()) + QLatin1Char(' ') +
+                         owner->objectName() + QStringLiteral(": ") + text;
     };
     QList<const QObject*> objects{&window};
     for (const QObject* child : window.findChildren<QObject*>())
@@ -77,6 +90,23 @@ QStringList ChineseLeftIn(const QWidget& window) {
         if (const auto* tabs = qobject_cast<const QTabBar*>(widget))
             for (int tab = 0; tab < tabs->count(); ++tab)
                 check(tabs, tabs->tabText(tab));
+        if (const auto* header = qobject_cast<const QHeaderView*>(widget);
+            header && header->model())
+            for (int section = 0; section < header->count(); ++section)
+                check(header, header->model()
+                                  ->headerData(section, header->orientation(), Qt::DisplayRole)
+                                  .toString());
+        if (const auto* choice = qobject_cast<const QComboBox*>(widget))
+            for (int item = 0; item < choice->count(); ++item)
+                check(choice, choice->itemText(item));
+        if (const auto* tree = qobject_cast<const QTreeWidget*>(widget))
+            for (int row = 0; row < tree->topLevelItemCount(); ++row)
+                for (int column = 0; column < tree->columnCount(); ++column) {
+                    check(tree, tree->topLevelItem(row)->text(column));
+                    check(tree, tree->topLevelItem(row)->toolTip(column));
+                }
+        if (const auto* box = qobject_cast<const QPlainTextEdit*>(widget))
+            check(box, box->toPlainText());
     }
     return found;
 }
@@ -158,6 +188,87 @@ private slots:
                 menuTexts << ChineseLeftIn(*menu);
             QVERIFY2(menuTexts.isEmpty(), qPrintable(menuTexts.join(QLatin1Char('\n'))));
         }
+    }
+
+    // Every window of the program, opened in English with a change made and undone, its menus
+    // opened: not one text of ours is left in Chinese, nor in the messages they gave.
+    void everyWindowSpeaksEnglish() {
+        EnglishWindows english;
+        LoadedWindow loaded;
+        MainWindow& window = *loaded;
+        const UiGame& game = loaded.fixture.game;
+        for (const char* other : {"3", "1200"}) { // each swap selects the other entry
+            loaded.dialogs.Texts.push_back(QString::fromLatin1(other));
+            Act(window, "swapToAction")->trigger();
+        }
+        Act(window, "undoAction")->trigger(); // both captions name a step
+        for (QMenu* menu : window.findChildren<QMenu*>())
+            OpenMenu(menu);
+        for (const char* name : {"undoAction", "redoAction"})
+            QVERIFY2(Act(window, name)->text().contains(QStringLiteral("0003")),
+                     qPrintable(Act(window, name)->text()));
+        QStringList found = ChineseLeftIn(window);
+
+        MakerWindow maker(window.game(), loaded.dialogs);
+        for (QMenu* menu : maker.findChildren<QMenu*>())
+            emit menu->aboutToShow();
+        found << ChineseLeftIn(maker);
+        found << ChineseLeftIn(ExportDialog(window.game(), loaded.dialogs, &window));
+        {
+            // An import of a file that is no picture: its row says why, and so does the summary.
+            fx::WriteFileBytes(loaded.faces + "0001_1.bmp", Bytes{'x'});
+            ImportDialog import(window.game(), loaded.dialogs, &window);
+            loaded.dialogs.Folders.push_back(QString::fromStdString(loaded.faces));
+            Control<QPushButton>(import, "folderButton")->click();
+            Control<QPushButton>(import, "searchButton")->click();
+            Control<QAction>(import, "checkAllAction")->trigger();
+            Control<QPushButton>(import, "startButton")->click();
+            QCOMPARE(import.lastResult().Failed, 1);
+            found << ChineseLeftIn(import);
+        }
+        found << ChineseLeftIn(HistoryDialog(&window, game.gameDir));
+        found << ChineseLeftIn(MaskPreview(&window, "", game.iniPath));
+        found << ChineseLeftIn(QueryTextDialog(&window, QStringLiteral("Find"),
+                                               QStringLiteral("Number or name:"), QString()));
+        // Not the game folder: the picker says why.
+        found << ChineseLeftIn(FolderPicker(&window, QStringLiteral("Game folder"),
+                                            QString::fromStdString(game.homeDir),
+                                            WhyNotGameFolder));
+        AboutDialog about(&window, loaded.dialogs, game.gameDir + "San12.exe", game.homeDir);
+        found << ChineseLeftIn(about);
+        about.tabs->setCurrentIndex(1);
+        // The game's own product name is the game's.
+        about.details->setPlainText(
+            about.details->toPlainText().remove(QStringLiteral("三国志12")));
+        found << ChineseLeftIn(about);
+
+        for (const ScriptedDialogs::Message& message : loaded.dialogs.Messages)
+            if (HoldsChinese(message.Text + message.Caption))
+                found << QStringLiteral("message: ") + message.Caption + QStringLiteral(": ") +
+                             message.Text;
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+    // The messages in English: one of the window's own, and the reason a picture gave nothing,
+    // the path kept as it is.
+    void messagesInEnglish() {
+        EnglishWindows english;
+        LoadedWindow loaded;
+        loaded.dialogs.Texts.push_back(QStringLiteral("nobody"));
+        Act(*loaded, "findAction")->trigger();
+        QCOMPARE(loaded.dialogs.Queries.back().Prompt,
+                 QStringLiteral("Enter the portrait's number or its owner's name:"));
+        const std::string broken = loaded.faces + "broken.png";
+        fx::WriteFileBytes(broken, Bytes{'x'});
+        loaded.Place(loaded->displayImage(PortraitType::HalfBody), broken);
+        const auto& messages = loaded.dialogs.Messages;
+        QCOMPARE(messages.size(), std::size_t(2));
+        QCOMPARE(messages[0].Caption, QStringLiteral("Information"));
+        QCOMPARE(messages[0].Text, QStringLiteral("Nothing was found."));
+        QCOMPARE(messages[1].Caption, QStringLiteral("Error"));
+        QCOMPARE(messages[1].Text, QStringLiteral("Cannot read the picture files:\n%1 (not a "
+                                                  "picture file, or the picture data is damaged)")
+                                       .arg(QString::fromStdString(broken)));
     }
 
     void helpInTheWindowsLanguage() {

@@ -11,6 +11,7 @@
 #include "ui/ImportDialog.h"
 #include "ui/MakerWindow.h"
 #include "ui/MaskPreview.h"
+#include "ui/QtDialogService.h"
 #include "ui/QueryTextDialog.h"
 #include "ui/Translations.h"
 
@@ -24,11 +25,13 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace visagist;
@@ -269,6 +272,25 @@ private slots:
         QCOMPARE(messages[1].Text, QStringLiteral("Cannot read the picture files:\n%1 (not a "
                                                   "picture file, or the picture data is damaged)")
                                        .arg(QString::fromStdString(broken)));
+    }
+
+    // The program's own message box, as the user sees it: caption and buttons in English.
+    void messageBoxInEnglish() {
+        EnglishWindows english;
+        QtDialogService dialogs;
+        QStringList seen;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* shown : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(shown); box && box->isVisible()) {
+                    seen << box->windowTitle();
+                    for (const QAbstractButton* button : box->buttons())
+                        seen << button->text();
+                    box->escapeButton()->click();
+                }
+        });
+        QVERIFY(!dialogs.Ask(nullptr, QStringLiteral("Go on?")));
+        seen.sort();
+        QCOMPARE(seen, QStringList({"&No", "&Yes", "Question"}));
     }
 
     void helpInTheWindowsLanguage() {

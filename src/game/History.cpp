@@ -525,7 +525,8 @@ bool CheckStep(GameChange& change, const Place& where, const StepFile& table, bo
 }
 
 bool ApplyStep(GameChange& change, const Place& where, const std::string& folder, StepSummary& step,
-               bool undo, const HistoryProgress& progress, HistoryResult& result) {
+               bool undo, const HistoryProgress& progress, std::size_t groupBytes,
+               HistoryResult& result) {
     StepFile table;
     StepFileReader undoFile;
     if (result.Io = undoFile.Open(UndoFilePath(folder, step.Id), table); !result.Io) {
@@ -635,7 +636,7 @@ bool ApplyStep(GameChange& change, const Place& where, const std::string& folder
             const std::size_t r = writes[k].Record;
             if (--todo[r].ImagesLeft == 0) {
                 setEnable(r);
-                if (result.Change = change.CommitIfLarge(); !result.Change.Ok()) {
+                if (result.Change = change.CommitIfLarge(groupBytes); !result.Change.Ok()) {
                     result.Error = HistoryError::Change;
                     return false;
                 }
@@ -663,7 +664,7 @@ bool ApplyStep(GameChange& change, const Place& where, const std::string& folder
 }
 
 HistoryResult MoveThroughHistory(const std::string& gameDir, int steps, bool undo,
-                                 const HistoryProgress& progress) {
+                                 const HistoryProgress& progress, std::size_t groupBytes) {
     HistoryResult result;
     Place where;
     if (!CurrentPlace(where)) {
@@ -692,7 +693,7 @@ HistoryResult MoveThroughHistory(const std::string& gameDir, int steps, bool und
         }
         StepSummary& step = list.Steps[undo ? done - 1 : done];
         result.Step = step;
-        if (!ApplyStep(change, where, folder, step, undo, progress, result)) break;
+        if (!ApplyStep(change, where, folder, step, undo, progress, groupBytes, result)) break;
         step.Done = !undo;
         result.Step = step;
         if (result.Io = WriteStepList(folder, list); !result.Io) {
@@ -705,12 +706,14 @@ HistoryResult MoveThroughHistory(const std::string& gameDir, int steps, bool und
 
 } // namespace
 
-HistoryResult UndoSteps(const std::string& gameDir, int steps, const HistoryProgress& progress) {
-    return MoveThroughHistory(gameDir, steps, true, progress);
+HistoryResult UndoSteps(const std::string& gameDir, int steps, const HistoryProgress& progress,
+                        std::size_t groupBytes) {
+    return MoveThroughHistory(gameDir, steps, true, progress, groupBytes);
 }
 
-HistoryResult RedoSteps(const std::string& gameDir, int steps, const HistoryProgress& progress) {
-    return MoveThroughHistory(gameDir, steps, false, progress);
+HistoryResult RedoSteps(const std::string& gameDir, int steps, const HistoryProgress& progress,
+                        std::size_t groupBytes) {
+    return MoveThroughHistory(gameDir, steps, false, progress, groupBytes);
 }
 
 } // namespace visagist

@@ -139,13 +139,16 @@ struct HistoryListing {
 HistoryListing ReadHistory(const std::string& gameDir);
 
 // Takes back the last `steps` done steps, newest first, each as one change; stops at the first
-// that is refused. A large step commits in groups: a crash in between leaves some of its
-// images put back, and undoing again finishes it. Progress gets the images handled of the step.
+// that is refused. A large step commits in groups of about groupBytes, ended between entries,
+// each entry with its enable bit: a crash in between leaves some of its entries put back, each
+// whole, and undoing again finishes it. Progress gets the images written of the step.
 using HistoryProgress = std::function<void(int done, int total)>;
 HistoryResult UndoSteps(const std::string& gameDir, int steps = 1,
-                        const HistoryProgress& progress = {});
+                        const HistoryProgress& progress = {},
+                        std::size_t groupBytes = GroupCommitBytes);
 // Does again the last `steps` undone steps, oldest first.
 HistoryResult RedoSteps(const std::string& gameDir, int steps = 1,
-                        const HistoryProgress& progress = {});
+                        const HistoryProgress& progress = {},
+                        std::size_t groupBytes = GroupCommitBytes);
 
 } // namespace visagist

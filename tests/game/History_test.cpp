@@ -271,6 +271,83 @@ TEST(History, AnUndoKilledAtAnyFileChangeLeavesTheOldOrTheNewState) {
     EXPECT_GT(kills, 0);
 }
 
+// The undo of a step larger than a group is written in groups, each entry with its enable bit:
+// a kill leaves every entry whole, its four images and its bit all as before or all as after the
+// step, and undoing again finishes it.
+TEST(History, AnUndoOfManyEntriesKilledBetweenGroupsLeavesEveryEntryWhole) {
+    constexpr int kEntries = 6;              // 2 and 5 blank and switched off
+    constexpr std::size_t kGroup = 20 << 10; // a 64 × 64 texture is 16 KiB: about two a group
+    GameFolder game{fx::StandardContainer(kEntries, 3)};
+    fx::WriteFileBytes(game.tablePath,
+                       fx::EnableTableBytes(kEntries, [](int e) { return e % 3 != 2; }));
+    UseChangeHistory(game.programDir, 200, kGiB);
+    struct Off {
+        ~Off() { StopChangeHistory(); }
+    } off;
+    const std::string faces = game.root.Path() + "faces/";
+    fs::create_directories(faces);
+    for (int entry = 0; entry < kEntries; ++entry)
+        fx::WriteFileBytes(faces + "000" + std::to_string(entry) + "_a_1.bmp",
+                           fx::Bgra32BmpBytes(64, 64, [entry](int x, int y) {
+                               return std::array<std::uint8_t, 4>{std::uint8_t(x + entry),
+                                                                  std::uint8_t(y), 7, 255};
+                           }));
+    const GameState before = StateOf(game);
+    ImportRequest request;
+    request.Folder = faces;
+    request.ContainerPath = game.containerPath;
+    request.ProgramDir = game.programDir;
+    request.Rows = FindImportFiles(faces, 0);
+    request.Jobs = 1;
+    const ImportResult imported = ImportFiles(request);
+    ASSERT_EQ(imported.Imported, kEntries);
+    ASSERT_EQ(imported.History, HistoryOutcome::Recorded);
+    const GameState after = StateOf(game);
+    const GameFiles files = game.Snapshot();
+    const std::string history = game.programDir + "History";
+    const std::string saved = game.root.Path() + "saved-history";
+    fs::copy(history, saved, fs::copy_options::recursive);
+
+    auto holds = [](const GameState& now, int entry, const GameState& side) {
+        for (std::size_t set = 0; set < now.images.size(); ++set)
+            if (now.images[set][std::size_t(entry)] != side.images[set][std::size_t(entry)])
+                return false;
+        const auto bit = [entry](const Bytes& table) {
+            return (table.at(12 + std::size_t(entry) / 8) >> (7 - entry % 8)) & 1;
+        };
+        return bit(now.table) == bit(side.table);
+    };
+    int kills = 0, halfway = 0;
+    for (int call = 1;; ++call) {
+        SCOPED_TRACE("killed at file-changing call " + std::to_string(call));
+        ASSERT_LT(call, 200) << "the undo never finished";
+        game.Restore(files);
+        fs::remove_all(history);
+        fs::copy(saved, history, fs::copy_options::recursive);
+        const ChildEnd end = RunKilledAtFileChange(
+            call, [&] { return UndoSteps(game.gameDir, 1, {}, kGroup).Ok() ? 0 : 1; });
+        ASSERT_TRUE(GameChange::Open(game.gameDir).Ok());
+        const GameState now = StateOf(game);
+        int undone = 0;
+        for (int entry = 0; entry < kEntries; ++entry) {
+            const bool old = holds(now, entry, before);
+            ASSERT_TRUE(old || holds(now, entry, after)) << "entry " << entry << " is half-done";
+            undone += old;
+        }
+        if (end.exited) {
+            EXPECT_EQ(end.code, 0);
+            EXPECT_EQ(now, before);
+            break;
+        }
+        ++kills;
+        halfway += undone > 0 && undone < kEntries;
+        ASSERT_TRUE(UndoSteps(game.gameDir).Ok());
+        EXPECT_EQ(StateOf(game), before);
+    }
+    EXPECT_GT(kills, 0);
+    EXPECT_GT(halfway, 0) << "no kill fell between two groups";
+}
+
 TEST(History, TheOldestStepsGoFirstAndAStepTooLargeIsDoneWithoutUndo) {
     HistoryGame h(3);
     const GameFolder& game = h.game;

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)IniReadInteger(path, "Option", "MaxPixels", 7);
     (void)IniReadBool(path, "option", "tgaview", false);
     const SettingsResult written = WriteSettingText(path, "Option", "FuzzKey", "value 1");
-    if (written) {
+    if (written.Ok()) {
         if (IniReadString(path, "Option", "FuzzKey", "") != "value 1") std::abort();
         if (IniReadString(path, "Option", "GamePath", "-") != gamePath) std::abort();
     }

@@ -145,7 +145,7 @@ IoResult ReadWholeFile(const std::string& rawPath, std::vector<std::uint8_t>& by
         result = IoResult::Failed(IoError::NotAFile, path);
     else if (std::uint64_t(st.st_size) > maxBytes)
         result = IoResult::Failed(IoError::TooLarge, path);
-    if (!result) {
+    if (!result.Ok()) {
         ::close(fd);
         return result;
     }
@@ -175,7 +175,7 @@ IoResult AtomicFile::Open(const std::string& path, unsigned mode) {
     }
     hold_.Take(fd_, tempPath_);
     KeepPermissions(mode);
-    return IoResult::Ok();
+    return IoResult::Success();
 }
 
 IoResult AtomicFile::OpenNamed(const std::string& path, const std::string& temporaryPath,
@@ -189,7 +189,7 @@ IoResult AtomicFile::OpenNamed(const std::string& path, const std::string& tempo
     tempPath_ = temporaryPath;
     hold_.Take(fd_, tempPath_);
     KeepPermissions(mode);
-    return IoResult::Ok();
+    return IoResult::Success();
 }
 
 // The old file's permissions when there is one, else mode under the umask (mkstemp gives 0600).
@@ -207,7 +207,7 @@ void AtomicFile::KeepPermissions(unsigned mode) {
 IoResult AtomicFile::Write(const void* data, std::size_t size) {
     if (fd_ < 0) return IoResult::FromErrno(EBADF, path_);
     if (!WriteAll(fd_, data, size)) return IoResult::FromErrno(errno, path_);
-    return IoResult::Ok();
+    return IoResult::Success();
 }
 
 IoResult AtomicFile::Commit() {
@@ -234,13 +234,13 @@ IoResult AtomicFile::Flush() {
         Abandon();
         return IoResult::FromErrno(error, path_);
     }
-    return IoResult::Ok();
+    return IoResult::Success();
 }
 
 IoResult AtomicFile::Finish(bool replace, bool syncFolder) {
     if (tempPath_.empty()) return IoResult::FromErrno(EBADF, path_);
     if (fd_ >= 0)
-        if (auto flushed = Flush(); !flushed) return flushed;
+        if (auto flushed = Flush(); !flushed.Ok()) return flushed;
     int placed;
     if (replace) {
         placed = ::rename(tempPath_.c_str(), path_.c_str());
@@ -264,7 +264,7 @@ IoResult AtomicFile::Finish(bool replace, bool syncFolder) {
     if (placed != 0) return IoResult::FromErrno(error, path_);
     // Makes the new name itself durable; the file's bytes are already synced either way.
     if (syncFolder) (void)SyncFolder(FolderOf(path_));
-    return IoResult::Ok();
+    return IoResult::Success();
 }
 
 void AtomicFile::Abandon() {
@@ -278,8 +278,8 @@ void AtomicFile::Abandon() {
 IoResult WriteFileAtomically(const std::string& path, const void* data, std::size_t size,
                              unsigned mode) {
     AtomicFile file;
-    if (auto opened = file.Open(path, mode); !opened) return opened;
-    if (auto written = file.Write(data, size); !written) return written;
+    if (auto opened = file.Open(path, mode); !opened.Ok()) return opened;
+    if (auto written = file.Write(data, size); !written.Ok()) return written;
     return file.Commit();
 }
 
@@ -308,11 +308,12 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 IoResult EnsureFolder(const std::string& folder) {
     struct stat st;
     if (::stat(folder.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode) ? IoResult::Ok() : IoResult::Failed(IoError::NotAFile, folder);
-    if (::mkdir(folder.c_str(), 0755) == 0) return IoResult::Ok();
+        return S_ISDIR(st.st_mode) ? IoResult::Success()
+                                   : IoResult::Failed(IoError::NotAFile, folder);
+    if (::mkdir(folder.c_str(), 0755) == 0) return IoResult::Success();
     const int error = errno;
     if (error == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        return IoResult::Ok(); // made by someone else meanwhile
+        return IoResult::Success(); // made by someone else meanwhile
     return IoResult::FromErrno(error, folder);
 }
 
@@ -322,7 +323,7 @@ static IoResult SyncOpened(const std::string& path, int flags) {
     const int synced = ::fsync(fd) == 0 ? 0 : errno;
     const int closed = ::close(fd) == 0 ? 0 : errno;
     if (synced != 0 || closed != 0) return IoResult::FromErrno(synced ? synced : closed, path);
-    return IoResult::Ok();
+    return IoResult::Success();
 }
 
 IoResult SyncFolder(const std::string& folder) {

@@ -31,8 +31,8 @@ struct [[nodiscard]] IoResult {
     int ErrorNumber = 0; // the system's error number behind Error, 0 when none
     std::string Path;    // the file the failure concerns
 
-    explicit operator bool() const { return Error == IoError::None; }
-    static IoResult Ok() { return {}; }
+    bool Ok() const { return Error == IoError::None; }
+    static IoResult Success() { return {}; }
     // The reason of the current errno for the path (ENOENT → NotFound, EROFS → ReadOnly, …).
     static IoResult FromErrno(int error, std::string path);
     static IoResult Failed(IoError error, std::string path) { return {error, 0, std::move(path)}; }

@@ -124,7 +124,7 @@ std::string ResolvedPath(const std::string& path) {
 // The file's text for a read; a missing or unreadable file reads as empty.
 IniText LoadForRead(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(ResolvedPath(path), bytes, MaxSettingsBytes)) return {};
+    if (!ReadWholeFile(ResolvedPath(path), bytes, MaxSettingsBytes).Ok()) return {};
     return ParseIni(std::string(bytes.begin(), bytes.end()));
 }
 
@@ -177,7 +177,7 @@ SettingsResult WriteValue(const std::string& rawPath, const std::string& section
         if (!S_ISREG(st.st_mode))
             return IoFailed(SettingsError::Unreadable, IoResult::Failed(IoError::NotAFile, path));
         std::vector<std::uint8_t> bytes;
-        if (auto read = ReadWholeFile(path, bytes, MaxSettingsBytes); !read)
+        if (auto read = ReadWholeFile(path, bytes, MaxSettingsBytes); !read.Ok())
             return IoFailed(SettingsError::Unreadable, std::move(read));
         original.assign(bytes.begin(), bytes.end());
     } else if (errno != ENOENT) {
@@ -213,7 +213,7 @@ SettingsResult WriteValue(const std::string& rawPath, const std::string& section
 
     const std::string updated = SerializeIni(ini);
     if (updated == original) return {};
-    if (auto written = WriteFileAtomically(path, updated.data(), updated.size()); !written)
+    if (auto written = WriteFileAtomically(path, updated.data(), updated.size()); !written.Ok())
         return IoFailed(SettingsError::WriteFailed, std::move(written));
     return {};
 }

@@ -22,7 +22,7 @@ struct [[nodiscard]] SettingsResult {
     SettingsError Error = SettingsError::None;
     IoResult Io;        // the file, and the system's reason for Unreadable and WriteFailed
     std::string Detail; // the refused name (BadName) or key (BadValue)
-    explicit operator bool() const { return Error == SettingsError::None; }
+    bool Ok() const { return Error == SettingsError::None; }
 };
 
 // English text of a failure, for the command-line tool and the logs.

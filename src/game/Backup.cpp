@@ -39,9 +39,10 @@ SaveResult SaveNewBmp(const Bitmap& picture, const std::string& path) {
     std::vector<std::uint8_t> bytes;
     if (!EncodeBmp(picture, bytes)) return SaveResult::Failed;
     AtomicFile file;
-    if (!file.Open(path) || !file.Write(bytes.data(), bytes.size())) return SaveResult::Failed;
+    if (!file.Open(path).Ok() || !file.Write(bytes.data(), bytes.size()).Ok())
+        return SaveResult::Failed;
     const IoResult placed = file.CommitNew();
-    if (placed) return SaveResult::Saved;
+    if (placed.Ok()) return SaveResult::Saved;
     return placed.Error == IoError::Exists ? SaveResult::Exists : SaveResult::Failed;
 }
 
@@ -68,7 +69,7 @@ BackupOutcome SaveBackupOnce(const std::string& path, const std::function<Bitmap
     if (UsableBackup(path)) return BackupOutcome::AlreadySaved;
     const Bitmap picture = readImage();
     if (picture.Empty()) return BackupOutcome::Unreadable;
-    if (!EnsureFolder(FolderOf(path))) return BackupOutcome::WriteFailed;
+    if (!EnsureFolder(FolderOf(path)).Ok()) return BackupOutcome::WriteFailed;
     ClearBackupName(path);
     switch (SaveNewBmp(picture, path)) {
     case SaveResult::Saved:

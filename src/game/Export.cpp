@@ -174,7 +174,7 @@ public:
                     .push_back({std::move(file.File), file.Failure, file.Io});
                 break;
             case FileState::Staged:
-                if (IoResult placed = PutInPlace(file); !placed)
+                if (IoResult placed = PutInPlace(file); !placed.Ok())
                     result.Failed.push_back(
                         {std::move(file.File), ExportFileError::WriteFailed, std::move(placed)});
                 else
@@ -219,7 +219,7 @@ private:
             return;
         }
         file.Io = Stage(file.File.Path, bytes, file.Picture);
-        if (!file.Io) return;
+        if (!file.Io.Ok()) return;
         if (options_.Kind == ExportKind::Jpeg) {
             if (!Encode(picture, true, bytes)) {
                 file.Picture.reset();
@@ -228,7 +228,7 @@ private:
             }
             file.SidePath = AlphaSideFilePath(file.File.Path, options_.Pictures);
             file.Io = Stage(file.SidePath, bytes, file.Side);
-            if (!file.Io) {
+            if (!file.Io.Ok()) {
                 file.Picture.reset();
                 return;
             }
@@ -255,9 +255,9 @@ private:
                           std::unique_ptr<AtomicFile>& staged) {
         staged = std::make_unique<AtomicFile>();
         IoResult io = staged->Open(path);
-        if (io) io = staged->Write(bytes.data(), bytes.size());
-        if (io) io = staged->Flush();
-        if (!io) staged.reset();
+        if (io.Ok()) io = staged->Write(bytes.data(), bytes.size());
+        if (io.Ok()) io = staged->Flush();
+        if (!io.Ok()) staged.reset();
         return io;
     }
 
@@ -272,7 +272,7 @@ private:
             }
         }
         if (file.Side) {
-            if (IoResult placed = file.Side->CommitLeavingFolderUnsynced(); !placed) {
+            if (IoResult placed = file.Side->CommitLeavingFolderUnsynced(); !placed.Ok()) {
                 file.Picture.reset();
                 return placed;
             }

@@ -100,7 +100,7 @@ private:
                 try {
                     PackImage(noted.Entry, noted.Slot, noted.Bytes, noted.Shown, record);
                     digest = ImageDigest(noted.Bytes, noted.Shown);
-                    if (!writer_.PutPacked(record))
+                    if (!writer_.PutPacked(record).Ok())
                         outcome = HistoryOutcome::StoreFailed;
                     else if (writer_.Size() > mostBytes_)
                         outcome = HistoryOutcome::TooLarge;
@@ -181,11 +181,11 @@ StepRecorder::StepRecorder(GameChange& change, StepKind kind, int detail) {
     State& s = *state_;
     s.Where = where;
     s.Folder = HistoryFolderPath(where.ProgramDir, change.GameDir());
-    s.Failed = !EnsureFolder(where.ProgramDir + HistoryFolderName) || !EnsureFolder(s.Folder) ||
-               !ReadStepList(s.Folder, s.List);
+    s.Failed = !EnsureFolder(where.ProgramDir + HistoryFolderName).Ok() ||
+               !EnsureFolder(s.Folder).Ok() || !ReadStepList(s.Folder, s.List).Ok();
     if (s.Failed) return;
     s.Id = s.List.NextId;
-    s.Failed = !s.Writer.Open(UndoFilePath(s.Folder, s.Id));
+    s.Failed = !s.Writer.Open(UndoFilePath(s.Folder, s.Id)).Ok();
     if (!s.Failed) s.Packer.emplace(s.Writer, where.Bytes);
 }
 
@@ -295,7 +295,7 @@ std::unique_ptr<StepRecorder::Sealing> StepRecorder::Seal() {
     step.EntryCount = int(s.Table.Entries.size());
     for (const EntryRecord& record : s.Table.Entries)
         if (step.Entries.size() < 8) step.Entries.push_back(record.Entry);
-    if (!s.Writer.WriteTable(s.Table)) {
+    if (!s.Writer.WriteTable(s.Table).Ok()) {
         s.Writer.Abandon();
         outcome = HistoryOutcome::StoreFailed;
         return sealing;
@@ -324,8 +324,8 @@ std::unique_ptr<StepRecorder::Sealing> StepRecorder::Seal() {
         std::async(std::launch::async, [&files, path = ListPath(s.Folder), list = std::move(list)] {
             const std::string text = StepListText(list);
             IoResult written = files.List.Open(path);
-            if (written) written = files.List.Write(text.data(), text.size());
-            if (written) written = files.List.Flush();
+            if (written.Ok()) written = files.List.Write(text.data(), text.size());
+            if (written.Ok()) written = files.List.Flush();
             return written;
         });
     return sealing;
@@ -346,7 +346,8 @@ HistoryOutcome StepRecorder::Finish() {
     const IoResult stepSynced = files.StepSynced.get();
     const IoResult listSynced = files.ListSynced.get();
     // The step's file takes its name before the list that names it.
-    if (!stepSynced || !listSynced || !s.Writer.TakeName() || !files.List.Commit()) {
+    if (!stepSynced.Ok() || !listSynced.Ok() || !s.Writer.TakeName().Ok() ||
+        !files.List.Commit().Ok()) {
         files.List.Abandon();
         s.Writer.Abandon();
         RemoveStepFiles(s.Folder, s.Id);
@@ -366,7 +367,7 @@ HistoryListing ReadHistory(const std::string& gameDir) {
     }
     StepList list;
     listing.Io = ReadStepList(HistoryFolderPath(where.ProgramDir, gameDir), list);
-    if (!listing.Io) {
+    if (!listing.Io.Ok()) {
         listing.Error = HistoryError::Unreadable;
         return listing;
     }
@@ -479,7 +480,7 @@ bool CheckStep(GameChange& change, const Place& where, const StepFile& table, bo
                 return true;
             }
             if (redo && result.Conflicts.empty()) {
-                if (result.Io = redo->PutPacked(now.Record); !result.Io) {
+                if (result.Io = redo->PutPacked(now.Record); !result.Io.Ok()) {
                     result.Error = HistoryError::StoreFailed;
                     return false;
                 }
@@ -529,7 +530,7 @@ bool ApplyStep(GameChange& change, const Place& where, const std::string& folder
                HistoryResult& result) {
     StepFile table;
     StepFileReader undoFile;
-    if (result.Io = undoFile.Open(UndoFilePath(folder, step.Id), table); !result.Io) {
+    if (result.Io = undoFile.Open(UndoFilePath(folder, step.Id), table); !result.Io.Ok()) {
         result.Error = HistoryError::Unreadable;
         return false;
     }
@@ -537,7 +538,7 @@ bool ApplyStep(GameChange& change, const Place& where, const std::string& folder
     StepFileWriter redo;
     const bool saveRedo = undo && !Exists(redoPath);
     if (saveRedo)
-        if (result.Io = redo.Open(redoPath); !result.Io) {
+        if (result.Io = redo.Open(redoPath); !result.Io.Ok()) {
             result.Error = HistoryError::StoreFailed;
             return false;
         }
@@ -547,7 +548,7 @@ bool ApplyStep(GameChange& change, const Place& where, const std::string& folder
         return false;
     }
     if (saveRedo) {
-        if (result.Io = redo.Finish(table); !result.Io) {
+        if (result.Io = redo.Finish(table); !result.Io.Ok()) {
             result.Error = HistoryError::StoreFailed;
             return false;
         }
@@ -557,13 +558,13 @@ bool ApplyStep(GameChange& change, const Place& where, const std::string& folder
     StepFileReader redoFile;
     StepFile redoTable;
     if (!undo)
-        if (result.Io = redoFile.Open(redoPath, redoTable); !result.Io) {
+        if (result.Io = redoFile.Open(redoPath, redoTable); !result.Io.Ok()) {
             result.Error = HistoryError::Unreadable;
             return false;
         }
     const StepFileReader& source = undo ? undoFile : redoFile;
     std::vector<StoredImage> stored;
-    if (result.Io = source.List(stored); !result.Io) {
+    if (result.Io = source.List(stored); !result.Io.Ok()) {
         result.Error = HistoryError::Unreadable;
         return false;
     }
@@ -680,7 +681,7 @@ HistoryResult MoveThroughHistory(const std::string& gameDir, int steps, bool und
     }
     const std::string folder = HistoryFolderPath(where.ProgramDir, change.GameDir());
     StepList list;
-    if (result.Io = ReadStepList(folder, list); !result.Io) {
+    if (result.Io = ReadStepList(folder, list); !result.Io.Ok()) {
         result.Error = HistoryError::Unreadable;
         return result;
     }
@@ -696,7 +697,7 @@ HistoryResult MoveThroughHistory(const std::string& gameDir, int steps, bool und
         if (!ApplyStep(change, where, folder, step, undo, progress, groupBytes, result)) break;
         step.Done = !undo;
         result.Step = step;
-        if (result.Io = WriteStepList(folder, list); !result.Io) {
+        if (result.Io = WriteStepList(folder, list); !result.Io.Ok()) {
             result.Error = HistoryError::StoreFailed;
             break;
         }

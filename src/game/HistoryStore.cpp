@@ -163,8 +163,8 @@ IoResult ReadStepList(const std::string& folder, StepList& list) {
     list = StepList{};
     std::vector<std::uint8_t> bytes;
     const IoResult read = ReadWholeFile(ListPath(folder), bytes, std::size_t(64) << 20);
-    if (read.Error == IoError::NotFound) return IoResult::Ok();
-    if (!read) return read;
+    if (read.Error == IoError::NotFound) return IoResult::Success();
+    if (!read.Ok()) return read;
     const IoResult damaged = IoResult::Failed(IoError::Other, ListPath(folder));
     std::istringstream lines(std::string(bytes.begin(), bytes.end()));
     std::string line;
@@ -205,7 +205,7 @@ IoResult ReadStepList(const std::string& folder, StepList& list) {
         list.Steps.push_back(std::move(step));
     }
     list.NextId = list.Steps.empty() ? 1 : list.Steps.back().Id + 1;
-    return IoResult::Ok();
+    return IoResult::Success();
 }
 
 IoResult WriteStepList(const std::string& folder, const StepList& list) {
@@ -249,7 +249,7 @@ std::vector<std::uint64_t> TrimStepList(StepList& list, int steps, std::int64_t 
 
 IoResult StepFileWriter::Open(const std::string& path) {
     size_ = 0;
-    if (IoResult opened = file_.Open(path, 0600); !opened) return opened;
+    if (IoResult opened = file_.Open(path, 0600); !opened.Ok()) return opened;
     return Append(StepHead, sizeof StepHead);
 }
 
@@ -286,7 +286,7 @@ IoResult StepFileWriter::PutPacked(const std::vector<std::uint8_t>& record) {
 }
 
 IoResult StepFileWriter::Finish(const StepFile& table) {
-    if (IoResult written = WriteTable(table); !written) return written;
+    if (IoResult written = WriteTable(table); !written.Ok()) return written;
     return file_.Commit();
 }
 
@@ -356,7 +356,7 @@ IoResult StepFileReader::Open(const std::string& path, StepFile& table) {
         in += 19;
     }
     end_ = tableAt;
-    return IoResult::Ok();
+    return IoResult::Success();
 }
 
 IoResult StepFileReader::List(std::vector<StoredImage>& images) const {
@@ -379,7 +379,7 @@ IoResult StepFileReader::List(std::vector<StoredImage>& images) const {
         at = image.Position + image.PackedSize;
         images.push_back(image);
     }
-    return IoResult::Ok();
+    return IoResult::Success();
 }
 
 bool StepFileReader::Unpack(const StoredImage& image, std::vector<std::uint8_t>& bytes) const {

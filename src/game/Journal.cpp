@@ -144,7 +144,7 @@ bool RemoveJournal(const std::string& gameDir) {
     Changing();
     if (::unlink(JournalPath(gameDir).c_str()) != 0 && errno != ENOENT) return false;
     Changing();
-    return bool(SyncFolder(gameDir));
+    return SyncFolder(gameDir).Ok();
 }
 
 // The files a journal is checked against and written back into.
@@ -683,7 +683,7 @@ ChangeResult GameChange::Commit() {
         bool written = file.WriteAt(0, bytes.data(), bytes.size());
         written = written && Sync(file);
         Changing();
-        written = written && file.Close() && bool(SyncFolder(gameDir_));
+        written = written && file.Close() && SyncFolder(gameDir_).Ok();
         if (!written) {
             const int error = errno;
             RemoveJournal(gameDir_);

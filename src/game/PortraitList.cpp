@@ -126,7 +126,7 @@ void ReadPortraitList(const PortraitListOptions& options, PortraitList& list) {
     const bool changeEnableBits =
         options.ApplyEnableChanges && FileExists(EnableTablePath(list.GameDir));
     const bool tableRead =
-        changeEnableBits && bool(ReadWholeFile(EnableTablePath(list.GameDir), enableTable));
+        changeEnableBits && ReadWholeFile(EnableTablePath(list.GameDir), enableTable).Ok();
     if (changeEnableBits && !tableRead) list.EnableChangesFailed = true;
     std::vector<EnableSwitch> switches;
     const auto switchEntry = [&](int entry, bool on) {

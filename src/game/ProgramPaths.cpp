@@ -139,7 +139,7 @@ std::string GetDocumentsFolder(const std::string& gameDir, const std::string& ov
 }
 
 bool WriteDataBinTemplate(const std::string& path) {
-    return bool(WriteFileAtomically(path, DataBinTemplate, DataBinTemplate_size));
+    return WriteFileAtomically(path, DataBinTemplate, DataBinTemplate_size).Ok();
 }
 
 bool HoldsContainer(const std::string& folder) {
@@ -166,7 +166,7 @@ GameFolderChoice LocateGameFolder(const std::string& programDir, const std::stri
     if (chosen.empty()) return choice;
     chosen = WithSeparator(chosen);
     choice.Stored = WriteSetting(iniPath, settings::GameFolder, chosen);
-    if (choice.Stored) choice.Folder = chosen;
+    if (choice.Stored.Ok()) choice.Folder = chosen;
     return choice;
 }
 

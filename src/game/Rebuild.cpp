@@ -547,7 +547,7 @@ RebuildResult RebuildContainer(const std::string& path, const RebuildProgressFn&
     // a name never touches the container itself.
     ::unlink((target + RebuildOldSuffix).c_str());
     AtomicFile newFile;
-    if (auto opened = newFile.OpenNamed(target, tempPath, oldStat.st_mode & 07777); !opened)
+    if (auto opened = newFile.OpenNamed(target, tempPath, oldStat.st_mode & 07777); !opened.Ok())
         return Failed(RebuildError::TempFile, oldSize, opened);
 
     struct statvfs space {};
@@ -572,13 +572,13 @@ RebuildResult RebuildContainer(const std::string& path, const RebuildProgressFn&
         if (const int error = writer.FinishWriteBack())
             return FailedCall(RebuildError::WriteFailed, tempPath, error, oldSize);
     }
-    if (auto flushed = newFile.Flush(); !flushed)
+    if (auto flushed = newFile.Flush(); !flushed.Ok())
         return FailedCall(RebuildError::WriteFailed, tempPath, flushed.ErrorNumber, oldSize);
     input.Close();
     // The old file keeps a name through the rename, so the rename does not wait for its blocks
     // to be freed; the caller gives them up once it has reported the success.
     KeptOldFile oldFile = KeptOldFile::Keep(target);
-    if (auto placed = newFile.Commit(); !placed) {
+    if (auto placed = newFile.Commit(); !placed.Ok()) {
         oldFile.Release(); // a second name of the unchanged container
         return FailedCall(RebuildError::ReplaceFailed, path, placed.ErrorNumber, oldSize);
     }

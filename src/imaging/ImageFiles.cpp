@@ -95,7 +95,7 @@ PictureError ReadPictureBytes(const std::string& path, std::vector<std::uint8_t>
 }
 
 bool WritePictureFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    return bool(WriteFileAtomically(path, bytes));
+    return WriteFileAtomically(path, bytes).Ok();
 }
 
 ImageFileType DetectImageType(const std::uint8_t* head, std::size_t size) {
@@ -274,8 +274,10 @@ namespace {
 bool WriteFilePair(const std::string& sidePath, const std::vector<std::uint8_t>& sideBytes,
                    const std::string& mainPath, const std::vector<std::uint8_t>& mainBytes) {
     AtomicFile side, main;
-    if (!side.Open(sidePath) || !side.Write(sideBytes.data(), sideBytes.size())) return false;
-    if (!main.Open(mainPath) || !main.Write(mainBytes.data(), mainBytes.size())) return false;
+    if (!side.Open(sidePath).Ok() || !side.Write(sideBytes.data(), sideBytes.size()).Ok())
+        return false;
+    if (!main.Open(mainPath).Ok() || !main.Write(mainBytes.data(), mainBytes.size()).Ok())
+        return false;
     if (::fsync(side.Descriptor()) != 0 || ::fsync(main.Descriptor()) != 0) return false;
 
     // A second name for the old side file, so that it can be put back.
@@ -286,8 +288,8 @@ bool WriteFilePair(const std::string& sidePath, const std::vector<std::uint8_t>&
             ::link(sidePath.c_str(), kept.c_str()) != 0)
             return false;
     }
-    bool ok = bool(side.Commit());
-    if (ok && !main.Commit()) {
+    bool ok = side.Commit().Ok();
+    if (ok && !main.Commit().Ok()) {
         ok = false;
         if (!kept.empty() ? ::rename(kept.c_str(), sidePath.c_str()) == 0
                           : ::unlink(sidePath.c_str()) == 0)

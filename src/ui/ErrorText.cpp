@@ -202,7 +202,7 @@ QString IoReasonText(const IoResult& result) {
 }
 
 QString IoFailureText(const IoResult& result, const QString& what) {
-    if (result) return {};
+    if (result.Ok()) return {};
     return WithReason(QStringLiteral("%1 %2").arg(what, Text(result.Path)), IoReasonText(result));
 }
 
@@ -518,7 +518,7 @@ QString ExportFailureText(const ExportProblem& problem) {
     case ExportFileError::WriteFailed:
         break;
     }
-    if (problem.Io) return ErrorText::tr("%1（无法写入）").arg(path);
+    if (problem.Io.Ok()) return ErrorText::tr("%1（无法写入）").arg(path);
     return WithReason(Text(problem.Io.Path.empty() ? problem.File.Path : problem.Io.Path),
                       IoReasonText(problem.Io));
 }

@@ -332,7 +332,7 @@ void ExportDialog::chooseFolder() {
     showFolder(folder);
     if (const SettingsResult stored =
             WriteSetting(game_.IniPath, settings::ExportFolder, folder.toStdString());
-        !stored)
+        !stored.Ok())
         dialogs_.ShowError(this, SettingsFailureText(stored));
 }
 
@@ -386,7 +386,7 @@ void ExportDialog::startExport() {
     }
     if (const SettingsResult stored =
             WriteSetting(game_.IniPath, settings::ExportTypes, std::int32_t(types));
-        !stored) {
+        !stored.Ok()) {
         dialogs_.ShowError(this, SettingsFailureText(stored));
         return;
     }
@@ -401,7 +401,7 @@ void ExportDialog::startExport() {
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     if (const SettingsResult stored =
             WriteSetting(game_.IniPath, settings::ExportFormat, kindChoice_->currentIndex());
-        !stored)
+        !stored.Ok())
         dialogs_.ShowError(this, SettingsFailureText(stored));
 
     QString text =
@@ -453,7 +453,7 @@ void ExportEntryImages(const LoadedGame& game, int row, ExportKind kind, DialogS
     const std::optional<LocatedImage> located = LocateSlot(game.ContainerPath, 0, gameRow.Entry);
     if (!located || IsBlank(*located)) return;
     const std::string folder = game.ProgramDir + "Faces/";
-    if (const IoResult made = EnsureFolder(folder); !made) {
+    if (const IoResult made = EnsureFolder(folder); !made.Ok()) {
         dialogs.ShowError(owner,
                           IoFailureText(made, QCoreApplication::translate("visagist::ExportDialog",
                                                                           "无法创建文件夹")));

@@ -238,7 +238,7 @@ void ImportDialog::chooseFolder() {
     if (chosen.isEmpty()) return;
     if (!chosen.endsWith('/')) chosen += '/';
     folderField_->setText(chosen);
-    if (!WriteSetting(game_.IniPath, settings::ImportFolder, Utf8(chosen)))
+    if (!WriteSetting(game_.IniPath, settings::ImportFolder, Utf8(chosen)).Ok())
         dialogs_.ShowError(this, tr("无法保存设置：%1").arg(Text(game_.IniPath)));
 }
 

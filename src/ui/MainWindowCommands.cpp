@@ -103,10 +103,10 @@ void MainWindow::chooseNameFont() {
     const std::optional<FontChoice> chosen = dialogs_.ChooseFont(this, initial);
     if (!chosen) return;
     SettingsResult stored = WriteSetting(ini, settings::NameFont, chosen->Family.toStdString());
-    if (stored) stored = WriteSetting(ini, settings::NameFontSize, chosen->PointSize);
-    if (stored)
+    if (stored.Ok()) stored = WriteSetting(ini, settings::NameFontSize, chosen->PointSize);
+    if (stored.Ok())
         stored = WriteSetting(ini, settings::NameColor, std::int32_t(ToRgbColor(chosen->Color)));
-    if (!stored) {
+    if (!stored.Ok()) {
         dialogs_.ShowError(this, SettingsFailureText(stored));
         return;
     }
@@ -120,7 +120,7 @@ void MainWindow::chooseNameColour() {
     if (!chosen) return;
     const SettingsResult stored =
         WriteSetting(game_.IniPath, settings::NameColor, std::int32_t(ToRgbColor(*chosen)));
-    if (!stored) {
+    if (!stored.Ok()) {
         dialogs_.ShowError(this, SettingsFailureText(stored));
         return;
     }

@@ -64,7 +64,7 @@ void MainWindow::loadGame() {
                                      QString::fromStdString(initial))
                 .toStdString();
         });
-    if (!choice.Stored) {
+    if (!choice.Stored.Ok()) {
         dialogs_.ShowError(this, SettingsFailureText(choice.Stored));
         return;
     }
@@ -191,7 +191,7 @@ void MainWindow::changeGameFolder() {
     if (folder.isEmpty()) return;
     const SettingsResult stored =
         WriteSetting(game_.IniPath, settings::GameFolder, WithSeparator(folder.toStdString()));
-    if (!stored) {
+    if (!stored.Ok()) {
         dialogs_.ShowError(this, SettingsFailureText(stored));
         return;
     }
@@ -219,7 +219,7 @@ void MainWindow::resetProgramData() {
 void MainWindow::saveOnClose() {
     if (const SettingsResult stored =
             WriteSetting(game_.IniPath, settings::ShowOwnerName, showNameAction_->isChecked());
-        !stored)
+        !stored.Ok())
         dialogs_.ShowError(this, SettingsFailureText(stored));
     saveEditedNames();
 }

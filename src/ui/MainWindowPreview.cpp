@@ -178,7 +178,7 @@ void MainWindow::chooseLanguage() {
                     : LanguageSettingValue(choice == 1 ? UiLanguage::Chinese : UiLanguage::English);
     if (const SettingsResult stored =
             WriteSetting(game_.IniPath, settings::Language, value.toStdString());
-        !stored)
+        !stored.Ok())
         dialogs_.ShowError(this, SettingsFailureText(stored));
 }
 

@@ -103,7 +103,7 @@ void MainWindow::replaceImages() {
 void MainWindow::storeApplyMask() {
     if (const SettingsResult stored =
             WriteSetting(game_.IniPath, settings::MaskHalfBody, applyMaskAction_->isChecked());
-        !stored)
+        !stored.Ok())
         dialogs_.ShowError(this, SettingsFailureText(stored));
     if (applyMaskAction_->isChecked())
         dialogs_.Warn(this, tr("注意：请不要对游戏原有图像或已经应用过蒙板的图像使用此选项。"));
@@ -112,7 +112,7 @@ void MainWindow::storeApplyMask() {
 void MainWindow::storeDefaultMask() {
     if (const SettingsResult stored =
             WriteSetting(game_.IniPath, settings::BuiltInMask, defaultMaskAction_->isChecked());
-        !stored)
+        !stored.Ok())
         dialogs_.ShowError(this, SettingsFailureText(stored));
 }
 
@@ -122,7 +122,7 @@ void MainWindow::chooseMask() {
     if (chosen.isEmpty()) return;
     if (const SettingsResult stored =
             WriteSetting(game_.IniPath, settings::MaskFile, chosen.toStdString());
-        !stored)
+        !stored.Ok())
         dialogs_.ShowError(this, SettingsFailureText(stored));
 }
 

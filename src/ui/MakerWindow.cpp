@@ -392,10 +392,11 @@ void MakerWindow::closeEvent(QCloseEvent* event) {
         // A settings file that cannot be written is told once; the window still closes.
         SettingsResult stored =
             WriteSetting(game_.IniPath, settings::MakerWidth, frameGeometry().width());
-        if (stored)
+        if (stored.Ok())
             stored = WriteSetting(game_.IniPath, settings::MakerHeight, frameGeometry().height());
-        if (stored) stored = WriteSetting(game_.IniPath, settings::HeadFrameSide, slider_->value());
-        if (!stored) dialogs_.ShowError(this, SettingsFailureText(stored));
+        if (stored.Ok())
+            stored = WriteSetting(game_.IniPath, settings::HeadFrameSide, slider_->value());
+        if (!stored.Ok()) dialogs_.ShowError(this, SettingsFailureText(stored));
     }
     event->accept(); // hidden; everything stays for the next showing
 }

@@ -190,7 +190,7 @@ void MakerWindow::locateFace() {
 void MakerWindow::toggleAutoFace() {
     const SettingsResult stored =
         WriteSetting(game_.IniPath, settings::AutoFace, autoFaceAction_->isChecked());
-    if (!stored) dialogs_.ShowError(this, SettingsFailureText(stored));
+    if (!stored.Ok()) dialogs_.ShowError(this, SettingsFailureText(stored));
 }
 
 void MakerWindow::placeOnFaceIfAutomatic() {

@@ -103,7 +103,7 @@ TEST(AtomicFileTest, CommitReplacesTheFileAndKeepsItsPermissions) {
     const std::string path = folder / "out.bin";
     WriteText(path, "old contents");
     ::chmod(path.c_str(), 0640);
-    ASSERT_TRUE(WriteFileAtomically(path, "new", 3));
+    ASSERT_TRUE(WriteFileAtomically(path, "new", 3).Ok());
     EXPECT_EQ(ReadText(path), "new");
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -117,8 +117,8 @@ TEST(AtomicFileTest, AFileNeverCommittedLeavesTheOldOneAndNoTrace) {
     WriteText(path, "old");
     {
         AtomicFile file;
-        ASSERT_TRUE(file.Open(path));
-        ASSERT_TRUE(file.Write("half", 4));
+        ASSERT_TRUE(file.Open(path).Ok());
+        ASSERT_TRUE(file.Write("half", 4).Ok());
         EXPECT_TRUE(fs::exists(file.TemporaryPath()));
     }
     EXPECT_EQ(ReadText(path), "old");
@@ -129,13 +129,13 @@ TEST(AtomicFileTest, CommitNewNeverReplacesAnExistingName) {
     TempFolder folder;
     const std::string path = folder / "0001_1.bmp";
     AtomicFile first;
-    ASSERT_TRUE(first.Open(path));
-    ASSERT_TRUE(first.Write("first", 5));
-    ASSERT_TRUE(first.CommitNew());
+    ASSERT_TRUE(first.Open(path).Ok());
+    ASSERT_TRUE(first.Write("first", 5).Ok());
+    ASSERT_TRUE(first.CommitNew().Ok());
 
     AtomicFile second;
-    ASSERT_TRUE(second.Open(path));
-    ASSERT_TRUE(second.Write("second", 6));
+    ASSERT_TRUE(second.Open(path).Ok());
+    ASSERT_TRUE(second.Write("second", 6).Ok());
     const IoResult result = second.CommitNew();
     EXPECT_EQ(result.Error, IoError::Exists);
     EXPECT_EQ(ReadText(path), "first");
@@ -151,10 +151,10 @@ TEST(AtomicFileTest, NamedTemporaryReplacesALeftOverAndDoesNotFollowALink) {
     ASSERT_EQ(::symlink((folder / "victim").c_str(), temp.c_str()), 0);
 
     AtomicFile file;
-    ASSERT_TRUE(file.OpenNamed(path, temp));
-    ASSERT_TRUE(file.Write("new", 3));
-    ASSERT_TRUE(file.Flush());
-    ASSERT_TRUE(file.Commit());
+    ASSERT_TRUE(file.OpenNamed(path, temp).Ok());
+    ASSERT_TRUE(file.Write("new", 3).Ok());
+    ASSERT_TRUE(file.Flush().Ok());
+    ASSERT_TRUE(file.Commit().Ok());
     EXPECT_EQ(ReadText(path), "new");
     EXPECT_EQ(ReadText(folder / "victim"), "keep me");
     EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
@@ -203,13 +203,13 @@ TEST(FolderHelpersTest, SplitAndJoinPaths) {
 
 TEST(FolderHelpersTest, EnsureFolderCreatesOnceAndRefusesAFile) {
     TempFolder folder;
-    EXPECT_TRUE(EnsureFolder(folder / "Backup"));
+    EXPECT_TRUE(EnsureFolder(folder / "Backup").Ok());
     EXPECT_TRUE(fs::is_directory(folder / "Backup"));
-    EXPECT_TRUE(EnsureFolder(folder / "Backup/")); // already there
+    EXPECT_TRUE(EnsureFolder(folder / "Backup/").Ok()); // already there
     WriteText(folder / "plain", "x");
     EXPECT_EQ(EnsureFolder(folder / "plain").Error, IoError::NotAFile);
     EXPECT_EQ(EnsureFolder(folder / "no/such").Error, IoError::NotFound);
-    EXPECT_TRUE(SyncFolder(folder.Path()));
+    EXPECT_TRUE(SyncFolder(folder.Path()).Ok());
     EXPECT_EQ(SyncFile(folder / "none").Error, IoError::NotFound);
 }
 

@@ -47,8 +47,8 @@ TEST(ProgramSettingsTest, KeysInAnyLetterCaseAreOneSetting) {
     EXPECT_EQ(ReadSetting(ini, settings::NameColor), 255);
 
     // A write keeps the spelling it finds and adds nothing.
-    ASSERT_TRUE(WriteSetting(ini, settings::ShowOwnerName, true));
-    ASSERT_TRUE(WriteSetting(ini, settings::NameFontSize, 24));
+    ASSERT_TRUE(WriteSetting(ini, settings::ShowOwnerName, true).Ok());
+    ASSERT_TRUE(WriteSetting(ini, settings::NameFontSize, 24).Ok());
     EXPECT_EQ(ReadText(ini), "[option]\nSHOWWORD=1\nfontsize=24\noutputdir=/x/\nMASKBITMAP=m.bmp\n"
                              "FONTCOLOR1=255\n");
 }
@@ -56,10 +56,10 @@ TEST(ProgramSettingsTest, KeysInAnyLetterCaseAreOneSetting) {
 TEST(ProgramSettingsTest, WritesReadBackInTheirType) {
     TempFolder folder;
     const std::string ini = folder / "visagist.Ini";
-    ASSERT_TRUE(WriteSetting(ini, settings::GameFolder, "/games/San12/"));
-    ASSERT_TRUE(WriteSetting(ini, settings::MaskHalfBody, true));
-    ASSERT_TRUE(WriteSetting(ini, settings::MakerWidth, -5));
-    ASSERT_TRUE(WriteSetting(ini, settings::NameOutlineColor, 0x00336699));
+    ASSERT_TRUE(WriteSetting(ini, settings::GameFolder, "/games/San12/").Ok());
+    ASSERT_TRUE(WriteSetting(ini, settings::MaskHalfBody, true).Ok());
+    ASSERT_TRUE(WriteSetting(ini, settings::MakerWidth, -5).Ok());
+    ASSERT_TRUE(WriteSetting(ini, settings::NameOutlineColor, 0x00336699).Ok());
     EXPECT_EQ(ReadSetting(ini, settings::GameFolder), "/games/San12/");
     EXPECT_TRUE(ReadSetting(ini, settings::MaskHalfBody));
     EXPECT_EQ(ReadSetting(ini, settings::MakerWidth), -5);

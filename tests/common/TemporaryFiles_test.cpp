@@ -29,7 +29,7 @@ std::vector<std::string> TemporariesOf(const std::string& folder, const std::str
 void KilledWriter(const std::string& path) {
     const testing::ChildEnd end = testing::RunInChild([&] {
         static AtomicFile file; // never destroyed: the kill comes first
-        if (!file.Open(path) || !file.Write("half", 4)) return 1;
+        if (!file.Open(path).Ok() || !file.Write("half", 4).Ok()) return 1;
         std::raise(SIGKILL);
         return 2;
     });
@@ -41,7 +41,7 @@ TEST(TemporaryFiles, OnlyAbandonedFilesOfTheNamesAskedForAreCleared) {
     KilledWriter(folder / "face.png");
     KilledWriter(folder / "other.png");
     AtomicFile live;
-    ASSERT_TRUE(live.Open(folder / "face.png"));
+    ASSERT_TRUE(live.Open(folder / "face.png").Ok());
     ASSERT_EQ(TemporariesOf(folder.Path(), "face.png").size(), 2u);
     EXPECT_FALSE(IsAbandonedTemporary(live.TemporaryPath())) << "its writer holds it";
 
@@ -51,8 +51,8 @@ TEST(TemporaryFiles, OnlyAbandonedFilesOfTheNamesAskedForAreCleared) {
     EXPECT_EQ(TemporariesOf(folder.Path(), "face.png"),
               std::vector<std::string>{live.TemporaryPath()});
     EXPECT_EQ(TemporariesOf(folder.Path(), "other.png").size(), 1u) << "not a name asked for";
-    ASSERT_TRUE(live.Write("whole", 5));
-    EXPECT_TRUE(live.Commit()) << "the live writer finishes";
+    ASSERT_TRUE(live.Write("whole", 5).Ok());
+    EXPECT_TRUE(live.Commit().Ok()) << "the live writer finishes";
 }
 
 TEST(TemporaryFiles, ACatchableSignalTakesTheWritersTemporaryFilesAlong) {
@@ -61,7 +61,7 @@ TEST(TemporaryFiles, ACatchableSignalTakesTheWritersTemporaryFilesAlong) {
     const testing::ChildEnd end = testing::RunInChild([&] {
         RemoveTemporariesOnSignals();
         static AtomicFile file;
-        if (!file.Open(path) || !file.Write("half", 4)) return 1;
+        if (!file.Open(path).Ok() || !file.Write("half", 4).Ok()) return 1;
         std::raise(SIGTERM);
         return 2;
     });

@@ -183,7 +183,7 @@ TEST(CheckGameFolder, NamesTheFilesKilledWritersLeftBehind) {
     fx::WriteFileBytes(rebuildLeft, Bytes(20, 2));
     fx::WriteFileBytes(game.programDir + "Backup/notes.txt.Ab12Cd", Bytes(1, 3)); // not ours
     AtomicFile live;
-    ASSERT_TRUE(live.Open(game.programDir + "Backup/0002_1.Bak"));
+    ASSERT_TRUE(live.Open(game.programDir + "Backup/0002_1.Bak").Ok());
 
     const CheckReport report = CheckGameFolder(game.gameDir, 1000, game.programDir);
     std::vector<std::pair<std::string, std::int64_t>> named;

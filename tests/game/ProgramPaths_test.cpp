@@ -39,7 +39,7 @@ TEST(LocateGameFolder, ProgramFolderThenStoredPathThenPicker) {
     Picker picker;
     picker.answer = game.substr(0, game.size() - 1); // the picker gives no trailing separator
     GameFolderChoice choice = LocateGameFolder(program, ini, picker.Function());
-    EXPECT_TRUE(choice.Stored) << DescribeSettingsFailure(choice.Stored);
+    EXPECT_TRUE(choice.Stored.Ok()) << DescribeSettingsFailure(choice.Stored);
     EXPECT_EQ(choice.Folder, game);
     EXPECT_EQ(picker.calls, 1);
     EXPECT_EQ(picker.title, "请选择游戏所在目录:");
@@ -61,7 +61,7 @@ TEST(LocateGameFolder, AStoredSeparatorCountsAsEmptyAndCancelGivesNothing) {
     Picker picker; // answers "": the user cancels
     const GameFolderChoice choice = LocateGameFolder(program.Path(), ini, picker.Function());
     EXPECT_EQ(choice.Folder, "");
-    EXPECT_TRUE(choice.Stored);
+    EXPECT_TRUE(choice.Stored.Ok());
     EXPECT_EQ(picker.calls, 1);
     EXPECT_EQ(ReadSetting(ini, settings::GameFolder), "\\") << "nothing stored on cancel";
 }

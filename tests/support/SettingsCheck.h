@@ -9,7 +9,7 @@
 namespace visagist::testing {
 
 inline ::testing::AssertionResult Stored(const SettingsResult& result) {
-    if (result) return ::testing::AssertionSuccess();
+    if (result.Ok()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << DescribeSettingsFailure(result);
 }
 

@@ -209,7 +209,8 @@ private slots:
                     grey.setPixel(x, y, qRgb(level, level, level));
             }
             SavePicture(loaded.fixture.game.homeDir, mask.toStdString(), grey);
-            QVERIFY(WriteSetting(window.game().IniPath, settings::MaskFile, mask.toStdString()));
+            QVERIFY(
+                WriteSetting(window.game().IniPath, settings::MaskFile, mask.toStdString()).Ok());
             Act(window, "defaultMaskAction")->setChecked(false);
         }
         Act(window, "applyMaskAction")->setChecked(true);
@@ -355,7 +356,7 @@ private slots:
         LoadedWindow loaded;
         MainWindow& window = *loaded;
         if (maxPixels > 0)
-            QVERIFY(WriteSetting(window.game().IniPath, settings::MaxPixels, maxPixels));
+            QVERIFY(WriteSetting(window.game().IniPath, settings::MaxPixels, maxPixels).Ok());
         Bytes tga = fx::Tga24Bytes(40, 40);
         tga.resize(tga.size() - std::size_t(cut));
         const std::string path = loaded.faces + "face_3.tga";
@@ -374,7 +375,7 @@ private slots:
     void tgaPreviewOnlyForPlacedPictures() {
         LoadedWindow loaded;
         MainWindow& window = *loaded;
-        QVERIFY(WriteSetting(window.game().IniPath, settings::TgaPreview, 1));
+        QVERIFY(WriteSetting(window.game().IniPath, settings::TgaPreview, 1).Ok());
         const std::string picture = loaded.faces + "face_3.tga";
         fx::WriteFileBytes(picture, fx::Tga24Bytes(512, 512));
         loaded.Place(window.displayImage(PortraitType::HalfBody), picture);
@@ -383,7 +384,7 @@ private slots:
 
         const std::string mask = window.game().ProgramDir + "mask.tga";
         fx::WriteFileBytes(mask, fx::Tga24Bytes(512, 512));
-        QVERIFY(WriteSetting(window.game().IniPath, settings::MaskFile, mask));
+        QVERIFY(WriteSetting(window.game().IniPath, settings::MaskFile, mask).Ok());
         Act(window, "defaultMaskAction")->setChecked(false);
         bool shown = false;
         QTimer::singleShot(0, &window, [&] {
@@ -479,7 +480,7 @@ private slots:
         QImage grey(10, 10, QImage::Format_RGB32);
         grey.fill(qRgb(128, 128, 128));
         SavePicture(window.game().ProgramDir, "mask.png", grey);
-        QVERIFY(WriteSetting(window.game().IniPath, settings::MaskFile, "mask.png"));
+        QVERIFY(WriteSetting(window.game().IniPath, settings::MaskFile, "mask.png").Ok());
         Act(window, "defaultMaskAction")->setChecked(false);
         QString caption;
         Bitmap shown;

@@ -31,7 +31,7 @@ private slots:
         const IoResult failure = IoResult::FromErrno(error, "/游戏/data.bin");
         QCOMPARE(IoFailureText(failure, QStringLiteral("无法写入文件")), text);
         QVERIFY(!text.contains(QString::fromLocal8Bit(std::strerror(error))));
-        QCOMPARE(IoFailureText(IoResult::Ok(), QStringLiteral("无法写入文件")), QString());
+        QCOMPARE(IoFailureText(IoResult::Success(), QStringLiteral("无法写入文件")), QString());
     }
 
     void familiesKeepThePathAndTheReason_data() {

@@ -76,9 +76,9 @@ private slots:
         LoadedWindow loaded;
         const std::string& ini = loaded->game().IniPath;
         const std::string folder = MadeFolder(loaded, "out");
-        QVERIFY(WriteSetting(ini, settings::ExportTypes, 5));
-        QVERIFY(WriteSetting(ini, settings::ExportFormat, 2));
-        QVERIFY(WriteSetting(ini, settings::ExportFolder, folder));
+        QVERIFY(WriteSetting(ini, settings::ExportTypes, 5).Ok());
+        QVERIFY(WriteSetting(ini, settings::ExportFormat, 2).Ok());
+        QVERIFY(WriteSetting(ini, settings::ExportFolder, folder).Ok());
 
         ExportDialog dialog(loaded->game(), loaded.dialogs, loaded.window.get());
         QVERIFY(TypeBox(dialog, Small)->isChecked());
@@ -115,7 +115,7 @@ private slots:
     void aStoredKindOutsideTheTableCountsAsBmp() {
         for (int stored : {-1, 4, 7, 3}) {
             LoadedWindow loaded;
-            QVERIFY(WriteSetting(loaded->game().IniPath, settings::ExportFormat, stored));
+            QVERIFY(WriteSetting(loaded->game().IniPath, settings::ExportFormat, stored).Ok());
             ExportDialog dialog(loaded->game(), loaded.dialogs);
             QCOMPARE(Control<QComboBox>(dialog, "kindChoice")->currentIndex(), stored == 3 ? 3 : 0);
         }
@@ -216,8 +216,8 @@ private slots:
             {out, {Small, Micro}, false, "没有选择导出的项目。", 3},
         };
         for (const Case& c : cases) {
-            QVERIFY(WriteSetting(ini, settings::ExportFolder, c.folder));
-            QVERIFY(WriteSetting(ini, settings::ExportTypes, 15));
+            QVERIFY(WriteSetting(ini, settings::ExportFolder, c.folder).Ok());
+            QVERIFY(WriteSetting(ini, settings::ExportTypes, 15).Ok());
             loaded.dialogs.Messages.clear();
             ExportDialog dialog(loaded->game(), loaded.dialogs);
             CheckOnly(dialog, c.types);
@@ -239,7 +239,7 @@ private slots:
         LoadedWindow loaded;
         const std::string& ini = loaded->game().IniPath;
         const std::string out = MadeFolder(loaded, "out");
-        QVERIFY(WriteSetting(ini, settings::ExportFolder, out));
+        QVERIFY(WriteSetting(ini, settings::ExportFolder, out).Ok());
         ExportDialog dialog(loaded->game(), loaded.dialogs);
         CheckOnly(dialog, {Medium});
         Control<QComboBox>(dialog, "kindChoice")->setCurrentIndex(1);
@@ -288,7 +288,7 @@ private slots:
     void theNamesOptionChangesOnlyTheHalfBodysColours() {
         LoadedWindow loaded;
         const std::string out = MadeFolder(loaded, "out");
-        QVERIFY(WriteSetting(loaded->game().IniPath, settings::ExportFolder, out));
+        QVERIFY(WriteSetting(loaded->game().IniPath, settings::ExportFolder, out).Ok());
         ExportDialog dialog(loaded->game(), loaded.dialogs);
         CheckOnly(dialog, {Half});
         Control<QCheckBox>(dialog, "namesBox")->setChecked(true);
@@ -312,7 +312,7 @@ private slots:
         LoadedWindow loaded;
         const std::string out = MadeFolder(loaded, "out");
         fs::create_directories(out + "0000_曹操_1.TGA"); // a folder in the way
-        QVERIFY(WriteSetting(loaded->game().IniPath, settings::ExportFolder, out));
+        QVERIFY(WriteSetting(loaded->game().IniPath, settings::ExportFolder, out).Ok());
         ExportDialog dialog(loaded->game(), loaded.dialogs);
         CheckOnly(dialog, {Small, Micro});
         Control<QComboBox>(dialog, "kindChoice")->setCurrentIndex(3);
@@ -335,7 +335,7 @@ private slots:
         for (const bool byClosing : {false, true}) {
             LoadedWindow loaded;
             const std::string out = MadeFolder(loaded, byClosing ? "closed" : "stopped");
-            QVERIFY(WriteSetting(loaded->game().IniPath, settings::ExportFolder, out));
+            QVERIFY(WriteSetting(loaded->game().IniPath, settings::ExportFolder, out).Ok());
             ExportDialog dialog(loaded->game(), loaded.dialogs);
             dialog.show();
             CheckOnly(dialog, {Small});
@@ -374,7 +374,7 @@ private slots:
     void theFolderFieldShowsTheStartOfThePath() {
         LoadedWindow loaded;
         const std::string out = MadeFolder(loaded, std::string(60, 'x'));
-        QVERIFY(WriteSetting(loaded->game().IniPath, settings::ExportFolder, out));
+        QVERIFY(WriteSetting(loaded->game().IniPath, settings::ExportFolder, out).Ok());
         ExportDialog dialog(loaded->game(), loaded.dialogs);
         QCOMPARE(Control<QLineEdit>(dialog, "folderField")->cursorPosition(), 0);
         QCOMPARE(Control<QLineEdit>(dialog, "folderField")->toolTip(), QString::fromStdString(out));

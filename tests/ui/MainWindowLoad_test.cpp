@@ -123,8 +123,8 @@ private slots:
         QCOMPARE(window->game().RowCount(), 5);
         window.reset();
 
-        QVERIFY(
-            WriteSetting(fixture.game.iniPath, settings::GameFolder, fixture.game.documentsDir));
+        QVERIFY(WriteSetting(fixture.game.iniPath, settings::GameFolder, fixture.game.documentsDir)
+                    .Ok());
         window = fixture.game.Window(dialogs);
         window->loadKnownGame();
         QCOMPARE(window->game().RowCount(), 0);
@@ -219,9 +219,10 @@ private slots:
         StandardUiGame fixture;
         UiGame& game = fixture.game;
         if (storedGamePath == "none")
-            QVERIFY(WriteSetting(game.iniPath, settings::GameFolder, game.documentsDir));
+            QVERIFY(WriteSetting(game.iniPath, settings::GameFolder, game.documentsDir).Ok());
         else if (storedGamePath != "game")
-            QVERIFY(WriteSetting(game.iniPath, settings::GameFolder, storedGamePath.toStdString()));
+            QVERIFY(WriteSetting(game.iniPath, settings::GameFolder, storedGamePath.toStdString())
+                        .Ok());
         if (containerBesideProgram)
             fx::WriteFileBytes(game.homeDir + "RESFILES_01.BIN",
                                fx::BuildContainer(fx::StandardContainer(3)));
@@ -314,8 +315,8 @@ private slots:
     void startCreatesTheProgramsFiles() {
         StandardUiGame fixture;
         std::filesystem::remove(fixture.game.homeDir + "data.bin");
-        QVERIFY(WriteSetting(fixture.game.iniPath, settings::ShowOwnerName, false));
-        QVERIFY(WriteSetting(fixture.game.iniPath, settings::MaskHalfBody, true));
+        QVERIFY(WriteSetting(fixture.game.iniPath, settings::ShowOwnerName, false).Ok());
+        QVERIFY(WriteSetting(fixture.game.iniPath, settings::MaskHalfBody, true).Ok());
         ScriptedDialogs dialogs;
         auto window = fixture.game.Window(dialogs);
         QCOMPARE(ReadBytes(fixture.game.homeDir + "data.bin"),

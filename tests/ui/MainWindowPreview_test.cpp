@@ -254,10 +254,12 @@ private slots:
         MainWindow& window = *loaded.window;
         if (fontColor1 >= 0)
             QVERIFY(
-                WriteSetting(window.game().IniPath, settings::NameColor, std::int32_t(fontColor1)));
+                WriteSetting(window.game().IniPath, settings::NameColor, std::int32_t(fontColor1))
+                    .Ok());
         if (fontColor2 >= 0)
             QVERIFY(WriteSetting(window.game().IniPath, settings::NameOutlineColor,
-                                 std::int32_t(fontColor2)));
+                                 std::int32_t(fontColor2))
+                        .Ok());
         window.selectRow(1); // a black half-body
         loaded.dialogs.Texts.push_back(QStringLiteral("曹操孟德"));
         Act(window, "renameAction")->trigger();
@@ -368,7 +370,7 @@ private slots:
         MainWindow& window = *loaded.window;
         Act(window, "showNameAction")->setChecked(false);
         Act(window, "applyMaskAction")->setChecked(true);
-        QVERIFY(WriteSetting(window.game().IniPath, settings::BuiltInMask, false));
+        QVERIFY(WriteSetting(window.game().IniPath, settings::BuiltInMask, false).Ok());
         OpenMenu(MenuOf(window, "optionsMenu"));
         QVERIFY(!Act(window, "nameFontAction")->isEnabled() &&
                 !Act(window, "nameColourAction")->isEnabled());

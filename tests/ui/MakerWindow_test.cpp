@@ -252,7 +252,8 @@ private slots:
         MakerSetup setup;
         OpenInMaker(setup, PatternPicture(400, 600, 1, 255));
         if (maxPixels > 0)
-            QVERIFY(WriteSetting(setup.loaded->game().IniPath, settings::MaxPixels, maxPixels));
+            QVERIFY(
+                WriteSetting(setup.loaded->game().IniPath, settings::MaxPixels, maxPixels).Ok());
         std::string path = setup.loaded.faces + "broken.png";
         if (damaged)
             std::ofstream(path) << "not a picture";
@@ -271,7 +272,8 @@ private slots:
     void savedJpegTakesTheSettingsSideFileName() {
         MakerSetup setup;
         OpenInMaker(setup, PatternPicture(400, 600, 1, 255));
-        QVERIFY(WriteSetting(setup.loaded->game().IniPath, settings::JpegAlphaSuffix, ".Mask.jpg"));
+        QVERIFY(WriteSetting(setup.loaded->game().IniPath, settings::JpegAlphaSuffix, ".Mask.jpg")
+                    .Ok());
         const std::string folder = setup.loaded.faces;
         setup.loaded.dialogs.SaveFiles.push_back({QString::fromStdString(folder + "half.png"), 3});
         MakerAct(setup.maker, "saveHalfBodyAction")->trigger();
@@ -377,8 +379,8 @@ private slots:
     void sizeStaysOverRestarts() {
         LoadedWindow loaded;
         const std::string ini = loaded->game().IniPath;
-        QVERIFY(WriteSetting(ini, settings::MakerWidth, 700));
-        QVERIFY(WriteSetting(ini, settings::MakerHeight, 500));
+        QVERIFY(WriteSetting(ini, settings::MakerWidth, 700).Ok());
+        QVERIFY(WriteSetting(ini, settings::MakerHeight, 500).Ok());
         for (int run = 0; run < 10; ++run) {
             MakerWindow maker(loaded->game(), loaded.dialogs);
             maker.show();

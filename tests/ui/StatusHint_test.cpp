@@ -43,7 +43,7 @@ private slots:
                     deep += "drive_c_Program_Files_folder_" + std::to_string(level) + "/";
                 std::filesystem::create_directories(deep);
                 std::filesystem::copy(gameDir, deep, std::filesystem::copy_options::recursive);
-                QVERIFY(WriteSetting(window.fixture.game.iniPath, settings::GameFolder, deep));
+                QVERIFY(WriteSetting(window.fixture.game.iniPath, settings::GameFolder, deep).Ok());
                 Act(*window, "loadAction")->trigger();
                 gameDir = deep;
             }

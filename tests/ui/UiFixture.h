@@ -81,7 +81,7 @@ public:
                                                       fx::GameVersionRecord(2052))));
         fx::WriteFileBytes(documentsDir + "Edit/makedata.s12", fx::EditDataBytes({}));
         std::filesystem::create_directories(homeDir);
-        QVERIFY(WriteSetting(iniPath, settings::GameFolder, gameDir));
+        QVERIFY(WriteSetting(iniPath, settings::GameFolder, gameDir).Ok());
     }
 
     // The main window on the program folder, as the program starts it.

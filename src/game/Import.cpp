@@ -21,10 +21,6 @@
 
 namespace visagist {
 
-const char* const ImportPatternText =
-    "批量导入文件名格式：DDDD_*_T.EEE\n\nDDDD:0-1999的整数；*:任意字符串；T:1-4的整数；EEE:"
-    "文件扩展名";
-
 namespace {
 
 bool SameLetters(const std::string& a, const std::string& b) {

@@ -19,9 +19,6 @@ namespace visagist {
 
 constexpr int LargestImportEntry = 1999;
 
-// The text that tells the user how files must be named ("\n" are line feeds).
-extern const char* const ImportPatternText;
-
 struct ImportTarget {
     int Entry = 0; // 0 to 1999: the number the name begins with
     int Type = 1;  // 1 to 4: the digit after the last "_" or "-" of the stem

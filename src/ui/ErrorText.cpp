@@ -568,4 +568,17 @@ QString ImportBackupMissedText(const ImportRow& row) {
         .arg(Text(row.FileName), ImageText(SlotOf(PortraitType(row.Type)), row.Entry));
 }
 
+QString ImportStatusText(ImportStatus status) {
+    // In the import window's own words.
+    switch (status) {
+    case ImportStatus::Imported:
+        return QCoreApplication::translate("visagist::ImportDialog", "导入成功");
+    case ImportStatus::Failed:
+        return QCoreApplication::translate("visagist::ImportDialog", "导入失败");
+    case ImportStatus::NotImported:
+        break;
+    }
+    return QCoreApplication::translate("visagist::ImportDialog", "未导入");
+}
+
 } // namespace visagist

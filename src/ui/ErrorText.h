@@ -90,6 +90,8 @@ QString ExportFailureText(const ExportProblem& problem);
 QString ImportFailureText(const ImportResult& result, const std::string& containerPath);
 QString ImportRowFailureText(const ImportRowResult& result, const ImportRow& row,
                              std::uint64_t budget = 0);
+// What became of a row of the import: "导入成功", "导入失败", "未导入".
+QString ImportStatusText(ImportStatus status);
 // A row imported without the backup asked for: the old image could not be read.
 QString ImportBackupMissedText(const ImportRow& row);
 

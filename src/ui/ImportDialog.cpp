@@ -57,18 +57,6 @@ bool ParseWholeNumber(const QString& text, int low, int high, int& value) {
     return true;
 }
 
-const char* StatusText(ImportStatus status) {
-    switch (status) {
-    case ImportStatus::Imported:
-        return QT_TRANSLATE_NOOP("visagist::ImportDialog", "导入成功");
-    case ImportStatus::Failed:
-        return QT_TRANSLATE_NOOP("visagist::ImportDialog", "导入失败");
-    case ImportStatus::NotImported:
-        break;
-    }
-    return QT_TRANSLATE_NOOP("visagist::ImportDialog", "未导入");
-}
-
 // A picture that says something instead of showing one: the button-highlight colour with the
 // text centred in the default font ("无图像" when the resource file has no image), wrapped when
 // it is wider than the picture.
@@ -378,7 +366,7 @@ void ImportDialog::startImport() {
     clock.start();
     for (int i = 0; i < fileList_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = fileList_->topLevelItem(i);
-        item->setText(StatusColumn, tr(StatusText(ImportStatus::NotImported)));
+        item->setText(StatusColumn, ImportStatusText(ImportStatus::NotImported));
         for (int column = 0; column < fileList_->columnCount(); ++column)
             item->setToolTip(column, QString());
     }
@@ -402,7 +390,7 @@ void ImportDialog::showRowResults(const ImportRequest& request) {
     for (int i = 0; i < fileList_->topLevelItemCount() && i < int(lastResult_.Rows.size()); ++i) {
         const ImportRowResult& result = lastResult_.Rows[std::size_t(i)];
         QTreeWidgetItem* item = fileList_->topLevelItem(i);
-        item->setText(StatusColumn, tr(StatusText(result.Status)));
+        item->setText(StatusColumn, ImportStatusText(result.Status));
         QString why;
         if (result.Status == ImportStatus::Failed)
             why = ImportRowFailureText(result, request.Rows[std::size_t(i)],

@@ -959,18 +959,6 @@ Go on with the import?</translation>
         <source>请选择一个文件夹</source>
         <translation>Choose a folder</translation>
     </message>
-    <message>
-        <source>您所指定的文件夹不存在，请重新选择。</source>
-        <translation>The folder you gave does not exist. Please choose another.</translation>
-    </message>
-    <message>
-        <source>没有选择导出头像类型。</source>
-        <translation>No portrait type is chosen for the export.</translation>
-    </message>
-    <message>
-        <source>没有选择导出的项目。</source>
-        <translation>No entry is chosen for the export.</translation>
-    </message>
     <message numerus="yes">
         <source>已导出 %n 幅图像，总共花费 %1 秒。</source>
         <translation>
@@ -1173,10 +1161,6 @@ DDDD: a number from 0 to 1999; *: any text; T: a number from 1 to 4; EEE: the fi
     <message>
         <source>请选择一个文件夹</source>
         <translation>Choose a folder</translation>
-    </message>
-    <message>
-        <source>无法保存设置：%1</source>
-        <translation>Cannot save the settings: %1</translation>
     </message>
     <message>
         <source>没有找到符合条件的文件。</source>

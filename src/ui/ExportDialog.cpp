@@ -367,9 +367,15 @@ ExportOptions ExportDialog::exportOptions(unsigned types) const {
 }
 
 void ExportDialog::startExport() {
+    // Refused before anything starts, in the words of a refused export.
+    const auto showRefusal = [this](ExportRunError error) {
+        ExportResult refused;
+        refused.Error = error;
+        dialogs_.ShowError(this, ExportFailureText(refused, game_.ContainerPath));
+    };
     const QString folder = folderField_->text();
     if (!DirectoryExists(ToNativeSeparators(folder.toStdString()))) {
-        dialogs_.ShowError(this, tr("您所指定的文件夹不存在，请重新选择。"));
+        showRefusal(ExportRunError::NoOutputFolder);
         return;
     }
     unsigned types = 0;
@@ -381,7 +387,7 @@ void ExportDialog::startExport() {
     }
     // No type is no choice worth keeping: the stored types stay as they were.
     if (typeCount == 0) {
-        dialogs_.ShowError(this, tr("没有选择导出头像类型。"));
+        showRefusal(ExportRunError::NoTypes);
         return;
     }
     if (const SettingsResult stored =
@@ -391,7 +397,7 @@ void ExportDialog::startExport() {
         return;
     }
     if (checkedCount_ == 0) {
-        dialogs_.ShowError(this, tr("没有选择导出的项目。"));
+        showRefusal(ExportRunError::NoRows);
         return;
     }
 

@@ -226,8 +226,10 @@ void ImportDialog::chooseFolder() {
     if (chosen.isEmpty()) return;
     if (!chosen.endsWith('/')) chosen += '/';
     folderField_->setText(chosen);
-    if (!WriteSetting(game_.IniPath, settings::ImportFolder, Utf8(chosen)).Ok())
-        dialogs_.ShowError(this, tr("无法保存设置：%1").arg(Text(game_.IniPath)));
+    if (const SettingsResult stored =
+            WriteSetting(game_.IniPath, settings::ImportFolder, Utf8(chosen));
+        !stored.Ok())
+        dialogs_.ShowError(this, SettingsFailureText(stored));
 }
 
 void ImportDialog::searchFiles() {

@@ -859,6 +859,18 @@ Go on with the import?</translation>
         <source>中断的重建或备份留下的文件 %1（%2 字节）</source>
         <translation>A file left by an interrupted rebuild or backup: %1 (%2 bytes)</translation>
     </message>
+    <message>
+        <source>导入成功</source>
+        <translation>Imported</translation>
+    </message>
+    <message>
+        <source>导入失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>未导入</source>
+        <translation>Not imported</translation>
+    </message>
 </context>
 <context>
     <name>visagist::ExportDialog</name>
@@ -1066,18 +1078,6 @@ Go on with the import?</translation>
 </context>
 <context>
     <name>visagist::ImportDialog</name>
-    <message>
-        <source>导入成功</source>
-        <translation>Imported</translation>
-    </message>
-    <message>
-        <source>导入失败</source>
-        <translation>Failed</translation>
-    </message>
-    <message>
-        <source>未导入</source>
-        <translation>Not imported</translation>
-    </message>
     <message>
         <source>批量导入图像</source>
         <translation>Import Portraits</translation>

@@ -4,6 +4,7 @@
 #include "common/FileHandle.h"
 #include "common/FileIo.h"
 #include "common/FileUtil.h"
+#include "common/TemporaryFiles.h"
 #include "common/WriteBehind.h"
 #include "game/Container.h"
 #include "game/ContainerReader.h"
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <random>
@@ -493,20 +493,13 @@ std::string UniqueTempPath(const std::string& target) {
     return path;
 }
 
-// Temporary files that interrupted rebuilds left beside the target. Called under the write lock,
-// so none of them belongs to a rebuild still running.
+// Temporary files that interrupted rebuilds left beside the target (and the fixed name an older
+// rebuild used). Called under the write lock, so none of them belongs to a rebuild still running.
 void RemoveLeftovers(const std::string& target) {
     const std::string folder = FolderOf(target);
     const std::string stem = FileNameOf(target) + RebuildTempSuffix;
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return;
-    while (const dirent* item = ::readdir(dir)) {
-        const std::string name = item->d_name;
-        if (name == stem || (name.size() == stem.size() + 7 &&
-                             name.compare(0, stem.size(), stem) == 0 && name[stem.size()] == '.'))
-            ::unlink((folder + name).c_str());
-    }
-    ::closedir(dir);
+    ::unlink((folder + stem).c_str());
+    ClearAbandonedTemporaries(folder, [&](const std::string& name) { return name == stem; });
 }
 
 } // namespace

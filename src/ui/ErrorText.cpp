@@ -569,16 +569,15 @@ QString ImportBackupMissedText(const ImportRow& row) {
 }
 
 QString ImportStatusText(ImportStatus status) {
-    // In the import window's own words.
     switch (status) {
     case ImportStatus::Imported:
-        return QCoreApplication::translate("visagist::ImportDialog", "导入成功");
+        return ErrorText::tr("导入成功");
     case ImportStatus::Failed:
-        return QCoreApplication::translate("visagist::ImportDialog", "导入失败");
+        return ErrorText::tr("导入失败");
     case ImportStatus::NotImported:
         break;
     }
-    return QCoreApplication::translate("visagist::ImportDialog", "未导入");
+    return ErrorText::tr("未导入");
 }
 
 } // namespace visagist

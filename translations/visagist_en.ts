@@ -871,6 +871,10 @@ Go on with the import?</translation>
         <source>未导入</source>
         <translation>Not imported</translation>
     </message>
+    <message>
+        <source>无法加载人脸检测模块：%1（%2）</source>
+        <translation>Cannot load the face detection module %1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>visagist::ExportDialog</name>

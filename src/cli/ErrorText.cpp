@@ -34,6 +34,9 @@ std::string FaceFailureText(maker::FaceFailure failure) {
     case maker::FaceFailure::DetectorMissing:
         return std::string("cannot read the face detector's data ") + maker::FaceCascadePath() +
                " (install opencv-data)";
+    case maker::FaceFailure::ModuleMissing:
+        return "cannot load the face detection module " + maker::FaceModule().Path + ": " +
+               maker::FaceModule().Reason;
     }
     return {};
 }

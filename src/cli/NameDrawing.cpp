@@ -1,10 +1,7 @@
 #include "cli/NameDrawing.h"
 
+#include "common/ProgramModule.h"
 #include "text/NameDrawingModule.h"
-
-#include <climits>
-#include <dlfcn.h>
-#include <unistd.h>
 
 namespace visagist::cli {
 
@@ -13,20 +10,6 @@ struct NameDrawing::Module {
     VisagistNamesClose close = nullptr;
     VisagistNameDrawing* names = nullptr;
 };
-
-namespace {
-
-// The module's path: VISAGIST_NAMES_MODULE is relative to the program's folder, in the build
-// tree as where it is installed.
-std::string ModulePath() {
-    char self[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string folder = n > 0 ? std::string(self, std::size_t(n)) : std::string();
-    folder.erase(folder.find_last_of('/') + 1);
-    return folder + VISAGIST_NAMES_MODULE;
-}
-
-} // namespace
 
 NameDrawing::~NameDrawing() {
     if (module_) {
@@ -37,19 +20,18 @@ NameDrawing::~NameDrawing() {
 }
 
 bool NameDrawing::Open(const std::string& iniPath, std::string& error) {
-    const std::string path = ModulePath();
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* reason = ::dlerror();
-        error = "cannot load the name drawing module " + path +
-                (reason ? ": " + std::string(reason) : "");
+    // VISAGIST_NAMES_MODULE is relative to the program's folder, in the build tree as where it
+    // is installed.
+    const ModuleLoad module = LoadProgramModule(VISAGIST_NAMES_MODULE);
+    if (!module.Ok()) {
+        error = "cannot load the name drawing module " + module.Path + ": " + module.Reason;
         return false;
     }
-    const auto open = reinterpret_cast<VisagistNamesOpen>(::dlsym(handle, NamesOpenSymbol));
-    const auto draw = reinterpret_cast<VisagistNamesDraw>(::dlsym(handle, NamesDrawSymbol));
-    const auto close = reinterpret_cast<VisagistNamesClose>(::dlsym(handle, NamesCloseSymbol));
+    const auto open = reinterpret_cast<VisagistNamesOpen>(ModuleEntry(module, NamesOpenSymbol));
+    const auto draw = reinterpret_cast<VisagistNamesDraw>(ModuleEntry(module, NamesDrawSymbol));
+    const auto close = reinterpret_cast<VisagistNamesClose>(ModuleEntry(module, NamesCloseSymbol));
     if (!open || !draw || !close) {
-        error = path + ": not the name drawing module of this program";
+        error = module.Path + ": not the name drawing module of this program";
         return false;
     }
     VisagistNameDrawing* names = open(iniPath.c_str());

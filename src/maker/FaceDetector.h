@@ -1,7 +1,9 @@
-// Finding faces in a picture with OpenCV's frontal-face cascade (Debian's opencv-data). The
-// search runs on a small grey copy, so a photo of 4000 × 3000 costs about what a small one does.
+// Finding faces in a picture with OpenCV's frontal-face cascade (Debian's opencv-data), through
+// the face detection module loaded on the first search. The search runs on a small grey copy, so
+// a photo of 4000 × 3000 costs about what a small one does.
 #pragma once
 
+#include "common/ProgramModule.h"
 #include "imaging/Bitmap.h"
 #include "maker/FrameGeometry.h"
 
@@ -12,6 +14,7 @@ namespace visagist::maker {
 enum class FaceFailure {
     None,
     DetectorMissing, // the cascade file could not be read
+    ModuleMissing,   // the face detection module could not be loaded (FaceModule says why)
 };
 
 struct FaceSearch {
@@ -30,5 +33,9 @@ inline constexpr int FaceSearchEdge = 640;
 
 // The cascade file the search reads.
 const char* FaceCascadePath();
+
+// The face detection module as the first search loaded it: its file, and the loader's words when
+// it could not be loaded.
+const ModuleLoad& FaceModule();
 
 } // namespace visagist::maker

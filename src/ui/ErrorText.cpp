@@ -212,6 +212,9 @@ QString FaceFailureText(maker::FaceFailure failure) {
         return {};
     case maker::FaceFailure::DetectorMissing:
         return ErrorText::tr("无法读取人脸检测数据：%1").arg(Text(maker::FaceCascadePath()));
+    case maker::FaceFailure::ModuleMissing:
+        return ErrorText::tr("无法加载人脸检测模块：%1（%2）")
+            .arg(Text(maker::FaceModule().Path), Text(maker::FaceModule().Reason));
     }
     return {};
 }

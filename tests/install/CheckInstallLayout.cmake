@@ -27,10 +27,12 @@ if(NOT usage EQUAL 2)
     problem("installed visagist-cli answered an unknown command with ${usage}, not 2")
 endif()
 
-# The name drawing module where visagist-cli looks for it: LIBDIR/visagist beside BINDIR.
-if(NOT EXISTS ${PREFIX}/${LIBDIR}/visagist/visagist-names.so)
-    problem("missing the name drawing module ${LIBDIR}/visagist/visagist-names.so")
-endif()
+# The modules where the programs look for them: LIBDIR/visagist beside BINDIR.
+foreach(module visagist-names.so visagist-faces.so)
+    if(NOT EXISTS ${PREFIX}/${LIBDIR}/visagist/${module})
+        problem("missing the module ${LIBDIR}/visagist/${module}")
+    endif()
+endforeach()
 
 # The help texts where the about box looks for them: share/visagist beside bin/.
 foreach(name visagist.Txt visagist-en.Txt)

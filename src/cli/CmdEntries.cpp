@@ -9,7 +9,9 @@
 #include "game/ProgramPaths.h"
 #include "game/SideFileTables.h"
 
+#include <charconv>
 #include <cstdio>
+#include <string>
 
 namespace visagist::cli {
 namespace {
@@ -47,12 +49,25 @@ int RunList(const CliContext& context, const std::vector<std::string>& args) {
     // Each flag file is read once for the whole list; each row is printed as it is made.
     const FlagTable enabled(FlagKind::Enabled, gameDir);
     const FlagTable builtIn(FlagKind::BuiltIn, context.ProgramDir);
+    // Each line is put together here and written whole: printf's parsing of its formats would
+    // cost more than reading the list.
+    std::string line;
+    const auto column = [&line](std::int64_t number) {
+        char digits[24];
+        line.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+        line += '\t';
+    };
     options.TakeRow = [&](PortraitRow&& row) {
-        std::printf("%d\t%s\t%d\t%d", row.Entry, row.Name.c_str(),
-                    FlagColumn(enabled.Flag(row.Entry)), FlagColumn(builtIn.Flag(row.Entry)));
+        line.clear();
+        column(row.Entry);
+        line += row.Name;
+        line += '\t';
+        column(FlagColumn(enabled.Flag(row.Entry)));
+        column(FlagColumn(builtIn.Flag(row.Entry)));
         for (std::int64_t size : row.SlotSizes)
-            std::printf("\t%lld", static_cast<long long>(size));
-        std::printf("\n");
+            column(size);
+        line.back() = '\n';
+        std::fwrite(line.data(), 1, line.size(), stdout);
     };
     const PortraitList list = LoadPortraitList(options);
     if (list.Problem != ListProblem::None) return Fail(ListFailureText(list));

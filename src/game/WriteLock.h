@@ -1,7 +1,9 @@
-// One writer per game folder: every change to the container, the enable table or the backups
-// holds an exclusive advisory lock on a lock file in the game folder for its whole length.
-// Readers hold it shared while they read an entry's images or a table, so that they never see a
-// commit half-way, as a database's readers do.
+// One writer per container file: every change to the container, the enable table or the backups
+// holds an exclusive advisory lock for its whole length, on a lock file in the game folder and on
+// the container file itself. The second is what two game folders share whose resfiles_01.bin is
+// one file (a hard link, a linked folder): their writers exclude each other as well. Readers hold
+// both shared while they read an entry's images or a table, so that they never see a commit
+// half-way, as a database's readers do.
 #pragma once
 
 #include "common/FileHandle.h"
@@ -25,8 +27,10 @@ enum class LockError {
 };
 
 // Held from Acquire until Release or destruction. A thread that already holds the lock of a
-// folder gets a nested hold at once, so that a command holding the lock may call routines that
-// take it themselves; another thread or process waits, then fails with Busy.
+// folder or of a container gets a nested hold at once, so that a command holding the lock may
+// call routines that take it themselves; another thread or process waits, then fails with Busy.
+// The container is locked as the file its path leads to (a link is followed, as the journal and
+// every write follow it); a folder without a container has only its lock file.
 class WriteLock {
 public:
     static WriteLock Acquire(const std::string& gameDir,
@@ -39,23 +43,25 @@ public:
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;
 
-    bool Held() const { return error_ == LockError::None && !key_.empty(); }
+    bool Held() const { return error_ == LockError::None && !folderKey_.empty(); }
     LockError Error() const { return error_; }
+    // The lock file, or the container when that is the lock another holder kept.
     const std::string& LockPath() const { return lockPath_; }
     int ErrorNumber() const { return errno_; } // errno of a CannotOpen
     void Release();
 
 private:
-    std::string key_; // the folder's real path: the key of this thread's holds
+    // The keys of this thread's holds: the folder's real path, the container's device and inode.
+    std::string folderKey_, containerKey_;
     std::string lockPath_;
     LockError error_ = LockError::None;
     int errno_ = 0;
 };
 
 // Held by a reader for one read (an entry's images, the tables), never for a whole batch, so that
-// a writer waits at most that long. A thread that holds the folder's write lock reads under it.
-// A folder where the lock file can neither be opened nor made (read-only) is read without it: no
-// Visagist can change it then either.
+// a writer waits at most that long. A thread that holds the write lock reads under it. A folder
+// where the lock file can neither be opened nor made (read-only) is read under the container's
+// lock alone: a Visagist changing the same file through another folder is still waited for.
 class ReadLock {
 public:
     static ReadLock Acquire(const std::string& gameDir,
@@ -69,7 +75,7 @@ public:
     LockError Error() const { return error_; }
 
 private:
-    FileHandle file_; // closing it releases the shared lock
+    FileHandle folderFile_, containerFile_; // closing them releases the shared locks
     LockError error_ = LockError::None;
 };
 

@@ -317,20 +317,30 @@ ImportResult ImportFiles(const ImportRequest& request) {
 
     ImportWriter writer(request, change, ticked, entryCounts, result);
     const unsigned jobs = request.Jobs ? request.Jobs : DefaultJobCount();
+    // The budget is the workers' together, not each one's: they decode at most that many pixels
+    // at once.
+    PixelBudget budget(request.Pictures.MaxPixels);
+    PictureOptions pictures = request.Pictures;
+    if (!pictures.SharedBudget) pictures.SharedBudget = &budget;
     RunOrdered<Decoded>(
         ticked.size(), jobs, 2 * std::size_t(jobs) + 2,
         [&](std::size_t item) {
             const ImportRow& row = request.Rows[ticked[item]];
             Decoded decoded;
             try {
-                decoded.Picture = LoadImageFile(request.Folder + row.FileName, ReadFormat::Bgra32,
-                                                request.Pictures);
+                decoded.Picture =
+                    LoadImageFile(request.Folder + row.FileName, ReadFormat::Bgra32, pictures);
+                Bitmap& picture = decoded.Picture.Picture;
                 if (decoded.Picture.Ok() && ValidTarget(row.Entry, row.Type)) {
-                    Bitmap& picture = decoded.Picture.Picture;
                     const int edge = TextureEdgeOf(PortraitType(row.Type));
                     picture.ConvertPixelFormat(PixelFormat::Bgra32);
                     picture.SetSize(edge, edge); // cut or padded at the top-left, never scaled
+                } else {
+                    picture = Bitmap();
                 }
+                // What waits for the writer is a texture at most: the decoded picture's pixels
+                // go back to the budget here, never held by a result waiting its turn.
+                decoded.Picture.Pixels.Release();
             } catch (const std::bad_alloc&) {
                 decoded.Picture = PictureResult::Failure(PictureError::TooLarge);
             } catch (const std::exception& error) {

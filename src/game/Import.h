@@ -98,6 +98,8 @@ struct ImportRequest {
     std::vector<ImportRow> Rows;
     // Save an image once before it is overwritten, when its entry's built-in flag is 1.
     bool Backup = false;
+    // MaxPixels is the budget of all the decoding threads together (SharedBudget, when given, is
+    // used instead of one of that size).
     PictureOptions Pictures;
     unsigned Jobs = 0; // decoding threads; 0: one per processor
     // Bytes queued per group of writes: each group costs a journal and its flushes; the queue,

@@ -186,7 +186,7 @@ bool DecodeRle(const std::uint8_t* src, const std::uint8_t* end, bool rle4, bool
 
 } // namespace
 
-PictureResult DecodeBmp(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
+PictureResult DecodeBmp(const std::uint8_t* data, std::size_t size, const PixelLimit& limit) {
     if (size < 2 || data[0] != 'B' || data[1] != 'M')
         return PictureResult::Failure(PictureError::NotAPicture);
     BmpHeader h;
@@ -204,7 +204,7 @@ PictureResult DecodeBmp(const std::uint8_t* data, std::size_t size, std::uint64_
     const std::int64_t width = h.width, height = topDown ? -h.height : h.height;
     if (width <= 0 || height <= 0) return PictureResult::Failure(PictureError::NotAPicture);
     if (width > Bitmap::MaxEdge || height > Bitmap::MaxEdge ||
-        std::uint64_t(width) * std::uint64_t(height) > maxPixels)
+        std::uint64_t(width) * std::uint64_t(height) > limit.MaxPixels)
         return PictureResult::TooLargeFailure(std::uint64_t(width), std::uint64_t(height));
 
     const int bits = h.bits;
@@ -238,6 +238,8 @@ PictureResult DecodeBmp(const std::uint8_t* data, std::size_t size, std::uint64_
 
     const PixelFormat format = bits == 32 ? PixelFormat::Bgra32 : PixelFormat::Bgr24;
     PictureResult result;
+    if (!limit.Take(std::uint64_t(width), std::uint64_t(height), result))
+        return PictureResult::TooLargeFailure(std::uint64_t(width), std::uint64_t(height));
     try {
         result.Picture = Bitmap::Uninitialized(int(width), int(height), format);
     } catch (const std::exception&) {

@@ -119,6 +119,12 @@ ImageFileType DetectImageType(const std::string& path) {
     return DetectImageType(head, file.ReadUpTo(0, head, sizeof head));
 }
 
+bool PixelLimit::Take(std::uint64_t width, std::uint64_t height, PictureResult& result) const {
+    if (!Shared) return true;
+    result.Pixels = Shared->Take(width * height);
+    return result.Pixels.Held();
+}
+
 std::string AlphaSideFilePath(const std::string& path, const PictureOptions& options) {
     std::string extension = options.AlphaExtension;
     // The side file stays beside the picture: no folder part, no way up.
@@ -164,7 +170,7 @@ PictureResult LoadBmpFile(const std::string& path, const PictureOptions& options
     std::vector<std::uint8_t> bytes;
     const PictureError read = ReadPictureBytes(path, bytes);
     if (read != PictureError::None) return FailureOpening(read);
-    return DecodeBmp(bytes.data(), bytes.size(), options.MaxPixels);
+    return DecodeBmp(bytes.data(), bytes.size(), {options.MaxPixels, options.SharedBudget});
 }
 
 PictureResult LoadPngFile(const std::string& path, const PictureOptions& options) {
@@ -172,7 +178,7 @@ PictureResult LoadPngFile(const std::string& path, const PictureOptions& options
     std::uint64_t size = 0;
     const PictureError opened = OpenPictureFile(path, file, size);
     if (opened != PictureError::None) return FailureOpening(opened);
-    PictureResult result = DecodePngFile(file, size, options.MaxPixels);
+    PictureResult result = DecodePngFile(file, size, {options.MaxPixels, options.SharedBudget});
     std::fclose(file);
     return result;
 }
@@ -182,7 +188,7 @@ PictureResult LoadJpegFile(const std::string& path, const PictureOptions& option
     std::uint64_t size = 0;
     PictureError opened = OpenPictureFile(path, file, size);
     if (opened != PictureError::None) return FailureOpening(opened);
-    PictureResult result = DecodeJpegFile(file, size, options.MaxPixels);
+    PictureResult result = DecodeJpegFile(file, size, {options.MaxPixels, options.SharedBudget});
     std::fclose(file);
     if (!result.Ok()) return result;
 
@@ -210,7 +216,8 @@ PictureResult LoadTgaFile(const std::string& path, const PictureOptions& options
     std::vector<std::uint8_t> bytes;
     const PictureError read = ReadPictureBytes(path, bytes);
     if (read != PictureError::None) return FailureOpening(read);
-    PictureResult result = DecodeTga(bytes.data(), bytes.size(), options.MaxPixels);
+    PictureResult result =
+        DecodeTga(bytes.data(), bytes.size(), {options.MaxPixels, options.SharedBudget});
     if (!result.Ok()) return result;
     Bitmap& picture = result.Picture;
     if (picture.Format() != PixelFormat::Bgra32) SetAlpha(picture, 255);

@@ -4,6 +4,7 @@
 // choices that come from them as PictureOptions.
 #pragma once
 
+#include "common/PixelBudget.h"
 #include "imaging/Bitmap.h"
 
 #include <array>
@@ -32,6 +33,9 @@ struct PictureOptions {
     // Reading a TGA 512 high cuts it to 360 wide and writes a 90 × 128 preview JPEG beside it.
     // Off, reading never writes a file.
     bool TgaPreview = false;
+    // Shared by decodes running at once: each takes its picture's pixels from it before
+    // allocating them and waits while the others hold too much. Not given: MaxPixels per picture.
+    PixelBudget* SharedBudget = nullptr;
 };
 
 // Why a file gave no picture.
@@ -51,6 +55,9 @@ struct [[nodiscard]] PictureResult {
     std::string Reason;      // the codec's own words where it has them, else empty
     std::uint64_t Width = 0; // the stated size, set for TooLarge
     std::uint64_t Height = 0;
+    // The picture's pixels as taken from PictureOptions::SharedBudget: the holder releases them
+    // once the picture is gone (or cut down to a size that no longer counts).
+    PixelReservation Pixels;
 
     bool Ok() const { return Error == PictureError::None; }
     static PictureResult Failure(PictureError error, std::string reason = {}) {
@@ -65,6 +72,18 @@ struct [[nodiscard]] PictureResult {
         result.Height = height;
         return result;
     }
+};
+
+// What a decode may allocate: pictures whose width × height exceeds MaxPixels are refused
+// before any pixel memory is allocated; with a shared budget, the pixels are taken from it first.
+struct PixelLimit {
+    PixelLimit(std::uint64_t maxPixels = DefaultMaxPixels, PixelBudget* shared = nullptr)
+        : MaxPixels(maxPixels), Shared(shared) {}
+    std::uint64_t MaxPixels;
+    PixelBudget* Shared;
+    // Takes a picture's pixels from the shared budget into result.Pixels, waiting for them; false
+    // when they can never be had. Without a shared budget there is nothing to take.
+    bool Take(std::uint64_t width, std::uint64_t height, PictureResult& result) const;
 };
 
 // By the first 10 bytes (missing bytes count as 0); Unknown for a missing or unreadable file.
@@ -106,10 +125,9 @@ PictureResult LoadBmpFile(const std::string& path, const PictureOptions& options
 std::string AlphaSideFilePath(const std::string& path, const PictureOptions& options = {});
 
 // ---- Codecs over bytes in memory, for the file routines above and the fuzz targets. ----
-// maxPixels: pictures whose width × height exceeds it are refused before any pixel memory is
-// allocated; pictures beyond MaxEdge × MaxEdge are always refused.
-PictureResult DecodeBmp(const std::uint8_t* data, std::size_t size,
-                        std::uint64_t maxPixels = DefaultMaxPixels);
+// maxPixels, limit: pictures whose width × height exceeds it are refused before any pixel memory
+// is allocated; pictures beyond MaxEdge × MaxEdge are always refused.
+PictureResult DecodeBmp(const std::uint8_t* data, std::size_t size, const PixelLimit& limit = {});
 PictureResult DecodePng(const std::uint8_t* data, std::size_t size,
                         std::uint64_t maxPixels = DefaultMaxPixels);
 // Bgra32 with alpha 255.
@@ -117,8 +135,7 @@ PictureResult DecodeJpeg(const std::uint8_t* data, std::size_t size,
                          std::uint64_t maxPixels = DefaultMaxPixels);
 // True-colour TGA of 24 (Bgr24) or 32 bits (Bgra32), uncompressed or run-length encoded. A file
 // of image type 0 gives an empty picture without error. Refusals carry the texts below.
-PictureResult DecodeTga(const std::uint8_t* data, std::size_t size,
-                        std::uint64_t maxPixels = DefaultMaxPixels);
+PictureResult DecodeTga(const std::uint8_t* data, std::size_t size, const PixelLimit& limit = {});
 // Sets the alpha of target (Bgra32) to the blue bytes of the JPEG picture in the bytes; pixels
 // beyond the side picture's edges become opaque. On failure target may be partly changed.
 PictureError ApplyJpegAlpha(Bitmap& target, const std::uint8_t* data, std::size_t size,

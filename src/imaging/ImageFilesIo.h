@@ -18,10 +18,10 @@ PictureError OpenPictureFile(const std::string& path, std::FILE*& file, std::uin
 PictureError ReadPictureBytes(const std::string& path, std::vector<std::uint8_t>& bytes);
 
 // Readers that stream from an open file of the given size instead of holding all its bytes.
-PictureResult DecodeJpegFile(std::FILE* file, std::uint64_t size, std::uint64_t maxPixels);
+PictureResult DecodeJpegFile(std::FILE* file, std::uint64_t size, const PixelLimit& limit);
 PictureError ApplyJpegAlphaFile(Bitmap& target, std::FILE* file, std::uint64_t size,
                                 std::uint64_t maxPixels);
-PictureResult DecodePngFile(std::FILE* file, std::uint64_t size, std::uint64_t maxPixels);
+PictureResult DecodePngFile(std::FILE* file, std::uint64_t size, const PixelLimit& limit);
 
 // Writes the bytes to path through a temporary file beside it, synced and renamed into place,
 // so that a failed write leaves any earlier file of that name untouched.

@@ -243,14 +243,16 @@ bool WriteRows(Encoder* e, const Bitmap* image, int quality, bool alphaAsGrey,
     return true;
 }
 
-PictureResult Decode(const JpegInput& input, std::uint64_t maxPixels) {
+PictureResult Decode(const JpegInput& input, const PixelLimit& limit) {
     Decoder decoder{};
     InstallErrorManager(decoder.errors);
     decoder.cinfo.err = &decoder.errors.pub;
     PictureResult result;
     std::vector<std::uint8_t> rowBuffer;
-    PictureError error = ReadHeader(&decoder, &input, maxPixels);
+    PictureError error = ReadHeader(&decoder, &input, limit.MaxPixels);
     const std::uint64_t width = decoder.cinfo.image_width, height = decoder.cinfo.image_height;
+    if (error == PictureError::None && !limit.Take(width, height, result))
+        error = PictureError::TooLarge;
     if (error == PictureError::None) {
         try {
             result.Picture = Bitmap::Uninitialized(int(width), int(height), PixelFormat::Bgra32);
@@ -306,8 +308,8 @@ PictureError ApplyJpegAlpha(Bitmap& target, const std::uint8_t* data, std::size_
 }
 
 // Files are read through libjpeg's own buffered reader rather than loaded whole first.
-PictureResult DecodeJpegFile(std::FILE* file, std::uint64_t size, std::uint64_t maxPixels) {
-    return Decode(JpegInput{nullptr, std::size_t(size), file}, maxPixels);
+PictureResult DecodeJpegFile(std::FILE* file, std::uint64_t size, const PixelLimit& limit) {
+    return Decode(JpegInput{nullptr, std::size_t(size), file}, limit);
 }
 
 PictureError ApplyJpegAlphaFile(Bitmap& target, std::FILE* file, std::uint64_t size,

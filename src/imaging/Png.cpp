@@ -129,7 +129,7 @@ bool ReadRows(png_structp png, png_bytepp rows) {
     return true;
 }
 
-PictureResult Decode(Input& input, std::uint64_t maxPixels) {
+PictureResult Decode(Input& input, const PixelLimit& limit) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorFn, WarningFn);
     if (!png) return PictureResult::Failure(PictureError::NotAPicture, "out of memory");
     png_infop info = png_create_info_struct(png);
@@ -147,7 +147,9 @@ PictureResult Decode(Input& input, std::uint64_t maxPixels) {
 
     PictureResult result;
     PngInfo header{};
-    PictureError error = ReadHeader(png, info, maxPixels, &input, &header);
+    PictureError error = ReadHeader(png, info, limit.MaxPixels, &input, &header);
+    if (error == PictureError::None && !limit.Take(header.width, header.height, result))
+        error = PictureError::TooLarge;
     if (error == PictureError::None) {
         std::vector<png_bytep> rows;
         try {
@@ -271,9 +273,9 @@ PictureResult DecodePng(const std::uint8_t* data, std::size_t size, std::uint64_
 }
 
 // Files are read through stdio in blocks rather than loaded whole first.
-PictureResult DecodePngFile(std::FILE* file, std::uint64_t size, std::uint64_t maxPixels) {
+PictureResult DecodePngFile(std::FILE* file, std::uint64_t size, const PixelLimit& limit) {
     Input input{nullptr, std::size_t(size), 0, file, false};
-    return Decode(input, maxPixels);
+    return Decode(input, limit);
 }
 
 bool EncodePng(const Bitmap& image, std::vector<std::uint8_t>& out) {

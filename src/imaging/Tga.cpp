@@ -77,7 +77,7 @@ bool DecodeRle(const std::uint8_t* src, const std::uint8_t* end, Bitmap& picture
 
 } // namespace
 
-PictureResult DecodeTga(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
+PictureResult DecodeTga(const std::uint8_t* data, std::size_t size, const PixelLimit& limit) {
     if (size < HeaderSize)
         return PictureResult::Failure(PictureError::Truncated, TgaTruncatedMessage);
     const std::uint8_t idLength = data[0];
@@ -105,7 +105,7 @@ PictureResult DecodeTga(const std::uint8_t* data, std::size_t size, std::uint64_
                                           std::to_string(imageType));
 
     const std::uint64_t pixelCount = std::uint64_t(width) * std::uint64_t(height);
-    if (width > Bitmap::MaxEdge || height > Bitmap::MaxEdge || pixelCount > maxPixels)
+    if (width > Bitmap::MaxEdge || height > Bitmap::MaxEdge || pixelCount > limit.MaxPixels)
         return PictureResult::TooLargeFailure(std::uint64_t(width), std::uint64_t(height));
 
     const int bpp = depth / 8;
@@ -119,6 +119,8 @@ PictureResult DecodeTga(const std::uint8_t* data, std::size_t size, std::uint64_
     if (needed > remaining)
         return PictureResult::Failure(PictureError::Truncated, TgaTruncatedMessage);
 
+    if (!limit.Take(std::uint64_t(width), std::uint64_t(height), result))
+        return PictureResult::TooLargeFailure(std::uint64_t(width), std::uint64_t(height));
     try {
         result.Picture = Bitmap::Uninitialized(width, height, format);
     } catch (const std::exception&) {

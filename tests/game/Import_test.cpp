@@ -173,6 +173,38 @@ TEST_F(ImportTest, OverwritesAFullImageInPlaceCutOrPadded) {
     }
 }
 
+// The pixel budget is the decoding threads' together: four workers with pictures of which two fit
+// the budget at once never hold more than it, a picture larger than the whole is refused, and the
+// rest are imported.
+TEST_F(ImportTest, DecodingThreadsShareOnePixelBudget) {
+    std::vector<ImportRow> rows;
+    for (int entry = 1; entry <= 2; ++entry)
+        for (int type = 1; type <= 4; ++type) {
+            const std::string name =
+                "000" + std::to_string(entry) + "_x_" + std::to_string(type) + ".bmp";
+            WritePicture(name, 300, 300);
+            rows.push_back({name, entry, type});
+        }
+    WritePicture("0003_x_1.bmp", 500, 500);
+    rows.push_back({"0003_x_1.bmp", 3, 1});
+
+    PixelBudget budget(200000);
+    ImportRequest request;
+    request.Folder = faces_;
+    request.ContainerPath = game_.containerPath;
+    request.ProgramDir = game_.programDir;
+    request.Rows = rows;
+    request.Jobs = 4;
+    request.Pictures.SharedBudget = &budget;
+    const ImportResult result = ImportFiles(request);
+
+    EXPECT_EQ(result.Imported, 8);
+    EXPECT_EQ(result.Rows.back().Picture, PictureError::TooLarge);
+    EXPECT_GE(budget.MostInUse(), 300u * 300u);
+    EXPECT_LE(budget.MostInUse(), budget.Total());
+    EXPECT_EQ(budget.InUse(), 0u);
+}
+
 // The most an import's undo step can take: the stored images its ticked rows would replace, an
 // image named twice counted once, an entry the container does not have counted not at all.
 TEST_F(ImportTest, UndoStepBoundCountsEachReplacedImageOnce) {

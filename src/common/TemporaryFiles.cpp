@@ -22,9 +22,11 @@ constexpr std::size_t SuffixSize = 7;
 enum SlotState : int { Free, Filling, Held };
 struct Slot {
     std::atomic<int> State{Free};
-    char Path[PATH_MAX];
+    char Path[PATH_MAX]{};
 };
-std::array<Slot, 128> Slots;
+// All zero at compile time, so the half megabyte stays untouched until a writer takes a slot:
+// set up at start, it cost every run 128 page faults.
+constinit std::array<Slot, 128> Slots{};
 
 void RemoveAndRaise(int signalNumber) {
     for (Slot& slot : Slots)

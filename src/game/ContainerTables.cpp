@@ -71,17 +71,21 @@ std::optional<LocatedImage> ContainerTables::Locate(int slot, int entry) const {
     return ContainerReader::FromRows(*set.header, entry, &set.items[item], &set.shown[shown]);
 }
 
-Bitmap ContainerTables::ReadTexture(std::int64_t imageOffset) const {
-    // Header and pixels of a micro head in one read; anything else, or a texture the read
-    // does not hold whole, is read as ReadSlotBitmap reads it.
+bool ContainerTables::ReadMicroHead(std::int64_t imageOffset, std::uint8_t* pixels) const {
     constexpr std::size_t microBytes = std::size_t(TextureByteSize(32));
     std::uint8_t bytes[microBytes];
     const std::size_t got = imageOffset >= 0 ? file_.ReadUpTo(imageOffset, bytes, microBytes) : 0;
-    if (got == microBytes && bytes[38] == 0x55) {
-        Bitmap bitmap = Bitmap::Uninitialized(32, 32, PixelFormat::Bgra32);
-        std::memcpy(bitmap.Bits(), bytes + TextureHeaderSize, microBytes - TextureHeaderSize);
-        return bitmap;
-    }
+    // 0x55: the dimension byte of a 32 × 32 texture (log2 of each edge).
+    if (got != microBytes || bytes[38] != 0x55) return false;
+    std::memcpy(pixels, bytes + TextureHeaderSize, microBytes - TextureHeaderSize);
+    return true;
+}
+
+Bitmap ContainerTables::ReadTexture(std::int64_t imageOffset) const {
+    // A micro head in one read; anything else, or a texture the read does not hold whole, is
+    // read as ReadSlotBitmap reads it.
+    Bitmap bitmap = Bitmap::Uninitialized(32, 32, PixelFormat::Bgra32);
+    if (ReadMicroHead(imageOffset, bitmap.Bits())) return bitmap;
     return ReadSlotBitmap(file_, imageOffset);
 }
 

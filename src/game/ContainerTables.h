@@ -27,6 +27,9 @@ public:
 
     // As ReadSlotBitmap on the same file; a micro head costs one read.
     Bitmap ReadTexture(std::int64_t imageOffset) const;
+    // A 32 × 32 texture's pixels (32 rows of 128 bytes) in one read into pixels; false, with the
+    // pixels undefined, when the texture has another size or is cut short.
+    bool ReadMicroHead(std::int64_t imageOffset, std::uint8_t* pixels) const;
 
 private:
     struct ImageSet {

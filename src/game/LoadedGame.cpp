@@ -1,7 +1,5 @@
 #include "game/LoadedGame.h"
 
-#include "imaging/PixelOps.h"
-
 #include <utility>
 
 namespace visagist {
@@ -19,17 +17,14 @@ void LoadedGame::Load(PortraitList list) {
     entryRow_ = std::move(list.EntryRow);
     ClearRows();
     rows_.reserve(list.Rows.size());
-    for (PortraitRow& row : list.Rows) {
-        int icon = BlankIcon;
-        if (row.IconIndex != BlankIcon) icon = AddIcon(std::move(row.MicroHead));
-        rows_.push_back({row.Entry, std::move(row.Name), icon});
-    }
+    for (PortraitRow& row : list.Rows)
+        rows_.push_back({row.Entry, std::move(row.Name), row.IconIndex});
+    icons_ = std::move(list.Icons);
 }
 
 void LoadedGame::ClearRows() {
     rows_.clear();
-    icons_.clear();
-    icons_.push_back(MakeSolidImage(32, 32, MakeRgb(0, 0, 0)));
+    icons_ = IconSheet();
     namesChanged_ = false;
 }
 
@@ -48,21 +43,11 @@ void LoadedGame::SetIconIndex(int row, int iconIndex) {
     rows_.at(std::size_t(row)).IconIndex = iconIndex;
 }
 
-int LoadedGame::AddIcon(Bitmap icon) {
-    icons_.push_back(std::move(icon));
-    return int(icons_.size()) - 1;
-}
-
-void LoadedGame::ReplaceIcon(int index, Bitmap icon) {
-    if (index < 0 || index >= IconCount()) return;
-    icons_[std::size_t(index)] = std::move(icon);
-}
-
-void LoadedGame::SetRowIcon(int row, Bitmap microHead) {
+void LoadedGame::SetRowIcon(int row, const Bitmap& microHead) {
     if (!IsBlank(Row(row)))
-        ReplaceIcon(Row(row).IconIndex, std::move(microHead));
+        ReplaceIcon(Row(row).IconIndex, microHead);
     else
-        SetIconIndex(row, AddIcon(std::move(microHead)));
+        SetIconIndex(row, AddIcon(microHead));
 }
 
 } // namespace visagist

@@ -6,6 +6,7 @@
 
 #include "common/PortraitTypes.h"
 #include "game/Container.h"
+#include "game/IconSheet.h"
 #include "game/PortraitList.h"
 #include "imaging/Bitmap.h"
 
@@ -63,13 +64,13 @@ public:
     void DiscardNameEdits() { namesChanged_ = false; }
     void SetIconIndex(int row, int iconIndex);
 
-    // Icons: the entries' micro heads, 32 × 32.
-    int IconCount() const { return int(icons_.size()); }
-    const Bitmap& Icon(int index) const { return icons_.at(std::size_t(index)); }
-    int AddIcon(Bitmap icon); // returns its index
-    void ReplaceIcon(int index, Bitmap icon);
+    // Icons: the entries' micro heads at 32 × 32 (other sizes are scaled), 0 the black square.
+    int IconCount() const { return icons_.Count(); }
+    Bitmap Icon(int index) const { return icons_.Icon(index); } // a copy
+    int AddIcon(const Bitmap& icon) { return icons_.Add(icon); }
+    void ReplaceIcon(int index, const Bitmap& icon) { icons_.Replace(index, icon); }
     // Gives the row a new micro head: its own icon is replaced, a blank row gets a new one.
-    void SetRowIcon(int row, Bitmap microHead);
+    void SetRowIcon(int row, const Bitmap& microHead);
 
     // The working images: the selected entry's textures as read, or a new picture to write.
     Bitmap& WorkingImage(PortraitType type) { return working_[std::size_t(SlotOf(type))]; }
@@ -82,7 +83,7 @@ public:
 private:
     std::vector<GameRow> rows_;
     std::vector<std::uint16_t> entryRow_; // list row of each entry, NotListed when not listed
-    std::vector<Bitmap> icons_;
+    IconSheet icons_;
     std::array<Bitmap, SlotCount> working_;
     bool namesChanged_ = false;
 };

@@ -159,13 +159,25 @@ void ReadPortraitList(const PortraitListOptions& options, PortraitList& list) {
          ReadOfficerNames(options.DocumentsDir, options.IniPath, list.GameLanguage, systemLocale))
         officerNames[officer.Portrait] = std::move(officer.Name);
 
-    int nextIcon = 1;
+    // The icons of every listed entry with a micro head, in one block taken before the first.
+    const auto listed = [&](int entry) {
+        const std::optional<LocatedImage> smallHead = tables.Locate(0, entry);
+        return options.ShowAllImages || (smallHead && !IsBlank(*smallHead));
+    };
+    const auto microHead = [&](int entry) -> std::optional<LocatedImage> {
+        std::optional<LocatedImage> image = tables.Locate(SlotOf(PortraitType::MicroHead), entry);
+        if (!options.ReadMicroHeads || !image || IsBlank(*image)) return std::nullopt;
+        return image;
+    };
+    int iconCount = 0;
+    for (int entry = 0; entry < list.EntryCount && options.ReadMicroHeads; ++entry)
+        iconCount += listed(entry) && microHead(entry);
+    list.Icons = IconSheet(iconCount);
+
     std::uint16_t rowCount = 0;
     for (int entry = 0; entry < list.EntryCount; ++entry) {
         if (options.Progress) options.Progress(entry, list.EntryCount);
-        const std::optional<LocatedImage> smallHead = tables.Locate(0, entry);
-        const bool hasSmallHead = smallHead && !IsBlank(*smallHead);
-        if (!hasSmallHead && !options.ShowAllImages) {
+        if (!listed(entry)) {
             switchEntry(entry, false);
             continue;
         }
@@ -178,14 +190,18 @@ void ReadPortraitList(const PortraitListOptions& options, PortraitList& list) {
             const std::optional<LocatedImage> image = tables.Locate(slot, entry);
             row.SlotSizes[slot] = image ? image->ImageSize : -1;
             row.ImageOffsets[slot] = image ? image->ImageOffset : -1;
-            if (TypeOfSlot(slot) == PortraitType::MicroHead && image && !IsBlank(*image) &&
-                options.ReadMicroHeads)
-                row.MicroHead = tables.ReadTexture(image->ImageOffset);
         }
-        if (!row.MicroHead.Empty()) {
-            row.IconIndex = nextIcon++;
-            if (options.AutoEnable) switchEntry(entry, true);
+        if (const std::optional<LocatedImage> image = microHead(entry)) {
+            // Read straight into the block; a texture of another size is read whole and scaled.
+            if (tables.ReadMicroHead(image->ImageOffset, list.Icons.AddPixels())) {
+                row.IconIndex = list.Icons.Count() - 1;
+            } else {
+                list.Icons.DropLast();
+                const Bitmap texture = tables.ReadTexture(image->ImageOffset);
+                if (!texture.Empty()) row.IconIndex = list.Icons.Add(texture);
+            }
         }
+        if (row.IconIndex != 0 && options.AutoEnable) switchEntry(entry, true);
         list.EntryRow[entry] = rowCount++;
         if (options.TakeRow)
             options.TakeRow(std::move(row));

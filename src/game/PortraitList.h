@@ -4,7 +4,7 @@
 
 #include "game/Check.h"
 #include "game/EntryChanges.h"
-#include "imaging/Bitmap.h"
+#include "game/IconSheet.h"
 
 #include <array>
 #include <cstdint>
@@ -21,8 +21,8 @@ constexpr std::uint16_t NotListed = 0xFFFF;
 struct PortraitRow {
     int Entry = 0;
     std::string Name;  // owner name as shown
-    Bitmap MicroHead;  // the micro head, empty when it is blank or unreadable
-    int IconIndex = 0; // 0: the black square; 1, 2, …: micro heads in list order
+    int IconIndex = 0; // into PortraitList::Icons: 0, the black square, when the micro head is
+                       // blank or unreadable; 1, 2, …: micro heads in list order
     std::array<std::int64_t, 4> SlotSizes{};    // item-row sizes by slot, −1 when not located
     std::array<std::int64_t, 4> ImageOffsets{}; // absolute texture positions, −1 when not located
 };
@@ -35,7 +35,7 @@ struct PortraitListOptions {
     bool ShowAllImages = false;     // list entries whose small head is blank too
     bool AutoEnable = false;        // switch on listed entries that have a micro head
     bool ApplyEnableChanges = true; // false: read only (the command-line list)
-    bool ReadMicroHeads = true;     // false: rows without icons (IconIndex 0, MicroHead empty)
+    bool ReadMicroHeads = true;     // false: rows without icons (IconIndex 0)
     int SystemLocale = 0;           // 0: the system's own
     std::function<void(int entry, int entryCount)> Progress;
     // When set, each row is handed over as soon as it is complete, in list order, instead of
@@ -61,6 +61,7 @@ struct PortraitList {
     std::uint16_t EntryCount = 0;
     std::vector<std::uint16_t> EntryRow; // list row of each entry, NotListed when not listed
     std::vector<PortraitRow> Rows;
+    IconSheet Icons; // the rows' micro heads
     // An entry's enable bit could not be switched: the enable table could not be read, the
     // table has no bit for the entry, or the change failed (EnableChange says why; nothing of it
     // was written then).

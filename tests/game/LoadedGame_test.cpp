@@ -1,6 +1,8 @@
 // The loaded game's rows, entry-to-row map, icons and working images.
 #include "game/LoadedGame.h"
 
+#include "imaging/PixelOps.h"
+
 #include <gtest/gtest.h>
 
 namespace visagist {
@@ -14,8 +16,7 @@ PortraitList ListOf(std::uint16_t entries, const std::vector<std::pair<int, bool
         PortraitRow row;
         row.Entry = entry;
         row.Name = "n" + std::to_string(entry);
-        row.IconIndex = withIcon ? 1 : 0;
-        if (withIcon) row.MicroHead = Bitmap(32, 32);
+        if (withIcon) row.IconIndex = list.Icons.Add(Bitmap(32, 32));
         list.EntryRow[std::size_t(entry)] = std::uint16_t(list.Rows.size());
         list.Rows.push_back(std::move(row));
     }
@@ -48,9 +49,10 @@ TEST(LoadedGame, RowsIconsAndEntryMap) {
     // A blank row gets an icon of its own; a row with an icon has it replaced.
     game.SetRowIcon(1, Bitmap(32, 32));
     EXPECT_EQ(game.Row(1).IconIndex, 3);
-    game.SetRowIcon(0, Bitmap(16, 16));
+    game.SetRowIcon(0, MakeSolidImage(16, 16, MakeRgb(0, 0, 255)));
     EXPECT_EQ(game.Row(0).IconIndex, 1);
-    EXPECT_EQ(game.Icon(1).Width(), 16);
+    EXPECT_EQ(game.Icon(1), MakeSolidImage(32, 32, MakeRgb(0, 0, 255))) << "scaled to 32 × 32";
+    EXPECT_EQ(game.Icon(2), Bitmap(32, 32)) << "the other icons stay";
 
     EXPECT_FALSE(game.NamesChanged());
     game.SetName(2, "x");

@@ -11,6 +11,7 @@
 #include "support/PeWriter.h"
 #include "support/SettingsCheck.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <thread>
@@ -100,9 +101,15 @@ TEST(LoadPortraitList, ListsNamesAndSwitchesBlankEntriesOff) {
     // Icons: micro heads in list order, 0 for a blank one.
     EXPECT_EQ(list.Rows[0].IconIndex, 1);
     EXPECT_EQ(list.Rows[1].IconIndex, 0);
-    EXPECT_TRUE(list.Rows[1].MicroHead.Empty());
     EXPECT_EQ(list.Rows[2].IconIndex, 2);
-    EXPECT_EQ(list.Rows[2].MicroHead.Width(), 32);
+    ASSERT_EQ(list.Icons.Count(), 5);
+    EXPECT_EQ(list.Icons.Icon(0), Bitmap(32, 32)) << "the black square";
+    for (const auto& [icon, entry] : {std::pair{1, 0}, {2, 3}, {3, 1200}}) {
+        // The icon is the texture's pixels, after its 44-byte header.
+        const auto texture = fx::TextureBytes(32, std::uint32_t(entry + 1));
+        const Bitmap pixels = list.Icons.Icon(icon);
+        EXPECT_TRUE(std::equal(texture.begin() + 44, texture.end(), pixels.Bits())) << entry;
+    }
     EXPECT_EQ(list.Rows[0].SlotSizes, (std::array<std::int64_t, 4>{16428, 4140, 48, 48}));
 
     for (int entry : {0, 1, 3, 1200, 1201})
@@ -217,6 +224,7 @@ TEST(LoadPortraitList, RowsHandedOverAsTheyAreMade) {
     const PortraitList streamed = LoadPortraitList(options);
 
     EXPECT_TRUE(streamed.Rows.empty());
+    EXPECT_EQ(streamed.Icons.Count(), 1) << "the black square only";
     EXPECT_EQ(streamed.EntryRow, kept.EntryRow);
     ASSERT_EQ(handed.size(), kept.Rows.size());
     for (std::size_t i = 0; i < handed.size(); ++i) {
@@ -226,7 +234,6 @@ TEST(LoadPortraitList, RowsHandedOverAsTheyAreMade) {
         EXPECT_EQ(handed[i].SlotSizes, kept.Rows[i].SlotSizes);
         EXPECT_EQ(handed[i].ImageOffsets, kept.Rows[i].ImageOffsets);
         EXPECT_EQ(handed[i].IconIndex, 0);
-        EXPECT_TRUE(handed[i].MicroHead.Empty());
     }
 }
 

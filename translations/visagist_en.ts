@@ -231,16 +231,6 @@
         <source>游戏信息</source>
         <translation>Game</translation>
     </message>
-    <message>
-        <source>找不到帮助文件 %1。</source>
-        <translation>The help file %1 cannot be found.</translation>
-    </message>
-    <message>
-        <source>没有可以打开帮助文件的程序。帮助文件在：
-%1</source>
-        <translation>No program can open the help file. The help file is at:
-%1</translation>
-    </message>
 </context>
 <context>
     <name>visagist::BatchDialog</name>
@@ -874,6 +864,50 @@ Go on with the import?</translation>
     <message>
         <source>无法加载人脸检测模块：%1（%2）</source>
         <translation>Cannot load the face detection module %1 (%2)</translation>
+    </message>
+    <message>
+        <source>程序文件夹 %1 无法写入，以下文件和文件夹未能创建：
+%2
+
+可用 --home 或环境变量 VISAGIST_HOME 指定另一个文件夹。</source>
+        <translation>The program folder %1 cannot be written; these files and folders could not be created:
+%2
+
+Name another folder with --home or the environment variable VISAGIST_HOME.</translation>
+    </message>
+    <message>
+        <source>无法写入文件</source>
+        <translation>Cannot write the file</translation>
+    </message>
+    <message>
+        <source>以下图像的所有者名称未能保存到 %1：%2</source>
+        <translation>The owner names of these entries could not be saved to %1: %2</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>找不到帮助文件 %1。</source>
+        <translation>The help file %1 cannot be found.</translation>
+    </message>
+    <message>
+        <source>没有可以打开帮助文件的程序。帮助文件在：
+%1</source>
+        <translation>No program can open the help file. The help file is at:
+%1</translation>
+    </message>
+    <message>
+        <source>宽度和高度都必须大于 0。</source>
+        <translation>Width and height must both be greater than 0.</translation>
+    </message>
+    <message>
+        <source>图像太大：宽度和高度不能超过 %1，总像素不能超过 %2。</source>
+        <translation>The picture is too large: width and height may not exceed %1, nor the pixels %2 in all.</translation>
+    </message>
+    <message>
+        <source>以下文件未能写入：</source>
+        <translation>These files could not be written:</translation>
     </message>
 </context>
 <context>
@@ -1568,16 +1602,6 @@ DDDD: a number from 0 to 1999; *: any text; T: a number from 1 to 4; EEE: the fi
         <translation>Micro head (type 2)  Double-click to import a picture</translation>
     </message>
     <message>
-        <source>程序文件夹 %1 无法写入，以下文件和文件夹未能创建：
-%2
-
-可用 --home 或环境变量 VISAGIST_HOME 指定另一个文件夹。</source>
-        <translation>The program folder %1 cannot be written; these files and folders could not be created:
-%2
-
-Name another folder with --home or the environment variable VISAGIST_HOME.</translation>
-    </message>
-    <message>
         <source>更改姓名</source>
         <translation>Rename Owner</translation>
     </message>
@@ -1780,20 +1804,8 @@ Saved: %3 bytes.</translation>
 Are you sure?</translation>
     </message>
     <message>
-        <source>无法写入文件：%1</source>
-        <translation>Cannot write the file: %1</translation>
-    </message>
-    <message>
         <source>你已经修改了图像所有者名称，是否需要保存？</source>
         <translation>You have changed owner names. Save them?</translation>
-    </message>
-    <message>
-        <source>以下图像的所有者名称未能保存到 %1：%2</source>
-        <translation>The owner names of these entries could not be saved to %1: %2</translation>
-    </message>
-    <message>
-        <source>、</source>
-        <translation>, </translation>
     </message>
     <message>
         <source>打开</source>
@@ -2039,14 +2051,6 @@ Are you sure?</translation>
         <translation>Warning</translation>
     </message>
     <message>
-        <source>宽度和高度都必须大于 0。</source>
-        <translation>Width and height must both be greater than 0.</translation>
-    </message>
-    <message>
-        <source>图像太大：宽度和高度不能超过 %1，总像素不能超过 %2。</source>
-        <translation>The picture is too large: width and height may not exceed %1, nor the pixels %2 in all.</translation>
-    </message>
-    <message>
         <source>没有找到脸，选框没有移动</source>
         <translation>No face found; the frames did not move</translation>
     </message>
@@ -2083,10 +2087,6 @@ Are you sure?</translation>
     <message>
         <source>该文件已经存在，是否替换？</source>
         <translation>The file already exists. Replace it?</translation>
-    </message>
-    <message>
-        <source>以下文件未能写入：</source>
-        <translation>These files could not be written:</translation>
     </message>
 </context>
 <context>

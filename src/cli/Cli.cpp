@@ -1,6 +1,6 @@
 #include "cli/Cli.h"
 
-#include "cli/ChangeText.h"
+#include "cli/ErrorText.h"
 #include "common/FileUtil.h"
 #include "common/ProgramSettings.h"
 #include "game/Container.h"

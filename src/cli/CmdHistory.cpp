@@ -1,6 +1,6 @@
 // history, undo and redo: the game folder's change history.
-#include "cli/ChangeText.h"
 #include "cli/Cli.h"
+#include "cli/ErrorText.h"
 #include "game/History.h"
 
 #include <cstdio>

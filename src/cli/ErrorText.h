@@ -1,15 +1,15 @@
 // English text of every failure reason the layers below return, one function per family, so
-// that each reason reads the same whichever command meets it. The write lock's, the journal's
-// and the entry changes' texts are in ChangeText.h.
+// that each reason reads the same whichever command meets it.
 #pragma once
 
-#include "cli/ChangeText.h"
 #include "common/FileIo.h"
 #include "common/Settings.h"
 #include "game/Backup.h"
 #include "game/Check.h"
+#include "game/EntryChanges.h"
 #include "game/Export.h"
 #include "game/Import.h"
+#include "game/Journal.h"
 #include "game/PortraitList.h"
 #include "game/Rebuild.h"
 #include "imaging/ImageFiles.h"
@@ -33,6 +33,13 @@ std::string PictureFailureText(PictureError error, const std::string& detail = {
                                std::uint64_t width = 0, std::uint64_t height = 0,
                                std::uint64_t budget = 0);
 std::string PictureFailureText(const PictureResult& result, std::uint64_t budget = 0);
+
+// The game folder's write lock, the journal and the entry commands' failures. entry is the
+// entry the command was given (the second one of a swap names itself in the text).
+std::string ChangeFailureText(const ChangeResult& result);
+std::string EntryFailureText(const EntryChangeResult& result, int entry);
+// A line for stderr about the interrupted change that opening the folder found; "" for none.
+std::string RecoveryNote(const RecoveryResult& recovery);
 
 std::string RebuildFailureText(const RebuildResult& result, const std::string& containerPath);
 

@@ -138,8 +138,8 @@ std::string GetDocumentsFolder(const std::string& gameDir, const std::string& ov
     return DirectoryExists(folder) ? WithSeparator(ResolveCaseInsensitive(folder)) : std::string();
 }
 
-bool WriteDataBinTemplate(const std::string& path) {
-    return WriteFileAtomically(path, DataBinTemplate, DataBinTemplate_size).Ok();
+IoResult WriteDataBinTemplate(const std::string& path) {
+    return WriteFileAtomically(path, DataBinTemplate, DataBinTemplate_size);
 }
 
 bool HoldsContainer(const std::string& folder) {

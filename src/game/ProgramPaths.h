@@ -1,6 +1,7 @@
 // Where the program keeps its own files, where the user's documents are, and where the game is.
 #pragma once
 
+#include "common/FileIo.h"
 #include "common/Settings.h"
 
 #include <functional>
@@ -30,8 +31,8 @@ std::string DocumentsOverride();
 std::string GetDocumentsFolder(const std::string& gameDir, const std::string& override = "");
 
 // Writes the data.bin template built into the program (no names, every built-in flag set) to
-// path in one step; false on any failure, which leaves an existing file as it was.
-[[nodiscard]] bool WriteDataBinTemplate(const std::string& path);
+// path in one step; a failure (with its reason) leaves an existing file as it was.
+[[nodiscard]] IoResult WriteDataBinTemplate(const std::string& path);
 
 // Asks the user for a folder (title, initial folder); returns "" when cancelled.
 using GameFolderPicker =

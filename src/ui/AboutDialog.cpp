@@ -4,6 +4,7 @@
 #include "game/ProgramPaths.h"
 #include "text/NameOverlay.h"
 #include "ui/DialogService.h"
+#include "ui/ErrorText.h"
 #include "ui/Fonts.h"
 #include "ui/Translations.h"
 
@@ -311,11 +312,10 @@ QString AboutDialog::helpPath() const {
 void AboutDialog::showHelp() {
     const QString path = helpPath();
     if (!QFileInfo::exists(path)) {
-        dialogs_.ShowError(this, tr("找不到帮助文件 %1。").arg(path));
+        dialogs_.ShowError(this, HelpFileMissingText(path));
         return;
     }
-    if (!dialogs_.OpenDocument(path))
-        dialogs_.ShowError(this, tr("没有可以打开帮助文件的程序。帮助文件在：\n%1").arg(path));
+    if (!dialogs_.OpenDocument(path)) dialogs_.ShowError(this, NoHelpViewerText(path));
 }
 
 } // namespace visagist

@@ -277,6 +277,53 @@ QString UnreadablePicturesText(const QStringList& fileFailures) {
            fileFailures.join(QLatin1Char('\n'));
 }
 
+QString ProgramFolderFailureText(const std::string& programDir, const QStringList& missing) {
+    return ErrorText::tr("程序文件夹 %1 无法写入，以下文件和文件夹未能创建：\n%2\n\n"
+                         "可用 --home 或环境变量 VISAGIST_HOME 指定另一个文件夹。")
+        .arg(Text(programDir), missing.join(QLatin1Char('\n')));
+}
+
+QString DataBinFailureText(const IoResult& result) {
+    return IoFailureText(result, ErrorText::tr("无法写入文件"));
+}
+
+QString OwnerNamesFailureText(const std::string& dataBin, const std::vector<int>& entries) {
+    QStringList numbers;
+    for (int entry : entries)
+        numbers << QString::number(entry);
+    return ErrorText::tr("以下图像的所有者名称未能保存到 %1：%2")
+        .arg(Text(dataBin), numbers.join(ErrorText::tr("、")));
+}
+
+QString HelpFileMissingText(const QString& path) {
+    return ErrorText::tr("找不到帮助文件 %1。").arg(path);
+}
+
+QString NoHelpViewerText(const QString& path) {
+    return ErrorText::tr("没有可以打开帮助文件的程序。帮助文件在：\n%1").arg(path);
+}
+
+QString ZoomFailureText(maker::ZoomResult result) {
+    switch (result) {
+    case maker::ZoomResult::Done:
+        return {};
+    case maker::ZoomResult::ZeroSize:
+        return ErrorText::tr("宽度和高度都必须大于 0。");
+    case maker::ZoomResult::TooLarge:
+        return ErrorText::tr("图像太大：宽度和高度不能超过 %1，总像素不能超过 %2。")
+            .arg(Bitmap::MaxEdge)
+            .arg(qulonglong(DefaultMaxPixels));
+    }
+    return {};
+}
+
+QString UnwrittenFilesText(const std::vector<std::string>& files) {
+    QString text = ErrorText::tr("以下文件未能写入：");
+    for (const std::string& file : files)
+        text += QLatin1Char('\n') + Text(file);
+    return text;
+}
+
 QString RebuildFailureText(const RebuildResult& result, const std::string& containerPath) {
     const QString unchanged = ErrorText::tr("处理失败。资源文件未被改动。\n\n");
     const QString path = Text(containerPath);

@@ -18,12 +18,14 @@
 #include "game/WriteLock.h"
 #include "imaging/ImageFiles.h"
 #include "maker/FaceDetector.h"
+#include "maker/PortraitMaker.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace visagist {
 
@@ -59,6 +61,22 @@ QString ListFailureText(const PortraitList& list);
 QString RestoreFailureText(const RestoreReport& report, const std::string& programDir, int entry);
 // Memory ran out: the whole message.
 QString OutOfMemoryText();
+
+// The program's folder could not hold the files it keeps (missing: the files and folders not
+// made, a folder with a trailing '/').
+QString ProgramFolderFailureText(const std::string& programDir, const QStringList& missing);
+// The owner-name file could not be written in one piece (the old file stays).
+QString DataBinFailureText(const IoResult& result);
+// The owner names of these entries were not saved into the owner-name file dataBin.
+QString OwnerNamesFailureText(const std::string& dataBin, const std::vector<int>& entries);
+// The help file is not there, or nothing can show it.
+QString HelpFileMissingText(const QString& path);
+QString NoHelpViewerText(const QString& path);
+
+// Why the maker's picture was not resized ("" when it was).
+QString ZoomFailureText(maker::ZoomResult result);
+// The maker's files that could not be written, one per line.
+QString UnwrittenFilesText(const std::vector<std::string>& files);
 
 // The whole message of a failed rebuild; containerPath is the file that was rebuilt.
 QString RebuildFailureText(const RebuildResult& result, const std::string& containerPath);

@@ -8,6 +8,7 @@
 #include "imaging/ImageFiles.h"
 #include "text/NameOverlay.h"
 #include "text/QtBitmap.h"
+#include "ui/ErrorText.h"
 #include "ui/Fonts.h"
 #include "ui/ImageFilter.h"
 #include "ui/MenuTable.h"
@@ -259,7 +260,7 @@ void MainWindow::prepareProgramFolder() {
     // Whatever cannot be made in the program's folder is said in one message.
     QStringList missing;
     const std::string dataBin = DataBinPath(game_.ProgramDir);
-    if (!FileExists(dataBin) && !WriteDataBinTemplate(dataBin))
+    if (!FileExists(dataBin) && !WriteDataBinTemplate(dataBin).Ok())
         missing << QString::fromStdString(dataBin);
     for (const char* folder : {"Faces", "Backup"}) {
         std::error_code error;
@@ -269,10 +270,7 @@ void MainWindow::prepareProgramFolder() {
             missing << QString::fromStdString(path) + QLatin1Char('/');
     }
     if (!missing.isEmpty()) {
-        dialogs_.ShowError(this, tr("程序文件夹 %1 无法写入，以下文件和文件夹未能创建：\n%2\n\n"
-                                    "可用 --home 或环境变量 VISAGIST_HOME 指定另一个文件夹。")
-                                     .arg(QString::fromStdString(game_.ProgramDir),
-                                          missing.join(QLatin1Char('\n'))));
+        dialogs_.ShowError(this, ProgramFolderFailureText(game_.ProgramDir, missing));
     }
     game_.DocumentsDir = GetDocumentsFolder("");
     showNameAction_->setChecked(ReadSetting(game_.IniPath, settings::ShowOwnerName));

@@ -207,8 +207,8 @@ void MainWindow::resetProgramData() {
                       true))
         return;
     // Replaced in one step from the template: a failure keeps the old file.
-    if (!WriteDataBinTemplate(dataBin)) {
-        dialogs_.ShowError(this, tr("无法写入文件：%1").arg(QString::fromStdString(dataBin)));
+    if (const IoResult written = WriteDataBinTemplate(dataBin); !written.Ok()) {
+        dialogs_.ShowError(this, DataBinFailureText(written));
         return;
     }
     // Names edited before the reset would otherwise be offered for saving into the fresh file.
@@ -233,12 +233,7 @@ void MainWindow::saveEditedNames() {
         rows.emplace_back(rowEntry(row), game_.Row(row).Name);
     const std::vector<int> failed = SaveOwnerNames(game_.ProgramDir, rows, game_.GameDir);
     if (failed.empty()) return;
-    QStringList entries;
-    for (int entry : failed)
-        entries << QString::number(entry);
-    dialogs_.ShowError(this, tr("以下图像的所有者名称未能保存到 %1：%2")
-                                 .arg(QString::fromStdString(DataBinPath(game_.ProgramDir)),
-                                      entries.join(tr("、"))));
+    dialogs_.ShowError(this, OwnerNamesFailureText(DataBinPath(game_.ProgramDir), failed));
 }
 
 void MainWindow::loadKnownGame() {

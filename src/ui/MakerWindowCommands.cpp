@@ -162,14 +162,8 @@ void MakerWindow::applyZoom() {
     const int height = heightField_->text().toInt(&heightOk);
     const maker::ZoomResult result =
         widthOk && heightOk ? maker_.Zoom(width, height) : maker::ZoomResult::TooLarge;
-    if (result == maker::ZoomResult::ZeroSize) {
-        dialogs_.Warn(this, tr("宽度和高度都必须大于 0。"));
-        return;
-    }
-    if (result == maker::ZoomResult::TooLarge) {
-        dialogs_.Warn(this, tr("图像太大：宽度和高度不能超过 %1，总像素不能超过 %2。")
-                                .arg(Bitmap::MaxEdge)
-                                .arg(qulonglong(DefaultMaxPixels)));
+    if (result != maker::ZoomResult::Done) {
+        dialogs_.Warn(this, ZoomFailureText(result));
         return;
     }
     zoomPanel_->hide();
@@ -298,10 +292,7 @@ bool MakerWindow::askOverwrite() {
 
 void MakerWindow::reportSaveFailures(const maker::SaveResult& result) {
     if (result.failedFiles.empty()) return;
-    QString text = tr("以下文件未能写入：");
-    for (const std::string& file : result.failedFiles)
-        text += QLatin1Char('\n') + FromUtf8(file);
-    dialogs_.ShowError(this, text);
+    dialogs_.ShowError(this, UnwrittenFilesText(result.failedFiles));
 }
 
 } // namespace visagist

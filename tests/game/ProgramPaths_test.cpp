@@ -105,7 +105,7 @@ TEST(Documents, OverrideWinePrefixAndNothing) {
 TEST(WriteDataBinTemplate, WritesTheTemplate) {
     TempFolder program;
     const std::string path = DataBinPath(program.Path());
-    ASSERT_TRUE(WriteDataBinTemplate(path));
+    ASSERT_TRUE(WriteDataBinTemplate(path).Ok());
     const Bytes bytes = ReadBytes(path);
     ASSERT_EQ(bytes.size(), 16250u);
     EXPECT_TRUE(std::all_of(bytes.begin(), bytes.begin() + 16000, [](auto b) { return b == 0; }));

@@ -98,7 +98,8 @@ private:
             std::uint64_t digest = 0;
             if (going) {
                 try {
-                    PackImage(noted.Entry, noted.Slot, noted.Bytes, noted.Shown, record);
+                    PackImage(noted.Entry, noted.Slot, noted.Bytes, noted.Shown, record,
+                              PackingAt(writer_.Size()));
                     digest = ImageDigest(noted.Bytes, noted.Shown);
                     if (!writer_.PutPacked(record).Ok())
                         outcome = HistoryOutcome::StoreFailed;

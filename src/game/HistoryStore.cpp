@@ -45,9 +45,10 @@ constexpr std::uint64_t Mix(std::uint64_t h) {
     return h;
 }
 
-// One compressor and one decompressor per thread, kept: their tables are large and a step holds
-// many images. The fastest level: a step is written while the user waits for the change, and
-// pictures of the game compress about as well at it as at zlib's default.
+// One compressor of each kind and one decompressor per thread, kept: their tables are large and
+// a step holds many images. The fastest level: a step is written while the user waits for the
+// change, and pictures of the game compress about as well at it as at zlib's default. Level 0
+// writes stored blocks.
 struct DeflateFree {
     void operator()(libdeflate_compressor* compressor) const {
         libdeflate_free_compressor(compressor);
@@ -57,9 +58,11 @@ struct DeflateFree {
     }
 };
 
-libdeflate_compressor* Compressor() {
-    thread_local std::unique_ptr<libdeflate_compressor, DeflateFree> compressor(
-        libdeflate_alloc_compressor(1));
+libdeflate_compressor* Compressor(Packing packing) {
+    thread_local std::unique_ptr<libdeflate_compressor, DeflateFree> kept[2];
+    auto& compressor = kept[packing == Packing::Stored ? 0 : 1];
+    if (!compressor)
+        compressor.reset(libdeflate_alloc_compressor(packing == Packing::Stored ? 0 : 1));
     if (!compressor) throw std::bad_alloc();
     return compressor.get();
 }
@@ -259,8 +262,8 @@ IoResult StepFileWriter::Append(const void* data, std::size_t size) {
 }
 
 void PackImage(int entry, int slot, const std::vector<std::uint8_t>& bytes, VisibleSize shown,
-               std::vector<std::uint8_t>& record) {
-    libdeflate_compressor* compressor = Compressor();
+               std::vector<std::uint8_t>& record, Packing packing) {
+    libdeflate_compressor* compressor = Compressor(packing);
     record.resize(BlobHeadSize + libdeflate_zlib_compress_bound(compressor, bytes.size()));
     const std::size_t packed =
         libdeflate_zlib_compress(compressor, bytes.data(), bytes.size(),

@@ -69,10 +69,21 @@ void RemoveStepFiles(const std::string& folder, std::uint64_t id);
 // their ids, whose files the caller removes once the list no longer names them.
 std::vector<std::uint64_t> TrimStepList(StepList& list, int steps, std::int64_t bytes);
 
-// An image's record as a step file holds it: its head and its compressed bytes. Safe to call on
-// several threads at once.
+// How an image's bytes lie in its record: a zlib stream either way, of stored blocks (no time
+// spent compressing) or compressed at the fastest level.
+enum class Packing { Stored, Compressed };
+// The first bytes of a step are stored, the rest compressed: a step of a few entries is written
+// while the user waits for a single change, and it is small either way; a large step (a batch)
+// is what fills the history, and compressing its images overlaps the change's own writes.
+inline constexpr std::int64_t StoredStepBytes = std::int64_t(8) << 20;
+inline Packing PackingAt(std::int64_t stepBytes) {
+    return stepBytes < StoredStepBytes ? Packing::Stored : Packing::Compressed;
+}
+
+// An image's record as a step file holds it: its head and its bytes as a zlib stream. Safe to
+// call on several threads at once.
 void PackImage(int entry, int slot, const std::vector<std::uint8_t>& bytes, VisibleSize shown,
-               std::vector<std::uint8_t>& record);
+               std::vector<std::uint8_t>& record, Packing packing = Packing::Compressed);
 
 // Writes a step file front to back.
 class StepFileWriter {

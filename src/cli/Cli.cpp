@@ -126,6 +126,18 @@ int ParseOptions(const char* commandName, const std::vector<std::string>& args,
     return ExitOk;
 }
 
+PortraitListOptions ReadingListOptions(const CliContext& context, const std::string& gameDir,
+                                       bool all) {
+    PortraitListOptions options;
+    options.ProgramDir = context.ProgramDir;
+    options.IniPath = context.IniPath;
+    options.DocumentsDir = GetDocumentsFolder(gameDir, context.DocumentsDir);
+    options.GameDir = gameDir;
+    options.ShowAllImages = all;
+    options.ApplyEnableChanges = false;
+    return options;
+}
+
 int CheckGameDir(const std::string& argument, std::string& gameDir, std::string& containerPath,
                  Interrupted interrupted) {
     gameDir = ResolveCaseInsensitive(argument);

@@ -2,6 +2,7 @@
 // the registration of commands.
 #pragma once
 
+#include "game/PortraitList.h"
 #include "imaging/ImageFiles.h"
 
 #include <cstdint>
@@ -98,6 +99,11 @@ enum class Interrupted {
 // Fills gameDir (ending with '/') and containerPath, or prints the reason and returns ExitFailed.
 int CheckGameDir(const std::string& argument, std::string& gameDir, std::string& containerPath,
                  Interrupted interrupted = Interrupted::RollBack);
+// What reading a game's list for a command needs: the program's and the game's folders, every
+// entry or only those in use (all), and no change to any file (an enable table that disagrees
+// with the names is left as it is).
+PortraitListOptions ReadingListOptions(const CliContext& context, const std::string& gameDir,
+                                       bool all);
 // An entry argument: a number below the container's entry count. Prints the reason and returns
 // ExitUsage for text that is no number, ExitFailed for an entry outside the container.
 int CheckEntry(const char* commandName, const std::string& argument,

@@ -38,14 +38,8 @@ int RunList(const CliContext& context, const std::vector<std::string>& args) {
                                   force ? Interrupted::ReadAsItIs : Interrupted::RollBack))
         return status;
 
-    PortraitListOptions options;
-    options.ProgramDir = context.ProgramDir;
-    options.IniPath = context.IniPath;
-    options.DocumentsDir = GetDocumentsFolder(gameDir, context.DocumentsDir);
-    options.GameDir = gameDir;
-    options.ShowAllImages = all;
-    options.ApplyEnableChanges = false; // listing never changes a file
-    options.ReadMicroHeads = false;     // the lines show no icons
+    PortraitListOptions options = ReadingListOptions(context, gameDir, all);
+    options.ReadMicroHeads = false; // the lines show no icons
     // Each flag file is read once for the whole list; each row is printed as it is made.
     const FlagTable enabled(FlagKind::Enabled, gameDir);
     const FlagTable builtIn(FlagKind::BuiltIn, context.ProgramDir);

@@ -108,14 +108,7 @@ int RunExport(const CliContext& context, const std::vector<std::string>& args) {
                                   parsed.Force ? Interrupted::ReadAsItIs : Interrupted::RollBack))
         return status;
 
-    PortraitListOptions listOptions;
-    listOptions.ProgramDir = context.ProgramDir;
-    listOptions.IniPath = context.IniPath;
-    listOptions.DocumentsDir = GetDocumentsFolder(gameDir, context.DocumentsDir);
-    listOptions.GameDir = gameDir;
-    listOptions.ShowAllImages = parsed.All;
-    listOptions.ApplyEnableChanges = false; // exporting never changes the game's files
-    const PortraitList list = LoadPortraitList(listOptions);
+    const PortraitList list = LoadPortraitList(ReadingListOptions(context, gameDir, parsed.All));
     if (list.Problem != ListProblem::None) return Fail(ListFailureText(list));
     if (parsed.Entries && *parsed.Entries->rbegin() >= list.EntryCount)
         return Fail("entry " + std::to_string(*parsed.Entries->rbegin()) +

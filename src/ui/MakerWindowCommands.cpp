@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -210,7 +211,9 @@ void MakerWindow::placeOnFace(std::optional<int> index) {
                    .arg(outcome.placed + 1);
     statusPanels_[0]->setText(said);
     if (outcome.placed >= 0) {
-        // The half-body frame in sight.
+        // The half-body frame in sight. The picture area of a first picture has just appeared:
+        // laid out now, so that its size is its real one and not the one it had while hidden.
+        if (QLayout* layout = scrollArea_->parentWidget()->layout()) layout->activate();
         const maker::Rect half = maker_.Frames().HalfBody();
         scrollArea_->ensureVisible(half.x + half.width / 2, half.y + half.height / 2,
                                    half.width / 2 + 10, half.height / 2 + 10);

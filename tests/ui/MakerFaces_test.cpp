@@ -7,6 +7,9 @@
 #include "support/RealPhotos.h"
 #include "ui/MakerWindow.h"
 
+#include <QRect>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace visagist;
@@ -37,6 +40,16 @@ struct MakerOnGame {
     }
 };
 
+// The head frame lies inside the part of the picture area in sight.
+void CheckHeadInSight(const MakerOnGame& setup, const RealPhoto& photo) {
+    const auto* area = setup.maker.findChild<QScrollArea*>(QStringLiteral("pictureArea"));
+    QVERIFY(area && area->isVisible());
+    const QRect inSight(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value(),
+                        area->viewport()->width(), area->viewport()->height());
+    const maker::Rect head = setup.maker.model().Frames().Head();
+    QVERIFY2(inSight.contains(QRect(head.x, head.y, head.width, head.height)), photo.path);
+}
+
 } // namespace
 
 class MakerFacesTest : public QObject {
@@ -59,6 +72,27 @@ private slots:
         locate->trigger();
         QCOMPARE(setup.maker.model().Frames().Head(), head);
         QCOMPARE(setup.maker.statusText(0), QStringLiteral("找到 1 张脸，已定位到最大的一张"));
+    }
+
+    // The first picture of a shown maker, whose picture area appears only then: the head frame
+    // is scrolled into sight of the area's real size, not of the size it had while hidden.
+    void theFramesPlacedOnOpeningAreInSight() {
+        for (const RealPhoto* photo : {&AstronautPhoto, &MessiPhoto}) {
+            MakerOnGame setup;
+            setup.maker.resize(800, 560);
+            setup.maker.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&setup.maker));
+            setup.open(*photo);
+            QCoreApplication::processEvents();
+            CheckHeadInSight(setup, *photo);
+        }
+        // A picture handed to the hidden maker, which shows itself with it.
+        MakerOnGame setup;
+        setup.maker.resize(800, 560);
+        setup.maker.openPictureFile(QString::fromUtf8(MessiPhoto.path));
+        QVERIFY(QTest::qWaitForWindowExposed(&setup.maker));
+        QCoreApplication::processEvents();
+        CheckHeadInSight(setup, MessiPhoto);
     }
 
     void withTheSettingOffOpeningLeavesTheFramesAtTheStart() {

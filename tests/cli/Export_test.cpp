@@ -170,6 +170,7 @@ TEST(CliExport, NamesOnTheHalfBodyChangeItsColoursOnly) {
     ASSERT_EQ(plain.Export("--types 3 --kind bmp --entries 0").status, 0);
     const ToolResult result = named.Export("--types 3 --kind bmp --entries 0 --names");
     ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, ""); // Qt's own notes (such as an unset XDG_RUNTIME_DIR) stay quiet
     const Bytes without = ReadBytes(plain.out + "/0000_张三_3.BMP");
     const Bytes with = ReadBytes(named.out + "/0000_张三_3.BMP");
     ASSERT_EQ(without.size(), with.size());

@@ -9,6 +9,7 @@
 #include "game/ProgramPaths.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 namespace visagist::cli {
@@ -124,6 +125,14 @@ int ParseOptions(const char* commandName, const std::vector<std::string>& args,
         }
     }
     return ExitOk;
+}
+
+std::string MakeOutputFolder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (DirectoryExists(folder)) return {};
+    return folder + ": cannot create the output folder" +
+           (error ? ": " + error.message() : std::string());
 }
 
 PortraitListOptions ReadingListOptions(const CliContext& context, const std::string& gameDir,

@@ -104,6 +104,9 @@ int CheckGameDir(const std::string& argument, std::string& gameDir, std::string&
 // with the names is left as it is).
 PortraitListOptions ReadingListOptions(const CliContext& context, const std::string& gameDir,
                                        bool all);
+// An output folder argument: made with its parents when missing. "" when it is there, else why
+// not ("<dir>: cannot create the output folder: <reason>").
+std::string MakeOutputFolder(const std::string& folder);
 // An entry argument: a number below the container's entry count. Prints the reason and returns
 // ExitUsage for text that is no number, ExitFailed for an entry outside the container.
 int CheckEntry(const char* commandName, const std::string& argument,

@@ -125,11 +125,8 @@ int RunExport(const CliContext& context, const std::vector<std::string>& args) {
     options.Jobs = parsed.Jobs;
     options.Pictures = ToolPictureOptions(context);
 
-    std::error_code error;
-    std::filesystem::create_directories(parsed.OutputDir, error);
-    if (!DirectoryExists(parsed.OutputDir))
-        return Fail(parsed.OutputDir + ": cannot create the output folder" +
-                    (error ? ": " + error.message() : std::string()));
+    if (const std::string failure = MakeOutputFolder(parsed.OutputDir); !failure.empty())
+        return Fail(failure);
     options.OutputDir = parsed.OutputDir;
 
     // Qt and its fonts are loaded only here, for the names.

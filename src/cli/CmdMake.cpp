@@ -29,9 +29,6 @@ int RunMake(const CliContext& context, const std::vector<std::string>& args) {
     if (positional.size() != 2) return UsageError("make", "expects PICTURE and OUTDIR");
     const std::string& path = positional[0];
     std::string outDir = positional[1];
-    if (!DirectoryExists(outDir)) return Fail("make: " + outDir + ": no such folder");
-    if (outDir.back() != '/') outDir += '/';
-
     const PictureOptions pictureOptions = ToolPictureOptions(context);
     PictureResult read = LoadImageFile(path, ReadFormat::Bgra32, pictureOptions);
     if (!read.Ok())
@@ -48,6 +45,10 @@ int RunMake(const CliContext& context, const std::vector<std::string>& args) {
         return Fail("make: " + path + ": no face " + std::to_string(face) + ", only " +
                     std::to_string(outcome.found) + " found; nothing written");
 
+    // Made once there is something to write into it, as the export makes its folder.
+    if (const std::string failure = MakeOutputFolder(outDir); !failure.empty())
+        return Fail("make: " + failure);
+    if (outDir.back() != '/') outDir += '/';
     const std::string extension = maker::ExtensionForFilter(kind + 1);
     // With an entry: "0012_name", the names the bulk import reads.
     std::string name = maker::ProposedSaveName(false, std::nullopt, -1, path);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -55,13 +56,15 @@ TEST_F(MakeCommand, WritesTheFourPortraitsOfAPhotoUnderTheMakersNames) {
     }
     EXPECT_NE(result.out.find("1 faces, placed on face 1"), std::string::npos) << result.out;
 
-    // With an entry number the names are those the bulk import reads.
+    // With an entry number the names are those the bulk import reads; a missing folder is made,
+    // as the export makes its own.
+    const std::string made = Out() + "/made/here";
     const ToolResult numbered =
-        Run(Quoted(AstronautPhoto.path) + " " + Quoted(Out()) + " --entry 12 --kind bmp");
+        Run(Quoted(AstronautPhoto.path) + " " + Quoted(made) + " --entry 12 --kind bmp");
     ASSERT_EQ(numbered.status, 0) << numbered.err;
     for (const char* name : {"0012_astronaut_1.BMP", "0012_astronaut_2.BMP", "0012_astronaut_3.BMP",
                              "0012_astronaut_4.BMP"})
-        EXPECT_EQ(FilesIn(Out()).count(name), 1u) << name;
+        EXPECT_EQ(FilesIn(made).count(name), 1u) << name;
 }
 
 TEST_F(MakeCommand, RefusesAndWritesNothingWithoutTheFaceAsked) {
@@ -71,14 +74,17 @@ TEST_F(MakeCommand, RefusesAndWritesNothingWithoutTheFaceAsked) {
         int status;
         const char* said;
     };
+    // A file where the output folder's parent would be: no folder can be made there.
+    const std::string blocker = folder_ / "file";
+    { std::ofstream(blocker) << "x"; }
     const Case cases[] = {
         {"no face", Quoted(LandscapePhoto.path) + " " + Quoted(Out()), 1, "no face found"},
         {"face beyond those found", Quoted(AstronautPhoto.path) + " " + Quoted(Out()) + " --face 2",
          1, "no face 2, only 1 found"},
         {"face 0", Quoted(AstronautPhoto.path) + " " + Quoted(Out()) + " --face 0", 2,
          "--face takes a face number"},
-        {"missing folder", Quoted(AstronautPhoto.path) + " " + Quoted(Out() + "/none"), 1,
-         "no such folder"},
+        {"folder under a file", Quoted(AstronautPhoto.path) + " " + Quoted(blocker + "/none"), 1,
+         "cannot create the output folder"},
         {"missing picture", Quoted(Out() + "/none.png") + " " + Quoted(Out()), 1, "none.png"},
     };
     for (const Case& c : cases) {

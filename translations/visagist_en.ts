@@ -337,6 +337,22 @@
         <translation>A block lies past the end of the file%1</translation>
     </message>
     <message>
+        <source>%1的文件头所记大小与其表项不符%2</source>
+        <translation>%1: the size in its texture header disagrees with its item row%2</translation>
+    </message>
+    <message>
+        <source>%1是空白图像，但其尺寸字节不是 0%2</source>
+        <translation>%1 is a blank image whose dimension byte is not 0%2</translation>
+    </message>
+    <message>
+        <source>%1的显示尺寸 %2 × %3 大于纹理</source>
+        <translation>%1: the visible size %2 × %3 is larger than its texture</translation>
+    </message>
+    <message>
+        <source>%1的区块大小不可能（小于其表格或超出文件末尾）%2</source>
+        <translation>%1: impossible block size (smaller than its tables or past the end of the file)%2</translation>
+    </message>
+    <message>
         <source>图像集 %1 的开头不是 LINK</source>
         <translation>Image set %1 does not begin with LINK</translation>
     </message>

@@ -181,6 +181,19 @@ std::string CheckFindingText(const CheckFinding& f) {
     case CheckProblem::ImageSizeMismatch:
         return where + ": the texture header gives " + Bytes(f.Value) + ", the item row " +
                Bytes(f.Size) + " (at " + std::to_string(f.Offset) + ")";
+    case CheckProblem::HeaderSizeMismatch:
+        return where + ": the texture header's size field says " + Bytes(f.Value) +
+               ", the item row " + Bytes(f.Size) + " (at " + std::to_string(f.Offset) + ")";
+    case CheckProblem::BlankDimension:
+        return where + ": a blank image whose dimension byte is " + std::to_string(f.Value) +
+               ", not 0 (1 x 1)" + At(f);
+    case CheckProblem::InfoRowImpossible:
+        return where + ": the info row's visible size " + std::to_string(f.Value) + " x " +
+               std::to_string(f.Size) + " is larger than the set's texture (at " +
+               std::to_string(f.Offset) + ")";
+    case CheckProblem::BlockSizeImpossible:
+        return where + ": the block's size (" + Bytes(f.Size) +
+               ") does not cover its tables or runs past the end of the file" + At(f);
     case CheckProblem::ImagesOverlap:
         return where + " and " + PlaceText(f.Other) + " share " + Bytes(f.Size) + " at " +
                std::to_string(f.Offset);

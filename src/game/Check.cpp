@@ -112,6 +112,10 @@ private:
             return AddFatal(CheckProblem::TablesOutside, block, position,
                             std::max(itemEnd, infoEnd) - position);
         if (!set->TablesInPlace()) AddFatal(CheckProblem::TablesMisplaced, block, position);
+        // The game's block size covers the set's header, tables and images; appended images lie
+        // beyond it, but nothing ever makes it shorter than the tables or longer than the file.
+        if (size < std::max(itemEnd, infoEnd) - position || position + size > size_)
+            Add(CheckProblem::BlockSizeImpossible, block, position, size);
         regions_.push_back({itemTable, itemEnd, block});
         regions_.push_back({infoTable, infoEnd, block});
         // A set named by a second block (its tables overlap themselves, reported below) is
@@ -131,6 +135,7 @@ private:
         std::vector<std::uint8_t> items(std::size_t(ItemRowSize * entries));
         if (!file.ReadAt(itemTable, items.data(), items.size()))
             return AddFatal(CheckProblem::TablesOutside, block, itemTable, ItemRowSize * entries);
+        if (k < SlotCount) CheckInfoRows(file, k, infoTable, entries);
         const std::int64_t setStart = rebuiltSize_;
         rebuiltSize_ += SetHeaderSize + (ItemRowSize + InfoRowSize) * entries + TrailerSize;
         for (std::int64_t t = 0; t < entries; ++t) {
@@ -146,13 +151,35 @@ private:
         if (at + bytes > size_) return AddFatal(CheckProblem::ImageOutside, image, at, bytes);
         if (bytes > 0) regions_.push_back({at, at + bytes, image});
         if (bytes < BlankImageSize) return Add(CheckProblem::ImageTooSmall, image, at, bytes);
-        if (bytes == BlankImageSize) return;
-        std::uint8_t dimension = 0;
-        file.ReadAt(at + 38, &dimension, 1);
+        std::uint8_t header[TextureHeaderSize] = {};
+        file.ReadAt(at, header, sizeof header);
+        const std::int64_t sizeField = LoadLE32(header + 8);
+        const std::uint8_t dimension = header[38];
+        if (sizeField != bytes) Add(CheckProblem::HeaderSizeMismatch, image, at, bytes, sizeField);
+        if (bytes == BlankImageSize) {
+            if (dimension != 0) Add(CheckProblem::BlankDimension, image, at, bytes, dimension);
+            return;
+        }
         const std::int64_t expected =
             TextureHeaderSize +
             4 * (std::int64_t(1) << (dimension >> 4)) * (std::int64_t(1) << (dimension & 0x0F));
         if (expected != bytes) Add(CheckProblem::ImageSizeMismatch, image, at, bytes, expected);
+    }
+
+    // Every image written into a set gets a visible size no larger than the set's texture edge,
+    // the blank image 1 × 1; entries that trade images keep their info rows in the same set.
+    void CheckInfoRows(const FileHandle& file, int slot, std::int64_t infoTable,
+                       std::int64_t entries) {
+        std::vector<std::uint8_t> infos(std::size_t(InfoRowSize * entries));
+        if (!file.ReadAt(infoTable, infos.data(), infos.size())) return;
+        const int edge = TextureEdgeOf(TypeOfSlot(slot));
+        for (std::int64_t t = 0; t < entries; ++t) {
+            const std::uint8_t* row = infos.data() + InfoRowSize * t;
+            const int width = LoadLE16(row + 4), height = LoadLE16(row + 6);
+            if (width > edge || height > edge)
+                Add(CheckProblem::InfoRowImpossible, {slot, int(t), false},
+                    infoTable + InfoRowSize * t, height, width);
+        }
     }
 
     // One finding for each region that begins inside an earlier one. Blank images of the same

@@ -9,30 +9,36 @@
 namespace visagist {
 
 enum class CheckProblem {
-    CannotOpen,         // the container cannot be opened
-    NotContainer,       // it does not begin with "LINK"
-    HeaderCut,          // the file header or the block table runs past the end of the file
-    TooFewBlocks,       // fewer than the four image sets
-    BlockOutside,       // a block begins past the end of the file (Offset, Size)
-    SetNotImageSet,     // one of the four image sets does not begin with "LINK"
-    TablesOutside,      // an image set's header or tables run past the end of the file
-    TablesMisplaced,    // the tables are not where the game keeps them (a rebuild refuses)
-    EntryCountsDiffer,  // the image sets hold different numbers of entries (Value: the count)
-    ImageOutside,       // an image runs past the end of the file
-    ImageTooSmall,      // an image smaller than the 48-byte blank image
-    ImageSizeMismatch,  // a texture's dimension byte gives another size than its item row
-    ImagesOverlap,      // two images share bytes (Other: the second one)
-    ImageOverlapsTable, // an image reaches into a header or a table
-    TablesOverlap,      // two tables or headers share bytes
-    EnableTableMissing, // Data/KAODATA.S12 does not exist
-    EnableTableShort,   // it has no bit for some entries (Value: its length)
-    JournalPending,     // an interrupted change waits to be rolled back (Value: ranges, Size:
-                        // their bytes, Offset: appended bytes it cuts off)
-    JournalMismatch,    // a journal that does not fit the container: nothing is rolled back
-    JournalTorn,        // a journal cut short: removed by the next change, nothing to undo
-    JournalStale,       // a journal of an earlier container file
-    JournalUnreadable,  // a journal that cannot be read
-    AbandonedFile,      // a temporary file a killed rebuild or backup left behind (Path, Size)
+    CannotOpen,          // the container cannot be opened
+    NotContainer,        // it does not begin with "LINK"
+    HeaderCut,           // the file header or the block table runs past the end of the file
+    TooFewBlocks,        // fewer than the four image sets
+    BlockOutside,        // a block begins past the end of the file (Offset, Size)
+    SetNotImageSet,      // one of the four image sets does not begin with "LINK"
+    TablesOutside,       // an image set's header or tables run past the end of the file
+    TablesMisplaced,     // the tables are not where the game keeps them (a rebuild refuses)
+    EntryCountsDiffer,   // the image sets hold different numbers of entries (Value: the count)
+    ImageOutside,        // an image runs past the end of the file
+    ImageTooSmall,       // an image smaller than the 48-byte blank image
+    ImageSizeMismatch,   // a texture's dimension byte gives another size than its item row
+    HeaderSizeMismatch,  // a texture header's size field is not its item row's size (Value)
+    BlankDimension,      // a blank image whose dimension byte is not 0, 1 × 1 (Value: the byte)
+    InfoRowImpossible,   // an info row's visible size exceeds its set's texture edge (Value: the
+                         // width, Size: the height, Offset: the row)
+    BlockSizeImpossible, // an image set's block size does not cover its header and tables, or
+                         // runs past the end of the file (Size: the block's size)
+    ImagesOverlap,       // two images share bytes (Other: the second one)
+    ImageOverlapsTable,  // an image reaches into a header or a table
+    TablesOverlap,       // two tables or headers share bytes
+    EnableTableMissing,  // Data/KAODATA.S12 does not exist
+    EnableTableShort,    // it has no bit for some entries (Value: its length)
+    JournalPending,      // an interrupted change waits to be rolled back (Value: ranges, Size:
+                         // their bytes, Offset: appended bytes it cuts off)
+    JournalMismatch,     // a journal that does not fit the container: nothing is rolled back
+    JournalTorn,         // a journal cut short: removed by the next change, nothing to undo
+    JournalStale,        // a journal of an earlier container file
+    JournalUnreadable,   // a journal that cannot be read
+    AbandonedFile,       // a temporary file a killed rebuild or backup left behind (Path, Size)
 };
 
 // An image or a table named in a finding; Set −1 for the file header and block table, Entry −1

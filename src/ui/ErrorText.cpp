@@ -102,6 +102,18 @@ QString CheckFindingText(const CheckFinding& finding) {
         return SentenceStart(ErrorText::tr("%1小于 48 字节的空白图像%2").arg(where, at));
     case CheckProblem::ImageSizeMismatch:
         return SentenceStart(ErrorText::tr("%1的尺寸与其表项不符%2").arg(where, at));
+    case CheckProblem::HeaderSizeMismatch:
+        return SentenceStart(ErrorText::tr("%1的文件头所记大小与其表项不符%2").arg(where, at));
+    case CheckProblem::BlankDimension:
+        return SentenceStart(ErrorText::tr("%1是空白图像，但其尺寸字节不是 0%2").arg(where, at));
+    case CheckProblem::InfoRowImpossible:
+        return SentenceStart(ErrorText::tr("%1的显示尺寸 %2 × %3 大于纹理")
+                                 .arg(where)
+                                 .arg(qint64(finding.Value))
+                                 .arg(qint64(finding.Size)));
+    case CheckProblem::BlockSizeImpossible:
+        return SentenceStart(
+            ErrorText::tr("%1的区块大小不可能（小于其表格或超出文件末尾）%2").arg(where, at));
     case CheckProblem::ImagesOverlap:
         return SentenceStart(
             ErrorText::tr("%1与%2共用数据%3").arg(where, CheckPlaceText(finding.Other), at));

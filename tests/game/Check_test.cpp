@@ -5,6 +5,7 @@
 
 #include "GameFolder.h"
 #include "common/FileIo.h"
+#include "game/EntryChanges.h"
 #include "game/Journal.h"
 #include "game/Rebuild.h"
 #include "support/ContainerWriter.h"
@@ -74,6 +75,20 @@ TEST(Check, FindsEachDamageOfTheContainerAndItsTables) {
         {"dimension byte disagrees with the size",
          [](Bytes& b, L l) { b[l.imageOffsets[2][0] + 38] = 0x77; },
          CheckProblem::ImageSizeMismatch, 2, 0, false},
+        {"a texture header's size field disagrees with its row",
+         [](Bytes& b, L l) { fx::SetU32(b, l.imageOffsets[3][0] + 8, 1234); },
+         CheckProblem::HeaderSizeMismatch, 3, 0, false},
+        {"a blank image with the dimension byte of a texture",
+         [](Bytes& b, L l) { b[l.imageOffsets[1][2] + 38] = 0x55; }, CheckProblem::BlankDimension,
+         1, 2, false},
+        {"an info row wider than the set's texture",
+         [](Bytes& b, L l) { fx::SetU16(b, l.infoRowOffsets[0][1] + 4, 65); },
+         CheckProblem::InfoRowImpossible, 0, 1, false},
+        {"a block shorter than its tables", [](Bytes& b, L) { fx::SetU32(b, 16 + 8 + 4, 40); },
+         CheckProblem::BlockSizeImpossible, 1, -1, false},
+        {"a block past the end of the file",
+         [](Bytes& b, L) { fx::SetU32(b, 16 + 16 + 4, std::uint32_t(b.size())); },
+         CheckProblem::BlockSizeImpossible, 2, -1, false},
         {"two entries share one texture",
          [](Bytes& b, L l) {
              fx::SetU32(b, ItemRow(l, 1, 1), fx::GetU32(b, ItemRow(l, 1, 0)));
@@ -170,6 +185,21 @@ TEST(Check, ASoundFolderIsCleanAndTheReclaimableBytesAreWhatARebuildGivesBack) {
         ASSERT_TRUE(rebuilt.Ok()) << int(rebuilt.Error);
         EXPECT_EQ(rebuilt.Reduction(), report.Reclaimable());
     }
+}
+
+// Only damage is named: what the game lays out and every change of ours leaves is clean.
+TEST(Check, WhatOurChangesLeaveIsClean) {
+    GameFolder game(ThreeEntryGame());
+    const Bitmap small = Solid(64, 7), micro = Solid(32, 9);
+    ASSERT_TRUE(WriteEntryImages(game.gameDir, 2, {&small, &micro, nullptr, nullptr}).Ok());
+    ASSERT_TRUE(WriteEntryImages(game.gameDir, 0, {&small, nullptr, nullptr, nullptr}).Ok());
+    ASSERT_TRUE(BlankEntry(game.gameDir, 1).Ok());
+    ASSERT_TRUE(SwapEntryImages(game.gameDir, 1, 2).Ok());
+    const CheckReport changed = CheckGameFolder(game.gameDir);
+    EXPECT_TRUE(changed.Clean()) << int(changed.Findings[0].Problem);
+    ASSERT_TRUE(RebuildContainer(game.containerPath).Ok());
+    const CheckReport rebuilt = CheckGameFolder(game.gameDir);
+    EXPECT_TRUE(rebuilt.Clean()) << int(rebuilt.Findings[0].Problem);
 }
 
 // Files that killed rebuilds and backups left behind are named; a temporary file whose writer is

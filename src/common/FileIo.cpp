@@ -1,5 +1,6 @@
 #include "common/FileIo.h"
 
+#include "common/FileHandle.h"
 #include "common/FileUtil.h"
 
 #include <cerrno>
@@ -273,6 +274,57 @@ void AtomicFile::Abandon() {
     if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
     tempPath_.clear();
     hold_.Forget(); // after the name is gone: a later run never takes a live file as abandoned
+}
+
+namespace {
+
+PairCommitHook pairCommitHook = nullptr;
+
+void ChangingPair() {
+    if (pairCommitHook) pairCommitHook();
+}
+
+} // namespace
+
+void SetPairCommitHook(PairCommitHook hook) {
+    pairCommitHook = hook;
+}
+
+IoResult CommitPair(AtomicFile& companion, AtomicFile& file, bool syncFolder) {
+    for (AtomicFile* each : {&companion, &file})
+        if (each->Descriptor() >= 0)
+            if (IoResult flushed = each->Flush(); !flushed.Ok()) return flushed;
+    const std::string companionPath = companion.TargetPath();
+    // A second name for the old companion, so that it can be put back.
+    std::string kept;
+    struct stat old {};
+    if (::stat(companionPath.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        kept = companionPath + ".XXXXXX";
+        ChangingPair();
+        if (!FileHandle(::mkstemp(kept.data())).IsOpen() || ::unlink(kept.c_str()) != 0 ||
+            ::link(companionPath.c_str(), kept.c_str()) != 0)
+            return IoResult::FromErrno(errno, companionPath);
+    }
+    ChangingPair();
+    IoResult placed = companion.CommitLeavingFolderUnsynced();
+    if (placed.Ok()) {
+        ChangingPair();
+        placed = file.CommitLeavingFolderUnsynced();
+        if (!placed.Ok()) {
+            ChangingPair();
+            if (!kept.empty() ? ::rename(kept.c_str(), companionPath.c_str()) == 0
+                              : ::unlink(companionPath.c_str()) == 0)
+                kept.clear();
+        }
+    }
+    ChangingPair();
+    if (!kept.empty()) ::unlink(kept.c_str());
+    if (syncFolder) {
+        (void)SyncFolder(FolderOf(companionPath));
+        if (FolderOf(file.TargetPath()) != FolderOf(companionPath))
+            (void)SyncFolder(FolderOf(file.TargetPath()));
+    }
+    return placed;
 }
 
 IoResult WriteFileAtomically(const std::string& path, const void* data, std::size_t size,

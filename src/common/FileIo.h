@@ -104,6 +104,15 @@ private:
     TemporaryHold hold_; // tells a later run that the temporary file is not abandoned
 };
 
+// A file and its companion as one unit (a JPEG and its alpha side file): both are synced, then
+// the companion is put in place and the file last, so that whatever stops the program, the new
+// file never stands beside an old companion or none. Should the file's rename fail after all,
+// the companion's old contents go back under its name (or the new one goes when there was none).
+IoResult CommitPair(AtomicFile& companion, AtomicFile& file, bool syncFolder = true);
+// Tests stop the program at each step of CommitPair that changes a name.
+using PairCommitHook = void (*)();
+void SetPairCommitHook(PairCommitHook hook);
+
 // Whole-file writes through AtomicFile.
 IoResult WriteFileAtomically(const std::string& path, const void* data, std::size_t size,
                              unsigned mode = 0644);

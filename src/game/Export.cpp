@@ -262,7 +262,7 @@ private:
     }
 
     // The side file first, so that a picture in place always has its own side file beside it.
-    // Each file's bytes are flushed before its rename; the folder is synced once at the end.
+    // The folder is synced once at the end.
     static IoResult PutInPlace(FileWork& file) {
         for (const std::string* path : {&file.File.Path, &file.SidePath}) {
             if (!path->empty() && BlocksReplacement(*path)) {
@@ -271,12 +271,7 @@ private:
                 return IoResult::Failed(IoError::NotAFile, *path);
             }
         }
-        if (file.Side) {
-            if (IoResult placed = file.Side->CommitLeavingFolderUnsynced(); !placed.Ok()) {
-                file.Picture.reset();
-                return placed;
-            }
-        }
+        if (file.Side) return CommitPair(*file.Side, *file.Picture, false);
         return file.Picture->CommitLeavingFolderUnsynced();
     }
 

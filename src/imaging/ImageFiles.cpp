@@ -50,11 +50,6 @@ std::string ExtensionUpper(const std::string& path) {
     return dot == std::string::npos ? std::string() : UpperAscii(path.substr(dot));
 }
 
-bool FileIsRegular(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 } // namespace
 
 PictureError OpenPictureFile(const std::string& path, std::FILE*& file, std::uint64_t& size) {
@@ -276,8 +271,7 @@ PictureResult LoadImageFile(const std::string& path, ReadFormat format,
 namespace {
 
 // A picture and its side file as one unit: both are written and synced under temporary names,
-// then the side file is renamed into place and the picture last. Should the picture's rename
-// fail after all, the side file's old contents go back under its name.
+// then put in place together.
 bool WriteFilePair(const std::string& sidePath, const std::vector<std::uint8_t>& sideBytes,
                    const std::string& mainPath, const std::vector<std::uint8_t>& mainBytes) {
     AtomicFile side, main;
@@ -285,26 +279,7 @@ bool WriteFilePair(const std::string& sidePath, const std::vector<std::uint8_t>&
         return false;
     if (!main.Open(mainPath).Ok() || !main.Write(mainBytes.data(), mainBytes.size()).Ok())
         return false;
-    if (::fsync(side.Descriptor()) != 0 || ::fsync(main.Descriptor()) != 0) return false;
-
-    // A second name for the old side file, so that it can be put back.
-    std::string kept;
-    if (FileIsRegular(sidePath)) {
-        kept = sidePath + ".XXXXXX";
-        if (!FileHandle(::mkstemp(kept.data())).IsOpen() || ::unlink(kept.c_str()) != 0 ||
-            ::link(sidePath.c_str(), kept.c_str()) != 0)
-            return false;
-    }
-    bool ok = side.Commit().Ok();
-    if (ok && !main.Commit().Ok()) {
-        ok = false;
-        if (!kept.empty() ? ::rename(kept.c_str(), sidePath.c_str()) == 0
-                          : ::unlink(sidePath.c_str()) == 0)
-            kept.clear();
-        (void)SyncFolder(FolderOf(sidePath));
-    }
-    if (!kept.empty()) ::unlink(kept.c_str());
-    return ok;
+    return CommitPair(side, main).Ok();
 }
 
 } // namespace

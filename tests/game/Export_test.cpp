@@ -1,6 +1,7 @@
 #include "game/Export.h"
 
 #include "GameFolder.h"
+#include "common/FileIo.h"
 #include "support/ContainerWriter.h"
 #include "support/TestFiles.h"
 
@@ -308,6 +309,45 @@ TEST(ExportPortraits, AnExistingFileIsReplacedByTheNewPicture) {
     options.Types = 2;
     ASSERT_TRUE(ExportPortraits(options).Ok());
     EXPECT_EQ(ReadBmp32(fixture.out / "0000_a_2.BMP").width, 32);
+}
+
+// Killed at any step of putting a JPEG and its side file in place, the export never leaves the
+// new picture beside an old side file or none, and the next export leaves nothing of it behind.
+TEST(ExportPortraits, AKilledJpegExportNeverLeavesTheNewPictureWithoutItsSideFile) {
+    ExportFixture fixture(1);
+    ExportOptions options = fixture.Options({{0, "a"}});
+    options.Kind = ExportKind::Jpeg;
+    options.Types = 2;
+    const std::string picture = fixture.out / "0000_a_2.JPG";
+    const std::string side = fixture.out / "0000_a_2.Alpha.jpg";
+    ASSERT_TRUE(ExportPortraits(options).Ok());
+    const Bytes newPicture = ReadBytes(picture), newSide = ReadBytes(side);
+    for (const bool oldSide : {true, false}) {
+        SCOPED_TRACE(oldSide ? "an old side file" : "no side file before");
+        for (int call = 1;; ++call) {
+            SCOPED_TRACE(call);
+            fx::WriteFileBytes(picture, Bytes(10, 'p'));
+            if (oldSide)
+                fx::WriteFileBytes(side, Bytes(10, 's'));
+            else
+                fs::remove(side);
+            const ChildEnd end = RunInChild([&] {
+                KillAtCall(call);
+                SetPairCommitHook(CountCallTowardsKill);
+                return ExportPortraits(options).Ok() ? 0 : 3;
+            });
+            if (ReadBytes(picture) == newPicture) {
+                EXPECT_EQ(ReadBytes(side), newSide);
+            }
+            if (!end.Killed()) {
+                EXPECT_TRUE(end.Succeeded());
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(ExportPortraits(options).Ok());
+    EXPECT_EQ(FilesIn(fixture.out.Path()),
+              (std::set<std::string>{"0000_a_2.Alpha.jpg", "0000_a_2.JPG"}));
 }
 
 TEST(ExportPortraits, CancellingStopsAfterTheEntryAndLeavesNoTemporaryFiles) {

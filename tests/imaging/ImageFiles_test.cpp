@@ -1,5 +1,7 @@
 #include "PixelHelpers.h"
 #include "imaging/ImageFiles.h"
+
+#include "common/FileIo.h"
 #include "imaging/reference/ReferenceSet.h"
 #include "support/ChildProcess.h"
 #include "support/PictureBytes.h"
@@ -352,6 +354,46 @@ TEST(SaveImageFile, AJpegAndItsSideFileChangeTogetherOrNotAtAllOnAFullDisk) {
         EXPECT_EQ(testing::ReadBytes(path), oldMain);
         EXPECT_EQ(testing::ReadBytes(folder / "n.Alpha.jpg"), oldSide);
         EXPECT_EQ(Names(folder), (std::vector<std::string>{"n.Alpha.jpg", "n.jpg"}));
+    }
+}
+
+// Killed at any step of replacing a JPEG and its side file, the new picture is never read with
+// the old alpha or with none: its side file is in place before it is.
+TEST(SaveImageFile, AKilledJpegSaveNeverShowsTheNewPictureWithoutItsAlpha) {
+    const auto filled = [](std::uint8_t blue, std::uint8_t red, std::uint8_t alpha) {
+        Bitmap picture(16, 16, PixelFormat::Bgra32);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                std::uint8_t* p = picture.Row(y) + 4 * x;
+                p[0] = blue, p[1] = 0, p[2] = red, p[3] = alpha;
+            }
+        return picture;
+    };
+    const Bitmap before = filled(200, 0, 100), after = filled(0, 200, 220);
+    for (const bool oldSideFile : {true, false}) {
+        SCOPED_TRACE(oldSideFile ? "an old side file" : "no side file before");
+        TempFolder folder;
+        const std::string path = folder / "n.jpg";
+        bool finished = false;
+        for (int call = 1; !finished; ++call) {
+            SCOPED_TRACE(call);
+            ASSERT_TRUE(SaveJpegFile(before, path, oldSideFile, 85));
+            if (!oldSideFile) std::filesystem::remove(folder / "n.Alpha.jpg");
+            const testing::ChildEnd end = testing::RunInChild([&] {
+                testing::KillAtCall(call);
+                SetPairCommitHook(testing::CountCallTowardsKill);
+                return SaveImageFile(path, after) ? 0 : 3;
+            });
+            finished = !end.Killed();
+            EXPECT_TRUE(end.Killed() || end.Succeeded());
+            const PictureResult read = LoadJpegFile(path);
+            ASSERT_TRUE(read.Ok());
+            const std::uint8_t* pixel = read.Picture.Row(8) + 4 * 8;
+            if (pixel[2] > 100 || finished) {
+                EXPECT_GT(pixel[2], 180) << "the new picture";
+                EXPECT_NEAR(pixel[3], 220, 8) << "with its own alpha";
+            }
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // one already running.
 #include "common/ProgramSettings.h"
 #include "game/ProgramPaths.h"
+#include "text/NameOverlay.h"
 #include "ui/AboutDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/MakerWindow.h"
@@ -66,6 +67,13 @@ int main(int argc, char** argv) {
     mainWindow.show();
     // A game whose folder is known is loaded as soon as the window shows.
     QTimer::singleShot(0, &mainWindow, &visagist::MainWindow::loadKnownGame);
+    // Then, while the window waits for the user, the name font is loaded, so that the first
+    // preview after a click does not wait for it.
+    QTimer::singleShot(0, &mainWindow, [&mainWindow] {
+        const std::string& iniPath = mainWindow.game().IniPath;
+        if (visagist::ReadSetting(iniPath, visagist::settings::ShowOwnerName))
+            visagist::PrepareNameFont(iniPath);
+    });
     for (const QString& picture : pictures)
         makerWindow.openPictureFile(picture);
     return QApplication::exec();

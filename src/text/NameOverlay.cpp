@@ -126,4 +126,9 @@ void WriteText(Bitmap& halfBody, const QString& text, const std::string& iniPath
     WriteText(halfBody, text, ReadNameStyle(iniPath));
 }
 
+void PrepareNameFont(const std::string& iniPath) {
+    Bitmap scratch(VisibleWidth, VisibleSizeOf(PortraitType::HalfBody).Height);
+    WriteText(scratch, QStringLiteral("曹操"), ReadNameStyle(iniPath));
+}
+
 } // namespace visagist

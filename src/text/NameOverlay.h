@@ -59,4 +59,9 @@ void WriteText(std::uint8_t* bgra, int width, int height, std::ptrdiff_t stride,
 // The same with the style read from the settings at this call.
 void WriteText(Bitmap& halfBody, const QString& text, const std::string& iniPath);
 
+// Loads the name font of the settings' style by drawing a name where no one sees it: the first
+// name drawn in a process otherwise pays for loading the font, which costs far more than the
+// drawing (a window does this while it waits for the user).
+void PrepareNameFont(const std::string& iniPath);
+
 } // namespace visagist

@@ -1,5 +1,7 @@
 #include "cli/ErrorText.h"
 
+#include <cstdio>
+
 namespace visagist::cli {
 namespace {
 
@@ -15,6 +17,23 @@ std::string Bytes(std::int64_t count) {
 }
 std::string At(const CheckFinding& f) {
     return " (at " + std::to_string(f.Offset) + ", " + Bytes(f.Size) + ")";
+}
+
+std::string Entry4(int entry) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d", entry);
+    return text;
+}
+
+const char* const SlotNames[SlotCount] = {"small head", "micro head", "half-body", "medium head"};
+
+std::string ConflictText(const EntryConflict& conflict) {
+    const std::string entry = "entry " + std::to_string(conflict.Entry) + " ";
+    if (conflict.Slot == -1) return entry + "has another enable bit than the step left";
+    if (conflict.Slot == -2) return entry + "has another owner name than the step left";
+    const std::string image = SlotNames[conflict.Slot];
+    if (conflict.Missing) return entry + image + " cannot be located";
+    return entry + image + " holds another image than the step left";
 }
 
 } // namespace
@@ -390,6 +409,66 @@ std::string RecoveryNote(const RecoveryResult& recovery) {
         return "";
     }
     return "";
+}
+
+std::string HistoryStepText(const StepSummary& step) {
+    const std::string first = step.Entries.empty() ? "?" : Entry4(step.Entries[0]);
+    switch (step.Kind) {
+    case StepKind::Replace:
+        return "replace " + first;
+    case StepKind::Restore:
+        return "restore " + first;
+    case StepKind::Delete:
+        return "delete " + first;
+    case StepKind::Swap:
+        return "swap " + first + " and " +
+               (step.Entries.size() > 1 ? Entry4(step.Entries[1]) : std::string("?"));
+    case StepKind::Switch:
+        return "switch " + first + (step.Detail ? " on" : " off");
+    case StepKind::Import:
+        return "import " + std::to_string(step.Detail) + " portraits";
+    case StepKind::Rename:
+        return step.EntryCount == 1 ? "rename " + first
+                                    : "rename " + std::to_string(step.EntryCount) + " entries";
+    }
+    return "?";
+}
+
+std::string HistoryFailureText(const HistoryResult& result, HistoryMove move) {
+    const std::string step =
+        std::string(move == HistoryMove::Undo ? "cannot undo " : "cannot redo ") +
+        HistoryStepText(result.Step) + ": ";
+    switch (result.Error) {
+    case HistoryError::None:
+        return {};
+    case HistoryError::Off:
+        return "the change history is off (HistorySteps is 0)";
+    case HistoryError::NothingToUndo:
+        return "nothing to undo";
+    case HistoryError::NothingToRedo:
+        return "nothing to redo";
+    case HistoryError::Unreadable:
+        return DescribeIoFailure(result.Io, "cannot read the change history");
+    case HistoryError::EntriesChanged: {
+        std::string text = step + "changed since by something else; nothing was written";
+        for (const EntryConflict& conflict : result.Conflicts)
+            text += "\n  " + ConflictText(conflict);
+        return text;
+    }
+    case HistoryError::Entry:
+        return step + EntryFailureText(result.EntryFailure(), result.FailedEntry());
+    case HistoryError::Change:
+        return step + ChangeFailureText(result.Change);
+    case HistoryError::StoreFailed:
+        return DescribeIoFailure(result.Io, "cannot write the change history");
+    }
+    return {};
+}
+
+std::string HistoryListingFailureText(const HistoryListing& listing) {
+    if (listing.Error == HistoryError::Off) return "the change history is off (HistorySteps is 0)";
+    if (listing.Error == HistoryError::None) return {};
+    return DescribeIoFailure(listing.Io, "cannot read the change history");
 }
 
 } // namespace visagist::cli

@@ -8,6 +8,7 @@
 #include "game/Check.h"
 #include "game/EntryChanges.h"
 #include "game/Export.h"
+#include "game/History.h"
 #include "game/Import.h"
 #include "game/Journal.h"
 #include "game/PortraitList.h"
@@ -40,6 +41,13 @@ std::string ChangeFailureText(const ChangeResult& result);
 std::string EntryFailureText(const EntryChangeResult& result, int entry);
 // A line for stderr about the interrupted change that opening the folder found; "" for none.
 std::string RecoveryNote(const RecoveryResult& recovery);
+
+// A step of the change history: "replace 0005", "swap 0003 and 0005", "import 37 portraits".
+std::string HistoryStepText(const StepSummary& step);
+// Why an undo or a redo was refused, naming the entries that changed since.
+std::string HistoryFailureText(const HistoryResult& result, HistoryMove move);
+// Why the history could not be listed ("" when it could).
+std::string HistoryListingFailureText(const HistoryListing& listing);
 
 std::string RebuildFailureText(const RebuildResult& result, const std::string& containerPath);
 

@@ -665,8 +665,9 @@ bool ApplyStep(GameChange& change, const Place& where, const std::string& folder
     return true;
 }
 
-HistoryResult MoveThroughHistory(const std::string& gameDir, int steps, bool undo,
+HistoryResult MoveThroughHistory(const std::string& gameDir, int steps, HistoryMove move,
                                  const HistoryProgress& progress, std::size_t groupBytes) {
+    const bool undo = move == HistoryMove::Undo;
     HistoryResult result;
     Place where;
     if (!CurrentPlace(where)) {
@@ -710,12 +711,12 @@ HistoryResult MoveThroughHistory(const std::string& gameDir, int steps, bool und
 
 HistoryResult UndoSteps(const std::string& gameDir, int steps, const HistoryProgress& progress,
                         std::size_t groupBytes) {
-    return MoveThroughHistory(gameDir, steps, true, progress, groupBytes);
+    return MoveThroughHistory(gameDir, steps, HistoryMove::Undo, progress, groupBytes);
 }
 
 HistoryResult RedoSteps(const std::string& gameDir, int steps, const HistoryProgress& progress,
                         std::size_t groupBytes) {
-    return MoveThroughHistory(gameDir, steps, false, progress, groupBytes);
+    return MoveThroughHistory(gameDir, steps, HistoryMove::Redo, progress, groupBytes);
 }
 
 } // namespace visagist

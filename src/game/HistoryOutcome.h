@@ -1,4 +1,4 @@
-// What became of the undo step of a change.
+// What became of the undo step of a change, and which way a move through the history goes.
 #pragma once
 
 namespace visagist {
@@ -9,5 +9,8 @@ enum class HistoryOutcome {
     TooLarge,    // the step was larger than the history may hold: done without an undo
     StoreFailed, // the step could not be written: done without an undo
 };
+
+// Back over done steps (undo), or forward again over undone ones (redo).
+enum class HistoryMove { Undo, Redo };
 
 } // namespace visagist

@@ -490,8 +490,9 @@ QString HistoryStepText(const StepSummary& step) {
     return {};
 }
 
-QString HistoryFailureText(const HistoryResult& result, bool undo) {
-    const QString step = (undo ? ErrorText::tr("无法撤销“%1”：") : ErrorText::tr("无法重做“%1”："))
+QString HistoryFailureText(const HistoryResult& result, HistoryMove move) {
+    const QString step = (move == HistoryMove::Undo ? ErrorText::tr("无法撤销“%1”：")
+                                                    : ErrorText::tr("无法重做“%1”："))
                              .arg(HistoryStepText(result.Step));
     switch (result.Error) {
     case HistoryError::None:

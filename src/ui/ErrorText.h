@@ -94,7 +94,7 @@ QString EnableSwitchFailureText(const ChangeResult& change);
 // A step of the change history: "替换 0005 号头像", "交换 0003 与 0005 号头像", "导入 37 个头像".
 QString HistoryStepText(const StepSummary& step);
 // Why an undo (or a redo) was refused, naming the entries that changed since.
-QString HistoryFailureText(const HistoryResult& result, bool undo);
+QString HistoryFailureText(const HistoryResult& result, HistoryMove move);
 // A change done without an undo step, and why ("" when its step was kept or the history is off).
 QString UnkeptStepText(HistoryOutcome outcome);
 // The question before an import whose undo step may be larger than the history keeps (bytes).

@@ -67,8 +67,8 @@ void HistoryDialog::goBackToChosenStep() {
     const int chosen = int(list_.size()) - 1 - row; // oldest first
     const int done = int(std::count_if(list_.begin(), list_.end(),
                                        [](const StepSummary& step) { return step.Done; }));
-    if (chosen + 1 < done) emit moveRequested(true, done - chosen - 1);
-    if (chosen + 1 > done) emit moveRequested(false, chosen + 1 - done);
+    if (chosen + 1 < done) emit moveRequested(HistoryMove::Undo, done - chosen - 1);
+    if (chosen + 1 > done) emit moveRequested(HistoryMove::Redo, chosen + 1 - done);
 }
 
 } // namespace visagist

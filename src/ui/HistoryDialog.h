@@ -27,7 +27,7 @@ public:
 
 signals:
     // Steps to undo (undo) or to redo to reach the chosen step.
-    void moveRequested(bool undo, int steps);
+    void moveRequested(HistoryMove move, int steps);
 
 private:
     void goBackToChosenStep();

@@ -145,7 +145,7 @@ private:
     void createControls();
     // The change history: undo or redo steps, then show the files as they are now; the captions
     // of "撤销" and "重做" name the steps they would take.
-    void moveThroughHistory(bool undo, int steps);
+    void moveThroughHistory(HistoryMove move, int steps);
     // Runs a long change off the window's thread: the menus, the list and closing the window are
     // locked out meanwhile, the status bar shows what the change posts.
     void runLockedOut(const std::function<void()>& work);

@@ -14,11 +14,11 @@
 namespace visagist {
 
 void MainWindow::undoChange() {
-    moveThroughHistory(true, 1);
+    moveThroughHistory(HistoryMove::Undo, 1);
 }
 
 void MainWindow::redoChange() {
-    moveThroughHistory(false, 1);
+    moveThroughHistory(HistoryMove::Redo, 1);
 }
 
 void MainWindow::showHistory() {
@@ -34,7 +34,8 @@ void MainWindow::showHistory() {
     historyDialog_->raise();
 }
 
-void MainWindow::moveThroughHistory(bool undo, int steps) {
+void MainWindow::moveThroughHistory(HistoryMove move, int steps) {
+    const bool undo = move == HistoryMove::Undo;
     if (busy_ || readOnlyGame_ || game_.GameDir.empty() || steps < 1) return;
     // A step of a large import puts back thousands of images: the window shows how far it is.
     HistoryResult result;
@@ -60,7 +61,7 @@ void MainWindow::moveThroughHistory(bool undo, int steps) {
             scrollRowNearTop(row);
         }
     }
-    if (!result.Ok()) dialogs_.ShowError(this, HistoryFailureText(result, undo));
+    if (!result.Ok()) dialogs_.ShowError(this, HistoryFailureText(result, move));
     updateHistoryActions();
     if (historyDialog_) historyDialog_->refresh();
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <libdeflate.h>
@@ -142,9 +143,10 @@ ReadOutcome ReadJournal(const std::string& path, std::int64_t sizeLimit,
 
 bool RemoveJournal(const std::string& gameDir) {
     Changing();
-    if (::unlink(JournalPath(gameDir).c_str()) != 0 && errno != ENOENT) return false;
+    const std::string path = JournalPath(gameDir);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
     Changing();
-    return SyncFolder(gameDir).Ok();
+    return SyncFolder(FolderOf(path)).Ok();
 }
 
 // The files a journal is checked against and written back into.
@@ -262,6 +264,12 @@ void SetFileChangeHook(FileChangeHook hook) {
 std::string JournalPath(const std::string& gameDir) {
     std::string folder = gameDir;
     if (!folder.empty() && folder.back() != '/') folder += '/';
+    // Beside the file a linked container leads to, as its lock is: a change made through one
+    // game folder is rolled back by whoever opens another that links the same container.
+    if (char* real = ::realpath(ContainerPath(folder).c_str(), nullptr)) {
+        folder = FolderOf(real);
+        std::free(real);
+    }
     return folder + JournalFileName;
 }
 
@@ -683,7 +691,7 @@ ChangeResult GameChange::Commit() {
         bool written = file.WriteAt(0, bytes.data(), bytes.size());
         written = written && Sync(file);
         Changing();
-        written = written && file.Close() && SyncFolder(gameDir_).Ok();
+        written = written && file.Close() && SyncFolder(FolderOf(journalPath)).Ok();
         if (!written) {
             const int error = errno;
             RemoveJournal(gameDir_);

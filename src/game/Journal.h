@@ -18,7 +18,8 @@
 
 namespace visagist {
 
-// The journal in the game folder, beside the container.
+// The journal beside the container: in the game folder, or beside the file a linked container
+// leads to.
 constexpr const char* JournalFileName = "visagist.journal";
 std::string JournalPath(const std::string& gameDir);
 

@@ -44,15 +44,16 @@ protected:
         newTable_[12] = 0x1F;
     }
 
-    // Queues the change described above.
-    void Queue(GameChange& change) const {
+    // Queues the change described above (without the enable table's byte for a folder that has
+    // none).
+    void Queue(GameChange& change, bool table = true) const {
         change.Write(ChangeTarget::Container, game_.layout.itemRowOffsets[0][1],
                      newContainer_.data() + game_.layout.itemRowOffsets[0][1], 4);
         change.Write(ChangeTarget::Container, std::int64_t(pixels_), newContainer_.data() + pixels_,
                      4096);
         const Bytes tail(kAppended, 0xCD);
         EXPECT_EQ(change.Append(tail.data(), tail.size()), std::int64_t(oldContainer_.size()));
-        change.Write(ChangeTarget::EnableTable, 12, &newTable_[12], 1);
+        if (table) change.Write(ChangeTarget::EnableTable, 12, &newTable_[12], 1);
     }
 
     void WriteOld() const {
@@ -139,6 +140,30 @@ TEST_F(JournalTest, KilledAtAnyFileChangingCallTheNextOpeningFindsTheOldOrTheNew
     }
     EXPECT_TRUE(sawOld);
     EXPECT_TRUE(sawNew);
+}
+
+// A change killed while it went through a game folder whose container is a link to another's is
+// rolled back by whoever opens the folder the link leads to: both find one journal.
+TEST_F(JournalTest, AChangeThroughALinkedContainerIsRolledBackThroughTheOtherFolder) {
+    const std::string linked = game_.root.Path() + "linked/";
+    fs::create_directories(linked);
+    fs::create_symlink(game_.containerPath, linked + "resfiles_01.bin");
+    EXPECT_EQ(JournalPath(linked), JournalPath(game_.gameDir));
+    newTable_ = oldTable_; // the linked folder has no enable table
+    for (int call = 1;; ++call) {
+        SCOPED_TRACE("killed at file-changing call " + std::to_string(call));
+        ASSERT_LT(call, 100) << "the change never finished";
+        WriteOld();
+        const bool finished = RunKilledAtFileChange(call, [&] {
+                                  GameChange change = GameChange::Open(linked);
+                                  Queue(change, false);
+                                  return change.Commit().Ok() ? 0 : 1;
+                              }).Succeeded();
+        EXPECT_FALSE(RollBackBeforeReading(game_.gameDir).HalfDone());
+        ASSERT_TRUE(IsOld() || IsNew()) << "neither the old nor the new files";
+        if (finished) break;
+    }
+    EXPECT_TRUE(IsNew());
 }
 
 TEST_F(JournalTest, AJournalCutShortOrDamagedIsRemovedAndNothingIsUndone) {

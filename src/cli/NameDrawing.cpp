@@ -1,6 +1,9 @@
 #include "cli/NameDrawing.h"
 
 #include "common/ProgramModule.h"
+
+// A build without the windows has no name drawing module: --names is refused before Open.
+#ifdef VISAGIST_NAMES_MODULE
 #include "text/NameDrawingModule.h"
 
 namespace visagist::cli {
@@ -51,3 +54,24 @@ void NameDrawing::Draw(Bitmap& halfBody, const std::string& name) {
 }
 
 } // namespace visagist::cli
+
+#else
+
+namespace visagist::cli {
+
+struct NameDrawing::Module {};
+
+NameDrawing::~NameDrawing() {
+    delete module_;
+}
+
+bool NameDrawing::Open(const std::string&, std::string& error) {
+    error = "this build has no name drawing (it was built without Qt)";
+    return false;
+}
+
+void NameDrawing::Draw(Bitmap&, const std::string&) {}
+
+} // namespace visagist::cli
+
+#endif

@@ -166,6 +166,9 @@ TEST(CliExport, AnEntryOutsideTheContainerFailsBeforeWriting) {
 }
 
 TEST(CliExport, NamesOnTheHalfBodyChangeItsColoursOnly) {
+#ifndef VISAGIST_TEST_NAMES
+    GTEST_SKIP() << "built without the name drawing module";
+#endif
     NamedGame plain, named;
     ASSERT_EQ(plain.Export("--types 3 --kind bmp --entries 0").status, 0);
     const ToolResult result = named.Export("--types 3 --kind bmp --entries 0 --names");
@@ -184,6 +187,9 @@ TEST(CliExport, NamesOnTheHalfBodyChangeItsColoursOnly) {
 }
 
 TEST(CliExport, OnlyTheNamesLoadQtAndNoCommandHereLoadsOpenCc) {
+#ifndef VISAGIST_TEST_NAMES
+    GTEST_SKIP() << "built without the name drawing module";
+#endif
     // The dynamic loader names every library it maps on stderr with LD_DEBUG=files.
     NamedGame fixture;
     struct Case {

@@ -133,12 +133,18 @@ protected:
                                  fixtures::Bgra32BmpBytes(width, height, PatternPixel));
     }
 
-    ImportResult Import(std::vector<ImportRow> rows, bool backup = false) {
+    // An import of these rows from the faces folder into the game.
+    ImportRequest Request(std::vector<ImportRow> rows) const {
         ImportRequest request;
         request.Folder = faces_;
         request.ContainerPath = game_.containerPath;
         request.ProgramDir = game_.programDir;
         request.Rows = std::move(rows);
+        return request;
+    }
+
+    ImportResult Import(std::vector<ImportRow> rows, bool backup = false) {
+        ImportRequest request = Request(std::move(rows));
         request.Backup = backup;
         request.Jobs = 2;
         return ImportFiles(request);
@@ -189,11 +195,7 @@ TEST_F(ImportTest, DecodingThreadsShareOnePixelBudget) {
     rows.push_back({"0003_x_1.bmp", 3, 1});
 
     PixelBudget budget(200000);
-    ImportRequest request;
-    request.Folder = faces_;
-    request.ContainerPath = game_.containerPath;
-    request.ProgramDir = game_.programDir;
-    request.Rows = rows;
+    ImportRequest request = Request(rows);
     request.Jobs = 4;
     request.Pictures.SharedBudget = &budget;
     const ImportResult result = ImportFiles(request);
@@ -340,11 +342,8 @@ TEST_F(ImportTest, UntickedRowsAndGoneFilesAreNotImported) {
     WritePicture("0001_1.bmp", 64, 64);
     const Bytes untouched = ImageNow(0, 0);
     std::vector<int> progress;
-    ImportRequest request;
-    request.Folder = faces_;
-    request.ContainerPath = game_.containerPath;
-    request.ProgramDir = game_.programDir;
-    request.Rows = {{"0000_1.bmp", 0, 1, false}, {"0009_gone_1.bmp", 1, 1}, {"0001_1.bmp", 1, 1}};
+    ImportRequest request =
+        Request({{"0000_1.bmp", 0, 1, false}, {"0009_gone_1.bmp", 1, 1}, {"0001_1.bmp", 1, 1}});
     request.Progress = [&](const ImportProgress& step) {
         progress.push_back(step.Done * 10 + step.Total);
         return true;
@@ -366,11 +365,8 @@ TEST_F(ImportTest, UntickedRowsAndGoneFilesAreNotImported) {
 TEST_F(ImportTest, StoppingLeavesTheRestNotImported) {
     for (int entry : {0, 1, 3})
         WritePicture("000" + std::to_string(entry) + "_2.bmp", 32, 32);
-    ImportRequest request;
-    request.Folder = faces_;
-    request.ContainerPath = game_.containerPath;
-    request.ProgramDir = game_.programDir;
-    request.Rows = {{"0000_2.bmp", 0, 2}, {"0001_2.bmp", 1, 2}, {"0003_2.bmp", 3, 2}};
+    ImportRequest request =
+        Request({{"0000_2.bmp", 0, 2}, {"0001_2.bmp", 1, 2}, {"0003_2.bmp", 3, 2}});
     request.Progress = [](const ImportProgress& step) { return step.Done < 1; };
     const Bytes third = ImageNow(1, 3);
     const ImportResult result = ImportFiles(request);
@@ -491,11 +487,7 @@ TEST_F(ImportTest, ASecondWriterIsTurnedAway) {
     ASSERT_TRUE(holder.Started());
     ASSERT_EQ(held.Receive(1), "y");
 
-    ImportRequest request;
-    request.Folder = faces_;
-    request.ContainerPath = game_.containerPath;
-    request.ProgramDir = game_.programDir;
-    request.Rows = {{"0000_2.bmp", 0, 2}};
+    ImportRequest request = Request({{"0000_2.bmp", 0, 2}});
     request.LockWait = std::chrono::milliseconds(50);
     const ImportResult result = ImportFiles(request);
     EXPECT_EQ(result.Error, ImportRunError::ChangeFailed);
@@ -522,11 +514,7 @@ TEST_F(ImportTest, KilledAtAnyMomentEveryImageIsOldOrNew) {
         }
     const Bytes oldFile = game_.Container(), oldTable = game_.Table();
     // The file after a complete run, for the new images.
-    ImportRequest request;
-    request.Folder = faces_;
-    request.ContainerPath = game_.containerPath;
-    request.ProgramDir = game_.programDir;
-    request.Rows = rows;
+    ImportRequest request = Request(rows);
     request.Jobs = 2;
     request.GroupBytes = 1 << 20; // several groups
     const auto start = std::chrono::steady_clock::now();

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace visagist::cli {
@@ -27,10 +28,14 @@ const std::vector<CliCommand>& RegisteredCommands() {
     return Registry();
 }
 
+std::uint64_t PixelBudget(const CliContext& context) {
+    return context.MaxPixelsGiven > 0 ? context.MaxPixelsGiven : ReadPixelBudget(context.IniPath);
+}
+
 PictureOptions ToolPictureOptions(const CliContext& context) {
     PictureOptions options =
         ReadPictureOptions(context.IniPath, TgaPreviewWriting::Never); // never writes a preview
-    options.MaxPixels = context.MaxPixels;
+    options.MaxPixels = PixelBudget(context);
     return options;
 }
 
@@ -149,11 +154,15 @@ PortraitListOptions ReadingListOptions(const CliContext& context, const std::str
 
 int CheckGameDir(const std::string& argument, std::string& gameDir, std::string& containerPath,
                  Interrupted interrupted) {
+    // Each path is found in any letter case once, then looked at once.
+    struct stat st;
     gameDir = ResolveCaseInsensitive(argument);
-    if (!DirectoryExists(gameDir)) return Fail(argument + ": no such folder");
+    if (gameDir.empty() || ::stat(gameDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return Fail(argument + ": no such folder");
     if (gameDir.back() != '/') gameDir += '/';
-    if (!HoldsContainer(gameDir)) return Fail(argument + ": the folder holds no resfiles_01.bin");
     containerPath = ContainerPath(gameDir);
+    if (::stat(containerPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Fail(argument + ": the folder holds no resfiles_01.bin");
     if (interrupted == Interrupted::LeaveAlone) return ExitOk;
 
     // Nothing reads half a change: one that a crash interrupted is rolled back first.

@@ -19,8 +19,12 @@ struct CliContext {
     std::string ProgramDir;   // ends with '/'; from --home, VISAGIST_HOME or the default place
     std::string IniPath;      // ProgramDir + "visagist.Ini"
     std::string DocumentsDir; // from --documents or VISAGIST_DOCUMENTS; "" when not given
-    std::uint64_t MaxPixels = DefaultMaxPixels; // from --max-pixels, else the MaxPixels setting
+    std::uint64_t MaxPixelsGiven = 0; // from --max-pixels; 0: the MaxPixels setting
 };
+
+// The most pixels a picture read may hold: --max-pixels, else the MaxPixels setting, read when a
+// command asks (a command that reads no picture never opens the settings for it).
+std::uint64_t PixelBudget(const CliContext& context);
 
 // The options every picture read and write of the tool uses: the pixel budget, the alpha side
 // file's ending from the settings, and never a TGA preview (reading writes nothing here).
@@ -28,11 +32,16 @@ PictureOptions ToolPictureOptions(const CliContext& context);
 
 using CommandRun = int (*)(const CliContext& context, const std::vector<std::string>& args);
 
+// Whether a command changes the game in steps that the change history records; the history's
+// settings are read before such a command runs, and not for one that only reads.
+enum class StepHistory { Recorded, Unused };
+
 struct CliCommand {
     const char* Name;
     const char* Usage; // arguments after the command name, e.g. "GAMEDIR ENTRY on|off"
     const char* Summary;
     CommandRun Run;
+    StepHistory History = StepHistory::Recorded;
 };
 
 // Registers a command at start-up; used through VISAGIST_CLI_COMMAND in each Cmd*.cpp.

@@ -57,7 +57,7 @@ int RunRestore(const CliContext& context, const std::vector<std::string>& args) 
     if (int status = CheckArguments("restore", args, containerPath, entry)) return status;
 
     const RestoreReport report =
-        RestoreEntry(context.ProgramDir, containerPath, entry, context.MaxPixels);
+        RestoreEntry(context.ProgramDir, containerPath, entry, PixelBudget(context));
     if (!report.AnyBackup()) {
         std::printf("entry %d has no backups\n", entry);
         return ExitOk;

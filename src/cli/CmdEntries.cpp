@@ -112,7 +112,7 @@ int RunSwap(const CliContext&, const std::vector<std::string>& args) {
 
 VISAGIST_CLI_COMMAND(List, "list", "GAMEDIR [--all] [--force]",
                      "list the entries (no file changes but undoing an interrupted change)",
-                     RunList);
+                     RunList, StepHistory::Unused);
 VISAGIST_CLI_COMMAND(Enable, "enable", "GAMEDIR ENTRY on|off", "switch an entry on or off",
                      RunEnable);
 VISAGIST_CLI_COMMAND(Blank, "blank", "GAMEDIR ENTRY", "turn all four images into blanks", RunBlank);

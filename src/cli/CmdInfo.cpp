@@ -56,5 +56,6 @@ int RunInfo(const CliContext&, const std::vector<std::string>& args) {
 }
 
 } // namespace
-VISAGIST_CLI_COMMAND(Info, "info", "EXE", "print the version record of an executable", RunInfo);
+VISAGIST_CLI_COMMAND(Info, "info", "EXE", "print the version record of an executable", RunInfo,
+                     StepHistory::Unused);
 } // namespace visagist::cli

@@ -35,7 +35,7 @@ int RunMake(const CliContext& context, const std::vector<std::string>& args) {
         return Fail("make: " + path + " " + PictureFailureText(read, pictureOptions.MaxPixels));
 
     maker::PortraitMaker maker(ReadSetting(context.IniPath, settings::HeadFrameSide));
-    maker.SetPixelBudget(context.MaxPixels);
+    maker.SetPixelBudget(pictureOptions.MaxPixels);
     maker.OpenPicture(std::move(read.Picture), path, {0, 0});
     const maker::FaceOutcome outcome = maker.PlaceOnFace(int(face - 1));
     if (outcome.failure != maker::FaceFailure::None)

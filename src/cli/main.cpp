@@ -1,6 +1,5 @@
 // visagist-cli [--home DIR] [--documents DIR] [--max-pixels N] COMMAND ...
 #include "cli/Cli.h"
-#include "common/ProgramSettings.h"
 #include "common/TemporaryFiles.h"
 #include "game/History.h"
 #include "game/ProgramPaths.h"
@@ -61,12 +60,12 @@ int main(int argc, char** argv) {
         context.ProgramDir = ResolveProgramDir(home);
         context.IniPath = context.ProgramDir + "visagist.Ini";
         context.DocumentsDir = documents.empty() ? DocumentsOverride() : documents;
-        context.MaxPixels =
-            maxPixels > 0 ? std::uint64_t(maxPixels) : ReadPixelBudget(context.IniPath);
+        context.MaxPixelsGiven = std::uint64_t(maxPixels);
         if (!context.DocumentsDir.empty() && context.DocumentsDir.back() != '/')
             context.DocumentsDir += '/';
         // Every change the tool makes records its undo step.
-        UseChangeHistory(context.ProgramDir, context.IniPath);
+        if (command.History == StepHistory::Recorded)
+            UseChangeHistory(context.ProgramDir, context.IniPath);
         // An export or a convert stopped by Ctrl+C leaves no temporary files behind.
         RemoveTemporariesOnSignals();
         return command.Run(context, args);

@@ -121,10 +121,11 @@ std::string ResolvedPath(const std::string& path) {
     return ResolveCaseInsensitive(path);
 }
 
-// The file's text for a read; a missing or unreadable file reads as empty.
+// The file's text for a read; a missing or unreadable file reads as empty. (ReadWholeFile finds
+// the file in any letter case itself.)
 IniText LoadForRead(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(ResolvedPath(path), bytes, MaxSettingsBytes).Ok()) return {};
+    if (!ReadWholeFile(path, bytes, MaxSettingsBytes).Ok()) return {};
     return ParseIni(std::string(bytes.begin(), bytes.end()));
 }
 

@@ -1,5 +1,6 @@
 #include "game/ContainerTables.h"
 
+#include "common/ByteOrder.h"
 #include "common/FileHandle.h"
 
 #include <algorithm>
@@ -23,21 +24,17 @@ std::vector<std::uint8_t> ReadItemRows(const FileHandle& file, std::int64_t posi
 }
 
 // Bytes 4 to 7 (shown width and height) of the info rows from position, for every row whose
-// bytes up to these the file holds, up to count rows.
+// bytes up to these the file holds, up to count rows; the table in one read.
 std::vector<std::uint8_t> ReadShownSizes(const FileHandle& file, std::int64_t position,
-                                         std::size_t count) {
-    constexpr std::size_t rowsPerRead = 1024;
-    std::uint8_t chunk[rowsPerRead * InfoRowSize];
+                                         std::size_t count, std::int64_t fileSize) {
+    const std::int64_t wanted = std::int64_t(count) * InfoRowSize;
+    std::vector<std::uint8_t> rows(
+        static_cast<std::size_t>(std::clamp<std::int64_t>(fileSize - position, 0, wanted)));
+    const std::size_t got = file.ReadUpTo(position, rows.data(), rows.size());
     std::vector<std::uint8_t> shown;
     shown.reserve(4 * count);
-    for (std::size_t first = 0; first < count; first += rowsPerRead) {
-        const std::size_t rows = std::min(rowsPerRead, count - first);
-        const std::size_t got =
-            file.ReadUpTo(position + std::int64_t(first) * InfoRowSize, chunk, rows * InfoRowSize);
-        for (std::size_t row = 0; row < rows && row * InfoRowSize + 8 <= got; ++row)
-            shown.insert(shown.end(), chunk + row * InfoRowSize + 4, chunk + row * InfoRowSize + 8);
-        if (got < rows * InfoRowSize) break;
-    }
+    for (std::size_t row = 0; row < count && row * InfoRowSize + 8 <= got; ++row)
+        shown.insert(shown.end(), &rows[row * InfoRowSize + 4], &rows[row * InfoRowSize + 8]);
     return shown;
 }
 
@@ -48,13 +45,21 @@ ContainerTables::ContainerTables(const FileHandle& file) : file_(file) {
     const FileHandleSource source(file);
     const ContainerReader reader(source);
     const std::int64_t fileSize = file.Size();
+    // The file head and the block rows of the four sets in one read; a set whose row the file
+    // or the block count leaves out has no head, as ContainerReader::Set gives.
+    std::uint8_t head[FileHeaderSize + BlockRowSize * SlotCount];
+    const std::size_t headBytes = file.ReadUpTo(0, head, sizeof head);
+    if (headBytes < FileHeaderSize || std::memcmp(head, "LINK", 4) != 0) return;
+    const std::int64_t blockCount = LoadLE32(head + 4);
     for (int slot = 0; slot < SlotCount; ++slot) {
         ImageSet& set = sets_[std::size_t(slot)];
-        set.header = reader.Set(slot);
+        const std::size_t row = std::size_t(FileHeaderSize + BlockRowSize * slot);
+        if (slot >= blockCount || row + BlockRowSize > headBytes) continue;
+        set.header = reader.SetAt(LoadLE32(head + row));
         if (!set.header) continue;
         set.rowsHeld = std::size_t(std::min<std::int64_t>(set.header->Entries, MaxRowsHeld));
         set.items = ReadItemRows(file, set.header->ItemTable, set.rowsHeld, fileSize);
-        set.shown = ReadShownSizes(file, set.header->InfoTable, set.rowsHeld);
+        set.shown = ReadShownSizes(file, set.header->InfoTable, set.rowsHeld, fileSize);
     }
 }
 

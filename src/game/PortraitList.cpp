@@ -16,6 +16,7 @@
 #include "game/VersionInfo.h"
 #include "game/WriteLock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <new>
@@ -106,10 +107,9 @@ void ReadPortraitList(const PortraitListOptions& options, PortraitList& list) {
     list.GameDir = options.GameDir;
     list.GameExeName = ReadSetting(options.IniPath, settings::GameExecutable);
     list.ContainerPath = ContainerPath(list.GameDir);
-    VersionInfo version;
-    if (ReadVersionInfo(ResolveCaseInsensitive(list.GameDir + list.GameExeName), version))
+    VersionInfo version; // (the reading finds the file in any letter case)
+    if (ReadVersionInfo(list.GameDir + list.GameExeName, version))
         list.GameLanguage = version.Language;
-    list.ContainerSize = FileSize(list.ContainerPath).value_or(0);
 
     // One routine, one opening and one read of each file: the container's tables, data.bin's
     // names and the enable table, read as one state under the shared lock.
@@ -120,6 +120,7 @@ void ReadPortraitList(const PortraitListOptions& options, PortraitList& list) {
         list.ErrorNumber = errno;
         return;
     }
+    list.ContainerSize = std::max<std::int64_t>(container.Size(), 0);
     const OwnerNameTable names(options.ProgramDir);
     // The enable table is read here; the bits that differ are switched afterwards in one change.
     std::vector<std::uint8_t> enableTable;

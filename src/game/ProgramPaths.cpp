@@ -1,13 +1,15 @@
 #include "game/ProgramPaths.h"
 
+#include "common/FileHandle.h"
 #include "common/FileUtil.h"
 #include "common/ProgramSettings.h"
 #include "common/Settings.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <strings.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -39,15 +41,28 @@ bool MakeFolder(const std::string& folder) {
     return std::filesystem::is_directory(folder, error);
 }
 
+// The text of a regular file of at most 1 MiB at exactly that path; "" for anything else.
+std::string SmallFileText(const std::string& path) {
+    const FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const std::int64_t size = file.Size();
+    if (size <= 0 || size > (1 << 20)) return {};
+    std::string text(std::size_t(size), '\0');
+    text.resize(file.ReadUpTo(0, text.data(), text.size()));
+    return text;
+}
+
 // The XDG documents folder: XDG_DOCUMENTS_DIR, else user-dirs.dirs, else ~/Documents.
 std::string XdgDocumentsDir() {
     std::string folder = EnvironmentValue("XDG_DOCUMENTS_DIR");
     if (folder.empty()) {
         std::string config = EnvironmentValue("XDG_CONFIG_HOME");
         config = config.empty() ? HomeDir() + ".config/" : WithSeparator(config);
-        std::ifstream dirs(config + "user-dirs.dirs");
-        std::string line;
-        while (std::getline(dirs, line)) {
+        const std::string text = SmallFileText(config + "user-dirs.dirs");
+        for (std::size_t start = 0; start < text.size();) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            const std::string line = text.substr(start, end - start);
+            start = end + 1;
             const std::string key = "XDG_DOCUMENTS_DIR=";
             if (line.rfind(key, 0) != 0) continue;
             std::string value = line.substr(key.size());
@@ -135,7 +150,12 @@ std::string GetDocumentsFolder(const std::string& gameDir, const std::string& ov
     std::string folder = override.empty() ? DocumentsOverride() : WithSeparator(override);
     if (folder.empty()) folder = WineDocumentsDir(gameDir);
     if (folder.empty()) folder = WithSeparator(XdgDocumentsDir());
-    return DirectoryExists(folder) ? WithSeparator(ResolveCaseInsensitive(folder)) : std::string();
+    // Found in any letter case once, then looked at once.
+    const std::string found = ResolveCaseInsensitive(folder);
+    struct stat st;
+    return !found.empty() && ::stat(found.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+               ? WithSeparator(found)
+               : std::string();
 }
 
 IoResult WriteDataBinTemplate(const std::string& path) {

@@ -6,6 +6,7 @@
 #include "game/OwnerNames.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace visagist {
 
@@ -16,12 +17,21 @@ constexpr int HeldEntries = 65536;
 } // namespace
 
 FlagTable::FlagTable(FlagKind kind, const std::string& folder) : kind_(kind), folder_(folder) {
-    const std::string path = FlagTablePath(kind, folder);
-    if (!FileExists(path)) return;
+    // The file in any letter case; only a regular file is opened (a pipe in its place would hold
+    // the open), and only the bytes it holds are asked for.
+    std::string path = FlagTablePath(kind, folder);
+    struct stat st;
+    bool found = ::stat(path.c_str(), &st) == 0;
+    if (!found) {
+        path = ResolveCaseInsensitive(path);
+        found = ::stat(path.c_str(), &st) == 0;
+    }
+    if (!found || !S_ISREG(st.st_mode)) return;
     FileHandle file = OpenGameFile(path, ModeRead);
     if (!file.IsOpen()) return;
     present_ = true;
-    bytes_.resize(HeldEntries / 8);
+    bytes_.resize(std::size_t(
+        std::clamp<std::int64_t>(st.st_size - FlagTableOffset(kind), 0, HeldEntries / 8)));
     bytes_.resize(file.ReadUpTo(FlagTableOffset(kind), bytes_.data(), bytes_.size()));
 }
 

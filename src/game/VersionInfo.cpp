@@ -13,6 +13,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace visagist {
@@ -46,18 +47,47 @@ private:
     std::size_t size_;
 };
 
+// Reads the file in whole pages, each page once: the headers, the resource tree and the record
+// lie on a few pages, and a read of each small field would cost a system call.
 class FileSource final : public ByteSource {
 public:
     FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
     std::uint64_t Size() const override { return size_; }
     bool ReadAt(std::uint64_t offset, void* out, std::size_t count) const override {
         if (!Covers(offset, count)) return false;
-        return PreadAll(fd_, out, count, std::int64_t(offset));
+        auto* to = static_cast<std::uint8_t*>(out);
+        while (count > 0) {
+            const std::vector<std::uint8_t>* page = Page(offset / PageSize);
+            const std::size_t at = std::size_t(offset % PageSize);
+            if (!page || at >= page->size()) return false;
+            const std::size_t n = std::min(count, page->size() - at);
+            std::memcpy(to, page->data() + at, n);
+            to += n;
+            offset += n;
+            count -= n;
+        }
+        return true;
     }
 
 private:
+    static constexpr std::uint64_t PageSize = 4096;
+    static constexpr std::size_t PagesKept = 16;
+
+    const std::vector<std::uint8_t>* Page(std::uint64_t index) const {
+        for (const auto& [kept, bytes] : pages_)
+            if (kept == index) return &bytes;
+        if (pages_.size() == PagesKept) pages_.erase(pages_.begin());
+        std::vector<std::uint8_t> bytes(
+            std::size_t(std::min(PageSize, size_ - std::min(size_, index * PageSize))));
+        if (!PreadAll(fd_, bytes.data(), bytes.size(), std::int64_t(index * PageSize)))
+            return nullptr;
+        pages_.emplace_back(index, std::move(bytes));
+        return &pages_.back().second;
+    }
+
     int fd_;
     std::uint64_t size_;
+    mutable std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> pages_;
 };
 
 struct Section {

@@ -1,7 +1,10 @@
-// Times the maker on a photo-sized picture: a 4000 × 3000 Bgra32 picture whose foreground,
-// background and alpha layers all differ.
-//   normal view   ComposeLayers of the three layers (both cores), and imaging's one-thread
-//                 CompositeLayers for comparison;
+// Times the maker on a photo-sized picture: a 4000 × 3000 Bgra32 picture (--size: another size)
+// whose foreground, background and alpha layers all differ.
+//   normal view   ComposeLayers of the three layers as the maker holds them (the alpha layer at
+//                 one byte a pixel; both cores), the whole composite, and imaging's one-thread
+//                 CompositeLayers for comparison; then what the window waits for: the normal
+//                 view chosen and its 1600 × 1000 part in sight made; and with --scaling, both
+//                 at 2000 × 1500, 4000 × 3000 and 8000 × 6000, per pixel;
 //   generate      the four portrait images as the maker makes them (only the parts of the
 //                 composite under the frames are composed), and the literal way: the whole
 //                 composite, then four CropScale calls;
@@ -10,7 +13,7 @@
 //                 normal view, generate), in MiB and in copies of the picture.
 // bench/maker_peer.py runs it beside Pillow on the same layers (--dump-layers writes them).
 //
-//   bench_maker [--runs N] [--dump-layers FOLDER] [--memory]
+//   bench_maker [--runs N] [--size WxH] [--dump-layers FOLDER] [--memory | --scaling]
 #include "BenchProcess.h"
 #include "imaging/PixelOps.h"
 #include "maker/Compose.h"
@@ -31,23 +34,23 @@ using visagist::Bitmap;
 using visagist::PixelFormat;
 using namespace visagist::maker;
 
-constexpr int kWidth = 4000, kHeight = 3000;
+int kWidth = 4000, kHeight = 3000;
 
 // Three different layers: smooth gradients with fine texture; the alpha a soft grey ramp.
-Bitmap MakeLayer(int which) {
-    Bitmap picture(kWidth, kHeight, PixelFormat::Bgra32);
-    for (int y = 0; y < kHeight; ++y) {
+Bitmap MakeLayer(int which, int width = kWidth, int height = kHeight) {
+    Bitmap picture(width, height, PixelFormat::Bgra32);
+    for (int y = 0; y < height; ++y) {
         std::uint8_t* p = picture.Row(y);
-        for (int x = 0; x < kWidth; ++x, p += 4) {
+        for (int x = 0; x < width; ++x, p += 4) {
             if (which == 2) { // grey: all four bytes the opacity
                 const std::uint8_t v =
-                    std::uint8_t(std::min(255, std::abs(x - kWidth / 2) / 6 + ((x ^ y) & 3)));
+                    std::uint8_t(std::min(255, std::abs(x - width / 2) / 6 + ((x ^ y) & 3)));
                 p[0] = p[1] = p[2] = p[3] = v;
                 continue;
             }
-            p[0] = std::uint8_t((x * 255) / kWidth + ((x ^ y) & 15) + which * 40);
-            p[1] = std::uint8_t((y * 255) / kHeight + ((x * y) & 7) + which * 90);
-            p[2] = std::uint8_t(((x + y) * 255) / (kWidth + kHeight) + which * 17);
+            p[0] = std::uint8_t((x * 255) / width + ((x ^ y) & 15) + which * 40);
+            p[1] = std::uint8_t((y * 255) / height + ((x * y) & 7) + which * 90);
+            p[2] = std::uint8_t(((x + y) * 255) / (width + height) + which * 17);
             p[3] = std::uint8_t(255 - which * 30);
         }
     }
@@ -80,6 +83,57 @@ MakerFrames BenchFrames() {
     return frames;
 }
 
+// The part of the picture area in sight in a maximized maker window.
+constexpr Rect InSight{0, 0, 1600, 1000};
+
+// A maker holding three different layers, in the normal view.
+PortraitMaker ThreeLayers(int width, int height) {
+    PortraitMaker maker;
+    maker.OpenPicture(MakeLayer(0, width, height), "/photos/a.png", {0, 0});
+    maker.ShowView(LayerView::Background);
+    maker.Paste(MakeLayer(1, width, height), {});
+    maker.ShowView(LayerView::Alpha);
+    maker.Paste(MakeLayer(2, width, height), [] { return true; });
+    maker.ShowView(LayerView::Normal);
+    return maker;
+}
+
+struct ViewTimes {
+    double whole = 0; // the whole composite of the maker's layers
+    double shown = 0; // the normal view chosen and its part in sight made
+};
+
+ViewTimes TimeViews(PortraitMaker& maker, int runs, unsigned& checksum) {
+    ViewTimes times;
+    times.whole = MedianMilliseconds(runs, [&] {
+        const Bitmap view =
+            ComposeLayers(maker.Background(), maker.Foreground(), maker.AlphaLevels());
+        checksum += view.Bits()[view.ByteSize() / 2];
+    });
+    times.shown = MedianMilliseconds(runs, [&] {
+        maker.ShowView(LayerView::Normal);
+        const Bitmap part = maker.ViewRegion(InSight);
+        checksum += part.Bits()[part.ByteSize() / 2];
+    });
+    return times;
+}
+
+// The normal view at three sizes, each four times the pixels of the one before.
+int MeasureScaling(int runs) {
+    unsigned checksum = 0;
+    std::printf("normal view by size (%d runs each):\n", runs);
+    for (const auto& [width, height] : {std::pair{2000, 1500}, {4000, 3000}, {8000, 6000}}) {
+        PortraitMaker maker = ThreeLayers(width, height);
+        const ViewTimes times = TimeViews(maker, runs, checksum);
+        const double mega = double(width) * height / 1e6;
+        std::printf("  %dx%d whole composite median_ms=%.3f (%.3f ms per megapixel)  "
+                    "as shown median_ms=%.3f\n",
+                    width, height, times.whole, times.whole / mega, times.shown);
+    }
+    std::printf("(checksum %u)\n", checksum);
+    return 0;
+}
+
 // A maker session on its own: the peak without the benchmark's extra copies.
 int MeasureMemory() {
     const double before = bench::PeakMiB();
@@ -102,7 +156,7 @@ int MeasureMemory() {
 int main(int argc, char** argv) {
     int runs = 11;
     std::string dumpFolder;
-    bool memory = false;
+    bool memory = false, scaling = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
@@ -110,13 +164,22 @@ int main(int argc, char** argv) {
             dumpFolder = argv[++i];
         else if (!std::strcmp(argv[i], "--memory"))
             memory = true;
+        else if (!std::strcmp(argv[i], "--scaling"))
+            scaling = true;
+        else if (!std::strcmp(argv[i], "--size") && i + 1 < argc &&
+                 std::sscanf(argv[++i], "%dx%d", &kWidth, &kHeight) == 2 && kWidth >= 720 &&
+                 kHeight >= 1024 && kWidth <= 16000 && kHeight <= 16000)
+            continue;
         else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--dump-layers FOLDER] [--memory]\n",
-                         argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--runs N] [--size WxH] [--dump-layers FOLDER] [--memory | --scaling]\n",
+                argv[0]);
             return 2;
         }
     }
     if (memory) return MeasureMemory();
+    if (scaling) return MeasureScaling(runs);
 
     const Bitmap foreground = MakeLayer(0), background = MakeLayer(1), alpha = MakeLayer(2);
     if (!dumpFolder.empty()) {
@@ -131,10 +194,11 @@ int main(int argc, char** argv) {
     const MakerFrames frames = BenchFrames();
     unsigned checksum = 0;
 
-    const double compose = MedianMilliseconds(runs, [&] {
-        const Bitmap view = ComposeLayers(background, foreground, alpha);
-        checksum += view.Bits()[view.ByteSize() / 2];
-    });
+    ViewTimes view;
+    {
+        PortraitMaker maker = ThreeLayers(kWidth, kHeight);
+        view = TimeViews(maker, runs, checksum);
+    }
     const double composeOneThread = MedianMilliseconds(runs, [&] {
         const Bitmap view = visagist::CompositeLayers(background, foreground, alpha);
         checksum += view.Bits()[view.ByteSize() / 2];
@@ -178,7 +242,9 @@ int main(int argc, char** argv) {
 
     std::printf("layers %dx%d Bgra32 x3, %d runs each (checksum %u)\n", kWidth, kHeight, runs,
                 checksum);
-    std::printf("normal view ComposeLayers median_ms=%.3f\n", compose);
+    std::printf("normal view ComposeLayers median_ms=%.3f\n", view.whole);
+    std::printf("normal view as shown (chosen, %dx%d in sight made) median_ms=%.3f\n",
+                InSight.width, InSight.height, view.shown);
     std::printf("normal view CompositeLayers one thread median_ms=%.3f\n", composeOneThread);
     std::printf("generate four images median_ms=%.3f\n", generate);
     std::printf("generate whole composite + 4 CropScale median_ms=%.3f\n", generateWhole);

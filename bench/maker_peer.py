@@ -1,11 +1,14 @@
 #!/usr/bin/python3
-"""Runs bench_maker beside Pillow on the same three 4000 x 3000 layers and prints both medians
-and the ratios ours / Pillow.
+"""Runs bench_maker beside Pillow on the same three 4000 x 3000 layers (--size: another size)
+and prints both medians and the ratios ours / Pillow.
 
-    bench/maker_peer.py --bench BUILD/bench/bench_maker [--runs N] [--rounds R]
+    bench/maker_peer.py --bench BUILD/bench/bench_maker [--size WxH] [--runs N] [--rounds R]
 
-normal view: ours ComposeLayers(background, foreground, alpha) against
-    Image.composite(foreground, background, mask) with the alpha layer as an "L" mask.
+normal view: ours ComposeLayers(background, foreground, alpha) of the maker's layers (its alpha
+    layer at one byte a pixel) against Image.composite(foreground, background, mask) with the
+    alpha layer as an "L" mask: the same work, the whole composite. Beside it what the window
+    waits for: the normal view chosen and the 1600 x 1000 part in sight made (the maker makes
+    no whole composite for its window).
 generate: ours the four portrait images from the layers and the frames (only the framed parts
     composed) against Pillow doing the same: crop the three layers to each frame, composite the
     crops, BOX-resize (360 x 512 cut, 90 x 128, 48 x 60 and 32 x 32). That pair does the same
@@ -30,7 +33,6 @@ try:
 except ImportError:
     sys.exit("maker_peer.py needs Pillow (Debian: python3-pil; run with /usr/bin/python3)")
 
-SIZE = (4000, 3000)
 BOX = getattr(Image, "Resampling", Image).BOX
 # The frames of bench_maker: half-body at (1800, 1200), head side 200 at (1880, 1260); the
 # small head is Round(4 * 200 / 5) = 160 wide, Round((200 - 160) / 2) = 20 from the left.
@@ -40,14 +42,15 @@ SMALL_HEAD = (1880 + 20, 1260, 1880 + 20 + 160, 1260 + 200)
 
 LINES = {
     "compose": r"normal view ComposeLayers median_ms=([0-9.]+)",
+    "shown": r"normal view as shown .* median_ms=([0-9.]+)",
     "compose_one": r"normal view CompositeLayers one thread median_ms=([0-9.]+)",
     "generate": r"generate four images median_ms=([0-9.]+)",
     "generate_whole": r"generate whole composite \+ 4 CropScale median_ms=([0-9.]+)",
 }
 
 
-def run_ours(bench, runs, dump=None):
-    command = [bench, "--runs", str(runs)]
+def run_ours(bench, runs, size, dump=None):
+    command = [bench, "--runs", str(runs), "--size", "%dx%d" % size]
     if dump:
         command += ["--dump-layers", dump]
     output = subprocess.run(command, check=True, capture_output=True, text=True).stdout
@@ -75,14 +78,16 @@ def main():
     parser.add_argument("--bench", required=True, help="path of the bench_maker program")
     parser.add_argument("--runs", type=int, default=7, help="timed runs a round and side")
     parser.add_argument("--rounds", type=int, default=3, help="alternating rounds")
+    parser.add_argument("--size", default="4000x3000", help="the layers' width x height")
     args = parser.parse_args()
+    size = tuple(int(side) for side in args.size.split("x"))
 
     with tempfile.TemporaryDirectory() as folder:
-        first = run_ours(args.bench, args.runs, dump=folder)
+        first = run_ours(args.bench, args.runs, size, dump=folder)
 
         def load(name):
             with open(os.path.join(folder, name), "rb") as raw:
-                return Image.frombytes("RGBA", SIZE, raw.read(), "raw", "BGRA")
+                return Image.frombytes("RGBA", size, raw.read(), "raw", "BGRA")
 
         foreground = load("foreground.bgra")
         background = load("background.bgra")
@@ -118,7 +123,7 @@ def main():
             pillow["compose"].append(statistics.median(timed(args.runs, compose)))
             pillow["generate"].append(statistics.median(timed(args.runs, generate_cropped)))
             pillow["generate_whole"].append(statistics.median(timed(args.runs, generate)))
-        figures, drag = first if round_index == 0 else run_ours(args.bench, args.runs)
+        figures, drag = first if round_index == 0 else run_ours(args.bench, args.runs, size)
         drag_line = drag or drag_line
         for key, value in figures.items():
             ours[key].append(value)
@@ -127,7 +132,7 @@ def main():
             pillow["generate"].append(statistics.median(timed(args.runs, generate_cropped)))
             pillow["generate_whole"].append(statistics.median(timed(args.runs, generate)))
 
-    print("layers %dx%d RGBA x3, %d rounds x %d runs a side" % (SIZE + (args.rounds, args.runs)))
+    print("layers %dx%d RGBA x3, %d rounds x %d runs a side" % (size + (args.rounds, args.runs)))
 
     def pair(label, ours_key, peer_key, goal=None):
         mine, theirs = ours[ours_key], pillow[peer_key]
@@ -145,6 +150,8 @@ def main():
 
     print("normal view:")
     pair(("ComposeLayers (2 threads)", "Image.composite"), "compose", "compose", 0.5)
+    pair(("as the window shows it (1600 x 1000 in sight)", "Image.composite (whole)"), "shown",
+         "compose")
     pair(("CompositeLayers (1 thread)", "Image.composite"), "compose_one", "compose")
     print("generate, the same work (only the framed parts composed):")
     pair(("GeneratePortraits", "crop the layers, composite, BOX resizes"), "generate",
@@ -153,7 +160,7 @@ def main():
     pair(("whole composite + 4 CropScale", "whole composite + crops + BOX resizes"),
          "generate_whole", "generate_whole")
     print(drag_line)
-    memory = subprocess.run([args.bench, "--memory"], check=True, capture_output=True,
+    memory = subprocess.run([args.bench, "--memory", "--size", args.size], check=True, capture_output=True,
                             text=True).stdout.strip()
     print(memory)
     print("load average %.2f %.2f %.2f on %d cores" % (os.getloadavg() + (os.cpu_count(),)))

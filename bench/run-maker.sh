@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times the maker's normal view and the generation of the four images beside Pillow on the same
-# 4000 × 3000 layers, and prints the ratios ours / Pillow, the cost of dragging a frame and the
-# peak memory of a maker session.
+# layers, 4000 × 3000 and 8000 × 6000, and prints the ratios ours / Pillow, the cost of dragging a
+# frame and the peak memory of a maker session; then the normal view at three sizes, per pixel.
 # usage: bench/run-maker.sh [BUILD_DIR] [ROUNDS]
 # BUILD_DIR is configured here as the build users get (Release, windows on) with the
 # benchmarks (default: build/bench).
@@ -15,4 +15,8 @@ source bench/bench-build.sh
 bench_build "$build" bench_maker
 
 # Debian's interpreter has python3-pil; another python3 earlier on PATH may not.
-/usr/bin/python3 bench/maker_peer.py --bench "$build/bench/bench_maker" --rounds "$rounds"
+for size in 4000x3000 8000x6000; do
+    /usr/bin/python3 bench/maker_peer.py --bench "$build/bench/bench_maker" --rounds "$rounds" \
+        --size "$size"
+done
+"$build/bench/bench_maker" --scaling --runs 5

@@ -24,17 +24,16 @@ inline std::uint8_t Blend(unsigned x, unsigned y, unsigned w) {
 }
 
 #ifdef __SSE2__
-// Four pixels at once, all three layers Bgra32 and inside. Division by 255 of a 16-bit value v
-// is (v · 0x8081) >> 23, exact for every v below 65536.
-inline void BlendFourPixels(const std::uint8_t* back, const std::uint8_t* fore,
-                            const std::uint8_t* mask, std::uint8_t* out) {
+// Four pixels at once, both layers Bgra32 and inside; levels: each pixel's level in the low byte
+// of its 32 bits. Division by 255 of a 16-bit value v is (v · 0x8081) >> 23, exact for every v
+// below 65536.
+inline void BlendFourPixels(const std::uint8_t* back, const std::uint8_t* fore, __m128i levels,
+                            std::uint8_t* out) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(back));
     const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fore));
-    __m128i m = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mask)),
-                              _mm_set1_epi32(0xFF));
-    m = _mm_or_si128(m, _mm_slli_epi32(m, 8));
-    m = _mm_or_si128(m, _mm_slli_epi32(m, 16)); // the blue byte in all four bytes of a pixel
+    __m128i m = _mm_or_si128(levels, _mm_slli_epi32(levels, 8));
+    m = _mm_or_si128(m, _mm_slli_epi32(m, 16)); // the level in all four bytes of a pixel
     const __m128i c255 = _mm_set1_epi16(255), c127 = _mm_set1_epi16(127);
     const __m128i magic = _mm_set1_epi16(short(0x8081));
     auto half = [&](__m128i b16, __m128i f16, __m128i m16) {
@@ -53,6 +52,17 @@ inline void BlendFourPixels(const std::uint8_t* back, const std::uint8_t* fore,
         _mm_or_si128(_mm_andnot_si128(alphaBytes, colour), _mm_and_si128(alphaBytes, m));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
 }
+
+// The levels of four pixels of a mask row, one to a 32-bit lane.
+inline __m128i FourLevels(const std::uint8_t* mask, int bytesPerPixel) {
+    if (bytesPerPixel == 4)
+        return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mask)),
+                             _mm_set1_epi32(0xFF));
+    int packed;
+    std::memcpy(&packed, mask, 4);
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(packed), zero), zero);
+}
 #endif
 
 struct Layer {
@@ -63,28 +73,29 @@ struct Layer {
 };
 
 // Output rows [top, bottom) of the region, x in [left, right) of the composite.
-void ComposeRows(const Layer& back, const Layer& fore, const Layer& mask, Bitmap& out, int left,
+void ComposeRows(const Layer& back, const Layer& fore, const MaskRows& mask, Bitmap& out, int left,
                  int right, int regionTop, int top, int bottom) {
+    const int maskBpp = mask.bytesPerPixel;
     for (int y = top; y < bottom; ++y) {
         const std::uint8_t* backRow = back.Row(y);
         const std::uint8_t* foreRow = fore.Row(y);
-        const std::uint8_t* maskRow = mask.Row(y);
+        const std::uint8_t* maskRow = y < mask.height ? mask.Row(y) : nullptr;
         const int backEnd = back.End(backRow), foreEnd = fore.End(foreRow);
-        const int maskEnd = mask.End(maskRow);
+        const int maskEnd = maskRow ? mask.width : 0;
         std::uint8_t* o = out.Row(y - regionTop);
         int x = left;
 #ifdef __SSE2__
-        if (back.bpp == 4 && fore.bpp == 4 && mask.bpp == 4) {
+        if (back.bpp == 4 && fore.bpp == 4 && (maskBpp == 4 || maskBpp == 1)) {
             const int fastEnd = std::min({backEnd, foreEnd, maskEnd, right});
             for (; x + 4 <= fastEnd; x += 4, o += 16)
                 BlendFourPixels(backRow + std::size_t(x) * 4, foreRow + std::size_t(x) * 4,
-                                maskRow + std::size_t(x) * 4, o);
+                                FourLevels(maskRow + std::size_t(x) * maskBpp, maskBpp), o);
         }
 #endif
         for (; x < right; ++x, o += 4) {
             const std::uint8_t* b = x < backEnd ? backRow + std::size_t(x) * back.bpp : White;
             const std::uint8_t* f = x < foreEnd ? foreRow + std::size_t(x) * fore.bpp : White;
-            const unsigned m = x < maskEnd ? maskRow[std::size_t(x) * mask.bpp] : 0;
+            const unsigned m = x < maskEnd ? maskRow[std::size_t(x) * maskBpp] : 0;
             o[0] = Blend(b[0], f[0], m);
             o[1] = Blend(b[1], f[1], m);
             o[2] = Blend(b[2], f[2], m);
@@ -112,54 +123,59 @@ Rect ComposedBounds(const Bitmap& background, const Bitmap& foreground) {
             std::max(background.Height(), foreground.Height())};
 }
 
-Bitmap ComposeLayers(const Bitmap& background, const Bitmap& foreground, const Bitmap& mask) {
+Bitmap ComposeLayers(const Bitmap& background, const Bitmap& foreground, MaskRows mask) {
     return ComposeRegion(background, foreground, mask, ComposedBounds(background, foreground));
 }
 
-Bitmap ComposeRegion(const Bitmap& background, const Bitmap& foreground, const Bitmap& mask,
+Bitmap ComposeRegion(const Bitmap& background, const Bitmap& foreground, MaskRows mask,
                      Rect region) {
     const Rect clipped = region.Intersected(ComposedBounds(background, foreground));
     if (clipped.Empty()) return Bitmap();
     Bitmap out = Bitmap::Uninitialized(clipped.width, clipped.height, PixelFormat::Bgra32);
     const Layer back{background, background.BytesPerPixel()};
     const Layer fore{foreground, foreground.BytesPerPixel()};
-    const Layer alpha{mask, mask.BytesPerPixel()};
     SplitRows(clipped.height, std::int64_t(clipped.width) * clipped.height,
               [&](int top, int bottom) {
-                  ComposeRows(back, fore, alpha, out, clipped.x, clipped.x + clipped.width,
+                  ComposeRows(back, fore, mask, out, clipped.x, clipped.x + clipped.width,
                               clipped.y, clipped.y + top, clipped.y + bottom);
               });
     return out;
 }
 
-Bitmap ComposeOverChecker(const Bitmap& layer, const Bitmap& mask, bool inverted) {
-    if (layer.Empty()) return Bitmap();
-    const int width = layer.Width(), height = layer.Height();
-    Bitmap out = Bitmap::Uninitialized(width, height, PixelFormat::Bgra32);
-    const int bpp = layer.BytesPerPixel(), maskBpp = mask.BytesPerPixel();
+Bitmap ComposeOverChecker(const Bitmap& layer, MaskRows mask, bool inverted) {
+    return ComposeOverCheckerRegion(layer, mask, inverted, {0, 0, layer.Width(), layer.Height()});
+}
+
+Bitmap ComposeOverCheckerRegion(const Bitmap& layer, MaskRows mask, bool inverted, Rect region) {
+    const Rect clipped = region.Intersected({0, 0, layer.Width(), layer.Height()});
+    if (clipped.Empty()) return Bitmap();
+    Bitmap out = Bitmap::Uninitialized(clipped.width, clipped.height, PixelFormat::Bgra32);
+    const int bpp = layer.BytesPerPixel(), maskBpp = mask.bytesPerPixel;
     // Beyond the mask, mask' is 0 (padded by CompositeLayers) or, inverted, 255 (padded white).
     const unsigned beyondMask = inverted ? 255 : 0;
-    SplitRows(height, std::int64_t(width) * height, [&](int top, int bottom) {
-        for (int y = top; y < bottom; ++y) {
-            const std::uint8_t* in = layer.Row(y);
-            const std::uint8_t* maskRow = y < mask.Height() ? mask.Row(y) : nullptr;
-            const int maskEnd = maskRow ? std::min(mask.Width(), width) : 0;
-            std::uint8_t* o = out.Row(y);
-            const bool greyFirst = (y % 16) < 8;
-            for (int x = 0; x < width; ++x, in += bpp, o += 4) {
-                unsigned m = beyondMask;
-                if (x < maskEnd) {
-                    m = maskRow[std::size_t(x) * maskBpp];
-                    if (inverted) m = 255 - m;
-                }
-                const unsigned checker = (((x % 16) < 8) == greyFirst) ? 204 : 255;
-                o[0] = Blend(checker, in[0], m);
-                o[1] = Blend(checker, in[1], m);
-                o[2] = Blend(checker, in[2], m);
-                o[3] = std::uint8_t(m);
-            }
-        }
-    });
+    const int left = clipped.x, right = clipped.x + clipped.width;
+    SplitRows(clipped.height, std::int64_t(clipped.width) * clipped.height,
+              [&](int top, int bottom) {
+                  for (int y = clipped.y + top; y < clipped.y + bottom; ++y) {
+                      const std::uint8_t* in = layer.Row(y) + std::size_t(left) * bpp;
+                      const std::uint8_t* maskRow = y < mask.height ? mask.Row(y) : nullptr;
+                      const int maskEnd = maskRow ? std::min(mask.width, right) : 0;
+                      std::uint8_t* o = out.Row(y - clipped.y);
+                      const bool greyFirst = (y % 16) < 8;
+                      for (int x = left; x < right; ++x, in += bpp, o += 4) {
+                          unsigned m = beyondMask;
+                          if (x < maskEnd) {
+                              m = maskRow[std::size_t(x) * maskBpp];
+                              if (inverted) m = 255 - m;
+                          }
+                          const unsigned checker = (((x % 16) < 8) == greyFirst) ? 204 : 255;
+                          o[0] = Blend(checker, in[0], m);
+                          o[1] = Blend(checker, in[1], m);
+                          o[2] = Blend(checker, in[2], m);
+                          o[3] = std::uint8_t(m);
+                      }
+                  }
+              });
     return out;
 }
 

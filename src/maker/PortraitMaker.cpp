@@ -3,6 +3,7 @@
 #include "imaging/PixelOps.h"
 #include "maker/Compose.h"
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +12,18 @@ namespace {
 
 std::string PositionText(Point p) {
     return std::to_string(p.x) + "," + std::to_string(p.y);
+}
+
+// The part of a picture inside region, clipped to it, in the picture's format.
+Bitmap CutRegion(const Bitmap& picture, const Rect& region) {
+    const Rect clipped = region.Intersected({0, 0, picture.Width(), picture.Height()});
+    if (clipped.Empty()) return Bitmap(0, 0, picture.Format());
+    Bitmap part = Bitmap::Uninitialized(clipped.width, clipped.height, picture.Format());
+    const int bpp = picture.BytesPerPixel();
+    for (int y = 0; y < clipped.height; ++y)
+        std::memcpy(part.Row(y), picture.Row(clipped.y + y) + std::size_t(clipped.x) * bpp,
+                    part.Stride());
+    return part;
 }
 
 std::string SizeText(const Bitmap& picture) {
@@ -56,18 +69,34 @@ bool PathExists(const std::string& path) {
 
 PortraitMaker::PortraitMaker(int headSide) : frames_(headSide) {
     const Picture empty = Share(Bitmap());
-    working_ = kept_ = foreground_ = background_ = alpha_ = empty;
+    kept_ = foreground_ = background_ = empty;
+    alpha_ = Share(AlphaLayer());
 }
 
 PortraitMaker::Picture PortraitMaker::Share(Bitmap picture) {
     return std::make_shared<const Bitmap>(std::move(picture));
 }
 
+PortraitMaker::Mask PortraitMaker::Share(AlphaLayer mask) {
+    return std::make_shared<const AlphaLayer>(std::move(mask));
+}
+
+void PortraitMaker::SetAlpha(Mask alpha) {
+    alpha_ = std::move(alpha);
+    alphaPicture_.reset();
+}
+
+const Bitmap& PortraitMaker::Alpha() const {
+    if (!alphaPicture_) alphaPicture_ = Share(alpha_->Picture());
+    return *alphaPicture_;
+}
+
 // ---- Loading ----
 
 void PortraitMaker::SetLayersFrom(const Picture& picture) {
-    kept_ = foreground_ = background_ = working_ = picture;
-    alpha_ = Share(AlphaToGrey(*picture));
+    kept_ = foreground_ = background_ = picture;
+    SetAlpha(nullptr); // the old layer goes before the new one is made
+    SetAlpha(Share(AlphaLayer::FromAlphaOf(*picture)));
     layersAsLoaded_ = picture->Format() == PixelFormat::Bgra32;
 }
 
@@ -112,28 +141,75 @@ void PortraitMaker::Restore() {
 // ---- Views ----
 
 void PortraitMaker::ShowView(LayerView view) {
-    switch (view) {
+    if (view == LayerView::None) return;
+    view_ = view;
+    working_.reset();
+    ++viewChanges_;
+    RefreshFramePositions();
+    status_.pictureSize = std::to_string(ViewWidth()) + " X " + std::to_string(ViewHeight());
+}
+
+int PortraitMaker::ViewWidth() const {
+    switch (view_) {
     case LayerView::Normal:
-        working_ = layersAsLoaded_ ? foreground_
-                                   : Share(ComposeLayers(*background_, *foreground_, *alpha_));
+        return ComposedBounds(*background_, *foreground_).width;
+    case LayerView::Foreground:
+        return foreground_->Width();
+    case LayerView::Background:
+        return background_->Width();
+    case LayerView::Alpha:
+        return alpha_->Width();
+    case LayerView::None:
         break;
+    }
+    return 0;
+}
+
+int PortraitMaker::ViewHeight() const {
+    switch (view_) {
+    case LayerView::Normal:
+        return ComposedBounds(*background_, *foreground_).height;
+    case LayerView::Foreground:
+        return foreground_->Height();
+    case LayerView::Background:
+        return background_->Height();
+    case LayerView::Alpha:
+        return alpha_->Height();
+    case LayerView::None:
+        break;
+    }
+    return 0;
+}
+
+Bitmap PortraitMaker::ViewRegion(const Rect& region) const {
+    if (working_) return CutRegion(*working_, region);
+    switch (view_) {
+    case LayerView::Normal:
+        if (layersAsLoaded_) return CutRegion(*foreground_, region);
+        return ComposeRegion(*background_, *foreground_, *alpha_, region);
     case LayerView::Foreground:
         // The foreground over the checker by the alpha layer: the checker shows through.
-        working_ = Share(ComposeOverChecker(*foreground_, *alpha_, false));
-        break;
+        return ComposeOverCheckerRegion(*foreground_, *alpha_, false, region);
     case LayerView::Background:
         // The background where the foreground is transparent, the checker where it covers it.
-        working_ = Share(ComposeOverChecker(*background_, *alpha_, true));
-        break;
+        return ComposeOverCheckerRegion(*background_, *alpha_, true, region);
     case LayerView::Alpha:
-        working_ = alpha_;
-        break;
+        return alpha_->PictureRegion(region);
     case LayerView::None:
-        return;
+        break;
     }
-    view_ = view;
-    RefreshFramePositions();
-    RefreshPictureSize(*working_);
+    return Bitmap();
+}
+
+const Bitmap& PortraitMaker::WorkingView() const {
+    if (working_) return *working_;
+    if (view_ == LayerView::Normal && layersAsLoaded_)
+        working_ = foreground_;
+    else if (view_ == LayerView::Alpha)
+        working_ = (Alpha(), alphaPicture_);
+    else
+        working_ = Share(ViewRegion({0, 0, ViewWidth(), ViewHeight()}));
+    return *working_;
 }
 
 void PortraitMaker::RefreshFramePositions() {
@@ -163,7 +239,8 @@ void PortraitMaker::Paste(Bitmap picture, const std::function<bool()>& confirmAl
         break;
     case LayerView::Alpha:
         if (confirmAlphaPaste && confirmAlphaPaste()) {
-            alpha_ = Share(GreyFromColor(*pasted));
+            SetAlpha(nullptr);
+            SetAlpha(Share(AlphaLayer::FromBrightnessOf(*pasted)));
             layersAsLoaded_ = false;
             ShowView(LayerView::Alpha);
         }
@@ -180,13 +257,13 @@ void PortraitMaker::Paste(Bitmap picture, const std::function<bool()>& confirmAl
 }
 
 int PortraitMaker::LockedZoomHeight(int width) const {
-    if (working_->Width() <= 0) return 0;
-    return int(RoundHalfEven(std::int64_t(width) * working_->Height(), working_->Width()));
+    if (ViewWidth() <= 0) return 0;
+    return int(RoundHalfEven(std::int64_t(width) * ViewHeight(), ViewWidth()));
 }
 
 int PortraitMaker::LockedZoomWidth(int height) const {
-    if (working_->Height() <= 0) return 0;
-    return int(RoundHalfEven(std::int64_t(height) * working_->Width(), working_->Height()));
+    if (ViewHeight() <= 0) return 0;
+    return int(RoundHalfEven(std::int64_t(height) * ViewWidth(), ViewHeight()));
 }
 
 ZoomResult PortraitMaker::Zoom(int width, int height) {
@@ -205,13 +282,13 @@ ZoomResult PortraitMaker::Zoom(int width, int height) {
         background_ = zoomed(background_);
         break;
     case LayerView::Alpha:
-        alpha_ = zoomed(alpha_);
+        SetAlpha(Share(alpha_->Scaled(width, height)));
         break;
     case LayerView::Normal: {
         const Picture foreground = zoomed(foreground_);
         background_ = background_ == foreground_ ? foreground : zoomed(background_);
         foreground_ = foreground;
-        alpha_ = zoomed(alpha_);
+        SetAlpha(Share(alpha_->Scaled(width, height)));
         break;
     }
     case LayerView::None:
@@ -225,13 +302,12 @@ ZoomResult PortraitMaker::Zoom(int width, int height) {
 void PortraitMaker::Crop() {
     if (!Loaded()) return;
     static constexpr std::uint8_t transparentWhite[4] = {255, 255, 255, 0};
-    static constexpr std::uint8_t none[4] = {0, 0, 0, 0};
     const Rect rect = frames_.HalfBody();
     const Picture foreground = Share(CutRect(*foreground_, rect, transparentWhite));
     background_ = background_ == foreground_ ? foreground
                                              : Share(CutRect(*background_, rect, transparentWhite));
     foreground_ = foreground;
-    alpha_ = Share(CutRect(*alpha_, rect, none));
+    SetAlpha(Share(alpha_->Cut(rect)));
     layersAsLoaded_ = false;
     frames_.CropToHalfBody();
     ShowView(view_);
@@ -245,7 +321,7 @@ void PortraitMaker::ImportPicture(Bitmap picture, bool replaceAlpha) {
     switch (view_) {
     case LayerView::Foreground:
         picture.SetSize(kept_->Width(), kept_->Height());
-        if (replaceAlpha) alpha_ = Share(AlphaToGrey(picture));
+        if (replaceAlpha) SetAlpha(Share(AlphaLayer::FromAlphaOf(picture)));
         foreground_ = Share(std::move(picture));
         break;
     case LayerView::Background:
@@ -253,8 +329,7 @@ void PortraitMaker::ImportPicture(Bitmap picture, bool replaceAlpha) {
         break;
     case LayerView::Alpha:
         picture.SetSize(kept_->Width(), kept_->Height());
-        picture.ConvertPixelFormat(PixelFormat::Bgra32);
-        alpha_ = Share(GreyFromColor(picture));
+        SetAlpha(Share(AlphaLayer::FromBrightnessOf(picture)));
         break;
     case LayerView::Normal:
     case LayerView::None:
@@ -313,7 +388,7 @@ RepaintArea PortraitMaker::PressKey(std::optional<ArrowKey> arrow, bool ctrl) {
     }
     const FrameKind frame = ctrl ? FrameKind::HalfBody : FrameKind::Head;
     const Rect before = frames_.Bounds(frame);
-    if (frames_.StepInside(frame, *arrow, working_->Width(), working_->Height())) {
+    if (frames_.StepInside(frame, *arrow, ViewWidth(), ViewHeight())) {
         (ctrl ? status_.halfBodyPosition : status_.headPosition) =
             PositionText(frames_.Position(frame));
         return {before, frames_.Bounds(frame)};

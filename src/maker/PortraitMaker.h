@@ -1,19 +1,21 @@
 // The portrait maker without its window: the pictures it holds, the layer view, the frames and
-// every editing rule. The window shows WorkingView() unscaled with the frames over it and calls
-// one member per command.
+// every editing rule. The window shows the working view unscaled with the frames over it, asking
+// ViewRegion for the part in sight, and calls one member per command.
 //
 // Pictures: the working view (what is shown), the kept copy (the picture as loaded: the source of
 // restore and the size reference of imports), and the foreground, background and alpha layers.
-// The alpha layer is grey: all four bytes hold the foreground's opacity over the background.
-// Layers that are equal share one picture until one of them changes.
+// The alpha layer is grey, the foreground's opacity over the background, held at one byte a
+// pixel. Layers that are equal share one picture until one of them changes. The working view is
+// made from the layers only where it is looked at: a large picture costs its layers and no whole
+// composite beside them.
 //
-// Moving a frame never touches a picture: the working view stays composed, and the members that
-// move frames return the area (picture coordinates) whose frame outlines changed, so the window
-// repaints only that.
+// Moving a frame never touches a picture, and the members that move frames return the area
+// (picture coordinates) whose frame outlines changed, so the window repaints only that.
 #pragma once
 
 #include "imaging/Bitmap.h"
 #include "imaging/ImageFiles.h"
+#include "maker/AlphaLayer.h"
 #include "maker/FaceDetector.h"
 #include "maker/MakerFrames.h"
 #include "maker/PortraitOutput.h"
@@ -73,11 +75,21 @@ public:
     explicit PortraitMaker(int headSide = DefaultHeadSide);
 
     bool Loaded() const { return view_ != LayerView::None; }
-    const Bitmap& WorkingView() const { return *working_; }
+    // The whole working view, made on the first call after each change of the view and kept
+    // until the next change; the window asks for parts of it instead.
+    const Bitmap& WorkingView() const;
+    // The working view's size, without making it.
+    int ViewWidth() const;
+    int ViewHeight() const;
+    // The part of the working view inside region (picture coordinates), clipped to the view:
+    // the same bytes as that part of WorkingView(), made for that part only.
+    Bitmap ViewRegion(const Rect& region) const;
     const Bitmap& KeptCopy() const { return *kept_; }
     const Bitmap& Foreground() const { return *foreground_; }
     const Bitmap& Background() const { return *background_; }
-    const Bitmap& Alpha() const { return *alpha_; }
+    // The alpha layer as a grey picture, made on the first call after each change of the layer.
+    const Bitmap& Alpha() const;
+    const AlphaLayer& AlphaLevels() const { return *alpha_; }
     const std::string& SourceName() const { return sourceName_; }
     bool FromGame() const { return fromGame_; }
     LayerView View() const { return view_; }
@@ -201,7 +213,9 @@ public:
 
 private:
     using Picture = std::shared_ptr<const Bitmap>;
+    using Mask = std::shared_ptr<const AlphaLayer>;
     static Picture Share(Bitmap picture);
+    static Mask Share(AlphaLayer mask);
 
     // The common part of every load: all layers and the view from the picture.
     void LoadPicture(Picture picture, const std::string& sourceName);
@@ -209,10 +223,20 @@ private:
     void RefreshFramePositions();
     void RefreshPictureSize(const Bitmap& picture);
     RepaintArea MoveFrame(FrameKind frame, Point position);
+    void SetAlpha(Mask alpha);
+    // Whether the working view is the kept copy itself: the normal view of the layers as loaded.
+    bool ShowsKeptCopy() const {
+        return view_ == LayerView::Normal && layersAsLoaded_ && foreground_ == kept_;
+    }
 
-    Picture working_, kept_, foreground_, background_, alpha_;
+    Picture kept_, foreground_, background_;
+    Mask alpha_;
+    // Made on demand by WorkingView() and Alpha(); dropped when the view or the layer changes.
+    mutable Picture working_, alphaPicture_;
+    // Counts the changes of the working view.
+    std::uint64_t viewChanges_ = 0;
     // Foreground and background are one Bgra32 picture and the alpha layer is its own alpha: the
-    // composite is that picture, and the normal view shares it instead of composing.
+    // composite is that picture, and the normal view shows it instead of composing.
     bool layersAsLoaded_ = false;
     std::string sourceName_;
     int fromGameEntry_ = 0;
@@ -228,7 +252,8 @@ private:
     std::vector<Rect> faces_;
     int faceIndex_ = -1;
     bool facesOfKept_ = false;
-    std::weak_ptr<const Bitmap> facesPlacedOn_;
+    // The view change the last placing left; none when 0.
+    std::uint64_t facesPlacedOnView_ = 0;
 };
 
 } // namespace visagist::maker

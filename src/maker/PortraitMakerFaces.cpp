@@ -8,13 +8,14 @@ FaceOutcome PortraitMaker::PlaceOnFace(std::optional<int> index, const FaceFinde
     FaceOutcome outcome;
     if (!Loaded()) return outcome;
     const bool continuing =
-        view_ == LayerView::Normal && !faces_.empty() && facesPlacedOn_.lock() == working_;
+        view_ == LayerView::Normal && !faces_.empty() && facesPlacedOnView_ == viewChanges_;
     if (!continuing) {
         faces_.clear();
         faceIndex_ = -1;
-        facesPlacedOn_.reset();
+        facesPlacedOnView_ = 0;
         if (view_ != LayerView::Normal) ShowView(LayerView::Normal);
-        FaceSearch search = find ? find(*working_) : DetectFaces(*working_);
+        FaceSearch search = find ? find(WorkingView()) : DetectFaces(WorkingView());
+        if (!ShowsKeptCopy()) working_.reset(); // the search needed it whole; the window does not
         if (!search.Ok()) {
             outcome.failure = search.failure;
             return outcome;
@@ -28,8 +29,8 @@ FaceOutcome PortraitMaker::PlaceOnFace(std::optional<int> index, const FaceFinde
     if (chosen < 0 || chosen >= outcome.found) return outcome;
 
     // Zoomed from the picture as loaded, not from an earlier placing's zoom.
-    if (facesOfKept_ && working_ != kept_) Restore();
-    const int width = working_->Width(), height = working_->Height();
+    if (facesOfKept_ && !ShowsKeptCopy()) Restore();
+    const int width = ViewWidth(), height = ViewHeight();
     const FacePlacement placed = PlaceFramesOnFace(faces_[std::size_t(chosen)], width, height,
                                                    frames_.HeadSide(), pixelBudget_);
     if (placed.pictureWidth != width || placed.pictureHeight != height) {
@@ -47,7 +48,7 @@ FaceOutcome PortraitMaker::PlaceOnFace(std::optional<int> index, const FaceFinde
     frames_.MoveTo(FrameKind::Head, placed.head);
     RefreshFramePositions();
     faceIndex_ = chosen;
-    facesPlacedOn_ = working_;
+    facesPlacedOnView_ = viewChanges_;
     outcome.placed = chosen;
     return outcome;
 }

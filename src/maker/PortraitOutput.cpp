@@ -12,7 +12,7 @@ namespace {
 
 // CropScale(CompositeLayers(background, foreground, mask), source, destW × destH, Bgra32),
 // composing only the part of the composite the source rectangle covers.
-Bitmap CropScaleComposite(const Bitmap& background, const Bitmap& foreground, const Bitmap& mask,
+Bitmap CropScaleComposite(const Bitmap& background, const Bitmap& foreground, MaskRows mask,
                           const Rect& source, int destW, int destH) {
     const Bitmap part = ComposeRegion(background, foreground, mask, source);
     if (part.Empty()) {
@@ -45,14 +45,14 @@ Rect MicroHeadSource(const MakerFrames& frames) {
     return frames.Head();
 }
 
-Bitmap GenerateHalfBody(const Bitmap& background, const Bitmap& foreground, const Bitmap& mask,
+Bitmap GenerateHalfBody(const Bitmap& background, const Bitmap& foreground, MaskRows mask,
                         const MakerFrames& frames) {
     return CropScaleComposite(background, foreground, mask, HalfBodySource(frames), HalfBodyWidth,
                               HalfBodyHeight);
 }
 
-PortraitImages GeneratePortraits(const Bitmap& background, const Bitmap& foreground,
-                                 const Bitmap& mask, const MakerFrames& frames) {
+PortraitImages GeneratePortraits(const Bitmap& background, const Bitmap& foreground, MaskRows mask,
+                                 const MakerFrames& frames) {
     PortraitImages images;
     images.halfBody = GenerateHalfBody(background, foreground, mask, frames);
     // The half-body image is the half-body rectangle of the composite pixel for pixel, so the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "imaging/Bitmap.h"
+#include "maker/Compose.h"
 #include "maker/MakerFrames.h"
 
 #include <array>
@@ -30,10 +31,10 @@ Rect MicroHeadSource(const MakerFrames& frames);
 // The four images of the composite of the three layers, each resampled from its source
 // rectangle with colour and alpha apart (CropScale, Bgra32). Only the parts of the composite
 // under the frames are composed; parts of a frame beyond the composite are transparent white.
-PortraitImages GeneratePortraits(const Bitmap& background, const Bitmap& foreground,
-                                 const Bitmap& mask, const MakerFrames& frames);
+PortraitImages GeneratePortraits(const Bitmap& background, const Bitmap& foreground, MaskRows mask,
+                                 const MakerFrames& frames);
 // Only the half-body image.
-Bitmap GenerateHalfBody(const Bitmap& background, const Bitmap& foreground, const Bitmap& mask,
+Bitmap GenerateHalfBody(const Bitmap& background, const Bitmap& foreground, MaskRows mask,
                         const MakerFrames& frames);
 
 // ---- Saving ----

@@ -27,16 +27,19 @@ MakerCanvas::MakerCanvas(maker::PortraitMaker& maker, QWidget* parent)
 }
 
 void MakerCanvas::pictureChanged() {
-    // Shown opaque: the colours as composed, whatever the alpha bytes hold.
-    const Bitmap& view = maker_.WorkingView();
-    image_ = view.Empty() ? QImage() : ToOpaqueImage(view);
+    seen_ = QImage();
+    seenArea_ = QRect();
     updateSize();
     update();
 }
 
+QRect MakerCanvas::pictureRect() const {
+    return QRect(0, 0, maker_.ViewWidth(), maker_.ViewHeight());
+}
+
 void MakerCanvas::updateSize() {
     // Room for the picture and for the frames where they reach beyond it to the right or below.
-    int width = maker_.WorkingView().Width(), height = maker_.WorkingView().Height();
+    int width = maker_.ViewWidth(), height = maker_.ViewHeight();
     if (framesVisible_) {
         for (FrameKind frame : {FrameKind::HalfBody, FrameKind::Head}) {
             const Rect r = maker_.Frames().Bounds(frame);
@@ -62,9 +65,31 @@ void MakerCanvas::setFramesVisible(bool visible) {
 QImage MakerCanvas::shownPart(const QRect& area) const {
     QImage part(area.size(), QImage::Format_RGB32);
     part.fill(palette().color(QPalette::Dark));
-    if (!image_.isNull()) {
+    const QRect inPicture = area & pictureRect();
+    if (!inPicture.isEmpty()) {
+        // Shown opaque: the colours as composed, whatever the alpha bytes hold. What is in sight
+        // is made once and kept; any other area (rendered()) is made for the moment.
+        const QRect inSight = visibleRegion().boundingRect() & pictureRect();
+        auto make = [&](const QRect& r) {
+            return ToOpaqueImage(maker_.ViewRegion({r.x(), r.y(), r.width(), r.height()}));
+        };
+        QImage made;
+        const QImage* source = &seen_;
+        QPoint origin = seenArea_.topLeft();
+        if (!seenArea_.contains(inPicture)) {
+            if (inSight.contains(inPicture)) {
+                seen_ = make(inSight);
+                seenArea_ = inSight;
+                origin = inSight.topLeft();
+            } else {
+                made = make(inPicture);
+                source = &made;
+                origin = inPicture.topLeft();
+            }
+        }
         QPainter painter(&part);
-        painter.drawImage(QPoint(0, 0), image_, area);
+        painter.drawImage(inPicture.topLeft() - area.topLeft(), *source,
+                          inPicture.translated(-origin));
     }
     if (framesVisible_)
         maker::DrawFrameOutlines(maker_.Frames(), reinterpret_cast<std::uint32_t*>(part.bits()),

@@ -1,6 +1,7 @@
 // The maker's picture area: the working view unscaled at its origin, the three frames drawn over
 // it as the maker's outlines (maker/MakerFrames.h), and the frames dragged with the
 // left button. Its coordinates are picture coordinates; the scroll area around it scrolls it.
+// Only the part in sight is made from the layers, and kept while the frames move over it.
 #pragma once
 
 #include "maker/PortraitMaker.h"
@@ -41,10 +42,13 @@ protected:
 private:
     // The picture as shown over an area of the canvas, the frames drawn over it.
     QImage shownPart(const QRect& area) const;
+    QRect pictureRect() const;
     void updateSize();
 
     maker::PortraitMaker& maker_;
-    QImage image_; // the working view, opaque
+    // The working view, opaque, over the part of the picture last seen.
+    mutable QImage seen_;
+    mutable QRect seenArea_;
     bool framesVisible_ = false;
 };
 

@@ -121,7 +121,9 @@ void MakerWindow::prepareEditMenu() {
 }
 
 void MakerWindow::copyPicture() {
-    QGuiApplication::clipboard()->setImage(ToArgbImage(maker_.WorkingView()));
+    // Made for the copy and let go after it: the window keeps no whole picture of the view.
+    QGuiApplication::clipboard()->setImage(
+        ToArgbImage(maker_.ViewRegion({0, 0, maker_.ViewWidth(), maker_.ViewHeight()})));
 }
 
 void MakerWindow::pastePicture() {
@@ -143,8 +145,8 @@ void MakerWindow::showZoomPanel() {
     sizePanel_->hide();
     const maker::Point origin = visibleOrigin();
     zoomPanel_->move(origin.x + 2, origin.y + 2);
-    widthField_->setText(QString::number(maker_.WorkingView().Width()));
-    heightField_->setText(QString::number(maker_.WorkingView().Height()));
+    widthField_->setText(QString::number(maker_.ViewWidth()));
+    heightField_->setText(QString::number(maker_.ViewHeight()));
     zoomPanel_->show();
     zoomPanel_->raise();
     widthField_->selectAll();

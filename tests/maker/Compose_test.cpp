@@ -69,6 +69,36 @@ TEST(ComposeLayers, GivesTheBytesOfCompositeLayers) {
     }
 }
 
+// The maker holds its alpha layer at one byte a pixel: composing by it gives the bytes the grey
+// picture gives, on the fast path and off it, whole, in parts and over the checker.
+TEST(ComposeLayers, AOneByteMaskComposesAsTheGreyPicture) {
+    unsigned seed = 60;
+    for (const ComposeCase& c : kComposeCases) {
+        SCOPED_TRACE(c.name);
+        const Bitmap back =
+            RandomLayer(c.background.width, c.background.height, c.background.format, seed++);
+        const Bitmap fore =
+            RandomLayer(c.foreground.width, c.foreground.height, c.foreground.format, seed++);
+        const Bitmap grey = RandomGrey(c.mask.width, c.mask.height, seed++);
+        const AlphaLayer levels = AlphaLayer::FromAlphaOf(grey);
+        EXPECT_TRUE(ComposeLayers(back, fore, levels) == CompositeLayers(back, fore, grey));
+        const Rect part{3, 2, c.background.width / 2 + 1, c.background.height};
+        EXPECT_TRUE(ComposeRegion(back, fore, levels, part) ==
+                    ComposeRegion(back, fore, grey, part));
+        for (bool inverted : {false, true}) {
+            EXPECT_TRUE(ComposeOverChecker(fore, levels, inverted) ==
+                        ComposeOverChecker(fore, grey, inverted));
+            EXPECT_TRUE(ComposeOverCheckerRegion(fore, levels, inverted, part) ==
+                        CropScale(ComposeOverChecker(fore, grey, inverted), part.x, part.y,
+                                  std::min(part.width, fore.Width() - part.x),
+                                  std::min(part.height, fore.Height() - part.y),
+                                  std::min(part.width, fore.Width() - part.x),
+                                  std::min(part.height, fore.Height() - part.y),
+                                  PixelFormat::Bgra32));
+        }
+    }
+}
+
 TEST(ComposeLayers, ExtremeWeightsAndValues) {
     // Every pair of 0, 1, 127, 128, 254, 255 under every such weight, in one row.
     const int values[] = {0, 1, 127, 128, 254, 255};

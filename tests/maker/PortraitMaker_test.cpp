@@ -235,6 +235,75 @@ TEST(PortraitMaker, DraggingRepaintsOnlyTheFrameAndKeepsTheView) {
     EXPECT_EQ(&maker.WorkingView(), view); // the composed view is not rebuilt
 }
 
+// The working view by the rule of each view, from the layers as pictures.
+Bitmap ViewByTheRules(const PortraitMaker& maker) {
+    switch (maker.View()) {
+    case LayerView::Normal:
+        return CompositeLayers(maker.Background(), maker.Foreground(), maker.Alpha());
+    case LayerView::Foreground:
+        return CompositeLayers(
+            CheckerCanvas(maker.Foreground().Width(), maker.Foreground().Height()),
+            maker.Foreground(), maker.Alpha());
+    case LayerView::Background: {
+        Bitmap mask = maker.Alpha();
+        InvertImage(mask);
+        mask.SetSize(maker.Background().Width(), maker.Background().Height());
+        return CompositeLayers(
+            CheckerCanvas(maker.Background().Width(), maker.Background().Height()),
+            maker.Background(), mask);
+    }
+    default:
+        return maker.Alpha();
+    }
+}
+
+// The window asks for the part of the view in sight; each part is that part of the whole view,
+// in every view, with layers of one size and of different sizes, cut and zoomed.
+TEST(PortraitMaker, EveryPartOfTheViewIsThatPartOfTheWholeView) {
+    PortraitMaker maker = Opened(420, 530, 5);
+    const Rect parts[] = {{0, 0, 100, 80},
+                          {37, 411, 250, 250},
+                          {-20, 5, 60, 40},
+                          {400, 500, 300, 300},
+                          {0, 0, 2000, 2000}};
+    auto check = [&](const char* step) {
+        for (LayerView view :
+             {LayerView::Normal, LayerView::Foreground, LayerView::Background, LayerView::Alpha}) {
+            SCOPED_TRACE(std::string(step) + ", view " + std::to_string(int(view)));
+            maker.ShowView(view);
+            const Bitmap whole = ViewByTheRules(maker);
+            EXPECT_EQ(maker.ViewWidth(), whole.Width());
+            EXPECT_EQ(maker.ViewHeight(), whole.Height());
+            for (const Rect& part : parts) {
+                const Rect in = part.Intersected({0, 0, whole.Width(), whole.Height()});
+                const Bitmap shown = maker.ViewRegion(part);
+                ASSERT_EQ(shown.Width(), in.width);
+                ASSERT_EQ(shown.Height(), in.height);
+                for (int y = 0; y < in.height; ++y)
+                    for (int x = 0; x < in.width; ++x)
+                        ASSERT_EQ(PixelOf(shown, x, y), PixelOf(whole, in.x + x, in.y + y))
+                            << x << "," << y << " of part " << part.x << "," << part.y;
+            }
+            EXPECT_TRUE(maker.WorkingView() == whole);
+        }
+    };
+    check("as opened");
+    maker.ShowView(LayerView::Background);
+    maker.Paste(RandomLayer(390, 560, PixelFormat::Bgra32, 6), {});
+    maker.ShowView(LayerView::Alpha);
+    maker.Paste(RandomLayer(400, 520, PixelFormat::Bgra32, 7), [] { return true; });
+    check("three layers");
+    maker.ShowView(LayerView::Foreground);
+    ASSERT_EQ(maker.Zoom(611, 333), ZoomResult::Done);
+    maker.ShowView(LayerView::Alpha);
+    ASSERT_EQ(maker.Zoom(301, 702), ZoomResult::Done);
+    check("zoomed apart");
+    maker.BeginDrag(FrameKind::HalfBody, {0, 0});
+    (void)maker.DragTo({150, 300});
+    maker.Crop();
+    check("cut beyond the layers");
+}
+
 TEST(PortraitMaker, LockedZoomFieldsRound) {
     const PortraitMaker maker = Opened(360, 512);
     struct Case {

@@ -188,6 +188,40 @@ private slots:
         QCOMPARE(shown.pixel(53, 100), plain.pixel(53, 100));
     }
 
+    // The canvas makes only the part of the view in sight and keeps it while nothing changes;
+    // what it paints after a scroll, a frame's move and a change of view is what the whole view
+    // shows there.
+    void paintsThePartInSight() {
+        MakerSetup setup;
+        OpenInMaker(setup, PatternPicture(1500, 1300, 3, 160));
+        setup.maker.resize(700, 600);
+        setup.maker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&setup.maker));
+        MakerCanvas* canvas = setup.maker.canvas();
+        auto paintedEqualsTheView = [&](const char* step) {
+            const QRect inSight = canvas->visibleRegion().boundingRect();
+            QVERIFY2(!inSight.isEmpty(), step);
+            const QImage painted =
+                canvas->grab(inSight).toImage().convertToFormat(QImage::Format_RGB32);
+            QVERIFY2(painted == canvas->rendered().copy(inSight), step);
+        };
+        paintedEqualsTheView("opened");
+        setup.maker.pictureArea()->horizontalScrollBar()->setValue(500);
+        setup.maker.pictureArea()->verticalScrollBar()->setValue(400);
+        paintedEqualsTheView("scrolled");
+        MakerAct(setup.maker, "alphaViewAction")->trigger();
+        paintedEqualsTheView("alpha view");
+        SendMouse(canvas, QEvent::MouseButtonPress, {20, 300}, Qt::LeftButton); // half-body
+        SendMouse(canvas, QEvent::MouseMove, {580, 750}, Qt::LeftButton);
+        SendMouse(canvas, QEvent::MouseButtonRelease, {580, 750}, Qt::NoButton);
+        QCOMPARE(setup.maker.model().Frames().Position(maker::FrameKind::HalfBody),
+                 (maker::Point{560, 450}));
+        paintedEqualsTheView("frame moved into sight");
+        MakerAct(setup.maker, "backgroundViewAction")->trigger();
+        setup.maker.pictureArea()->horizontalScrollBar()->setValue(20);
+        paintedEqualsTheView("background view, scrolled back");
+    }
+
     void arrowKeysMoveTheFrames() {
         MakerSetup setup;
         OpenInMaker(setup, PatternPicture(800, 700, 1, 255));

@@ -211,8 +211,7 @@ EntryError EntryWriter::SwapSlot(int slot, int a, int b) {
     return EntryError::None;
 }
 
-EntryError EntryWriter::ReadSlotBytes(int slot, int entry, std::vector<std::uint8_t>& bytes,
-                                      VisibleSize& shown) const {
+EntryError EntryWriter::LocateSlotBytes(int slot, int entry, BytesPlace& place) const {
     // The half-body texture, the largest the game has, is 1 MiB and 44 bytes.
     constexpr std::int64_t LargestImage = std::int64_t(16) << 20;
     const std::optional<LocatedImage> found = Locate(slot, entry);
@@ -221,10 +220,19 @@ EntryError EntryWriter::ReadSlotBytes(int slot, int entry, std::vector<std::uint
     if (located.ImageSize > LargestImage ||
         located.ImageOffset + located.ImageSize > change_.Length(InContainer))
         return EntryError::Damaged;
-    bytes.resize(std::size_t(located.ImageSize));
-    if (!change_.ReadAt(InContainer, located.ImageOffset, bytes.data(), bytes.size()))
+    place = {located.ImageOffset, located.ImageSize, {located.ShownWidth, located.ShownHeight}};
+    return EntryError::None;
+}
+
+EntryError EntryWriter::ReadSlotBytes(int slot, int entry, std::vector<std::uint8_t>& bytes,
+                                      VisibleSize& shown) const {
+    BytesPlace place;
+    if (const EntryError error = LocateSlotBytes(slot, entry, place); error != EntryError::None)
+        return error;
+    bytes.resize(std::size_t(place.Size));
+    if (!change_.ReadAt(InContainer, place.Position, bytes.data(), bytes.size()))
         return EntryError::Damaged;
-    shown = {located.ShownWidth, located.ShownHeight};
+    shown = place.Shown;
     return EntryError::None;
 }
 

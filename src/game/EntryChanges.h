@@ -59,8 +59,15 @@ public:
     EntryError BlankSlot(int slot, int entry);
     // The two entries' item rows of the slot exchanged.
     EntryError SwapSlot(int slot, int a, int b);
-    // The image's stored bytes and visible size, seen through the queued writes: NotFound, or
-    // Damaged when they lie beyond the file or are larger than any image of the game.
+    // Where the image's stored bytes lie in the container, and its visible size: NotFound, or
+    // Damaged when they lie beyond the file or are larger than any image of the game. Read
+    // them, a piece at a time if need be, with GameChange::ReadAt, through the queued writes.
+    struct BytesPlace {
+        std::int64_t Position = 0, Size = 0;
+        VisibleSize Shown{};
+    };
+    EntryError LocateSlotBytes(int slot, int entry, BytesPlace& place) const;
+    // The image's stored bytes and visible size, seen through the queued writes.
     EntryError ReadSlotBytes(int slot, int entry, std::vector<std::uint8_t>& bytes,
                              VisibleSize& shown) const;
     // Stored bytes put back as the entry's image with their visible size: in place over an

@@ -22,6 +22,13 @@ using namespace history;
 
 namespace {
 
+// An image's bytes in the container as the change leaves them, a piece at a time.
+PieceReader ContainerPieces(const GameChange& change, const EntryWriter::BytesPlace& place) {
+    return [&change, place](std::int64_t offset, std::uint8_t* piece, std::size_t count) {
+        return change.ReadAt(ChangeTarget::Container, place.Position + offset, piece, count);
+    };
+}
+
 // Compresses and digests the images a recorder notes on a thread of its own, writing them to
 // the step file in the order noted, so that a change (a batch above all) does not wait for it
 // between its writes. At most about a group of images waits at once.
@@ -132,21 +139,22 @@ private:
     std::thread thread_; // last: started once everything it uses is there
 };
 
-// The digests of images as the change leaves them, read on a few threads; 0 for an image that
-// cannot be read, which matches no digest, so that the step is never undone over it.
-void DigestImages(const EntryWriter& reader, const std::vector<std::pair<int, int>>& images,
+// The digests of images as the change leaves them, read a piece at a time on a few threads; 0
+// for an image that cannot be read, which matches no digest, so that the step is never undone
+// over it.
+void DigestImages(const EntryWriter& reader, const GameChange& change,
+                  const std::vector<std::pair<int, int>>& images,
                   std::vector<std::uint64_t>& digests) {
     digests.assign(images.size(), 0);
     const unsigned jobs = images.size() > 4 ? DefaultJobCount() : 1;
     RunOrdered<std::uint64_t>(
         images.size(), jobs, 2 * std::size_t(jobs) + 2,
         [&](std::size_t i) -> std::uint64_t {
-            thread_local std::vector<std::uint8_t> bytes;
-            VisibleSize shown{};
-            return reader.ReadSlotBytes(images[i].second, images[i].first, bytes, shown) ==
-                           EntryError::None
-                       ? ImageDigest(bytes, shown)
-                       : 0;
+            EntryWriter::BytesPlace place;
+            if (reader.LocateSlotBytes(images[i].second, images[i].first, place) !=
+                EntryError::None)
+                return 0;
+            return ReadImageDigest(place.Size, place.Shown, ContainerPieces(change, place));
         },
         [&](std::size_t i, std::uint64_t digest) {
             digests[i] = digest;
@@ -166,10 +174,13 @@ struct StepRecorder::State {
     StepList List;
     std::uint64_t Id = 0;
     StepFileWriter Writer;
-    std::optional<ImagePacker> Packer; // writes to Writer: declared after it, ended before it
+    // Writes to Writer once the step holds more than its first stored bytes: declared after it,
+    // ended before it.
+    std::optional<ImagePacker> Packer;
     StepFile Table;
     std::map<int, std::size_t> Records; // entry → index in Table
     bool Failed = false;
+    HistoryOutcome FailedAs = HistoryOutcome::StoreFailed; // when Failed before the packer
 
     State(GameChange& change, StepKind kind, int detail)
         : Change(change), Reader(change), Kind(kind), Detail(detail) {}
@@ -187,7 +198,6 @@ StepRecorder::StepRecorder(GameChange& change, StepKind kind, int detail) {
     if (s.Failed) return;
     s.Id = s.List.NextId;
     s.Failed = !s.Writer.Open(UndoFilePath(s.Folder, s.Id)).Ok();
-    if (!s.Failed) s.Packer.emplace(s.Writer, where.Bytes);
 }
 
 StepRecorder::~StepRecorder() = default;
@@ -208,9 +218,33 @@ void StepRecorder::Note(int entry, unsigned slotMask, bool name) {
     for (int slot = 0; slot < SlotCount; ++slot) {
         const unsigned bit = 1u << slot;
         if (!(slotMask & bit) || (record.Slots & bit)) continue;
-        VisibleSize shown{};
-        std::vector<std::uint8_t> bytes = s.Packer->Buffer();
         // An image that cannot be read is no image the change can write either.
+        EntryWriter::BytesPlace place;
+        if (s.Reader.LocateSlotBytes(slot, entry, place) != EntryError::None) continue;
+        // The step's first bytes are stored as they are read, here, before the change queues
+        // the entry's writes; the rest goes to the packer, which compresses it on a thread of
+        // its own.
+        if (!s.Packer && PackingAt(s.Writer.Size()) == Packing::Stored) {
+            std::uint64_t digest = 0;
+            if (!s.Writer
+                     .PutStored(entry, slot, place.Size, place.Shown,
+                                ContainerPieces(s.Change, place), digest)
+                     .Ok()) {
+                s.Failed = true;
+                return;
+            }
+            if (s.Writer.Size() > s.Where.Bytes) {
+                s.Failed = true;
+                s.FailedAs = HistoryOutcome::TooLarge;
+                return;
+            }
+            record.Before[std::size_t(slot)] = digest;
+            record.Slots |= bit;
+            continue;
+        }
+        if (!s.Packer) s.Packer.emplace(s.Writer, s.Where.Bytes);
+        std::vector<std::uint8_t> bytes = s.Packer->Buffer();
+        VisibleSize shown{};
         if (s.Reader.ReadSlotBytes(slot, entry, bytes, shown) != EntryError::None) continue;
         if (!s.Packer->Add(found->second, entry, slot, std::move(bytes), shown)) {
             s.Failed = true; // the packer knows why
@@ -250,13 +284,13 @@ std::unique_ptr<StepRecorder::Sealing> StepRecorder::Seal() {
     auto sealing = std::make_unique<Sealing>();
     HistoryOutcome& outcome = sealing->Outcome;
     State& s = *state_;
-    if (!s.Packer) {
-        outcome = HistoryOutcome::StoreFailed;
-        return sealing;
-    }
     std::vector<ImagePacker::Packed> packed;
-    outcome = s.Packer->Finish(packed);
-    s.Packer.reset();
+    if (s.Packer) {
+        outcome = s.Packer->Finish(packed);
+        s.Packer.reset();
+    } else if (s.Failed) {
+        outcome = s.FailedAs;
+    }
     if (outcome != HistoryOutcome::Recorded) {
         s.Writer.Abandon();
         return sealing;
@@ -268,7 +302,7 @@ std::unique_ptr<StepRecorder::Sealing> StepRecorder::Seal() {
         for (int slot = 0; slot < SlotCount; ++slot)
             if (record.Slots & (1u << slot)) images.emplace_back(record.Entry, slot);
     std::vector<std::uint64_t> after;
-    DigestImages(s.Reader, images, after);
+    DigestImages(s.Reader, s.Change, images, after);
     std::size_t next = 0;
     for (EntryRecord& record : s.Table.Entries) {
         for (int slot = 0; slot < SlotCount; ++slot)

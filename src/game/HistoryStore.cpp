@@ -122,18 +122,54 @@ bool CurrentPlace(Place& current) {
     return true;
 }
 
-std::uint64_t ImageDigest(const std::vector<std::uint8_t>& bytes, VisibleSize shown) {
-    std::uint64_t h = Mix(bytes.size() ^ (std::uint64_t(shown.Width) << 32) ^
-                          (std::uint64_t(shown.Height) << 48));
+ImageDigester::ImageDigester(std::uint64_t size, VisibleSize shown)
+    : h_(Mix(size ^ (std::uint64_t(shown.Width) << 32) ^ (std::uint64_t(shown.Height) << 48))) {}
+
+void ImageDigester::Add(const std::uint8_t* piece, std::size_t count) {
     std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        h ^= Mix(LoadLE64(bytes.data() + i) + i);
-        h = (h << 27 | h >> 37) * 0x9E3779B97F4A7C15ull;
+    for (; i + 8 <= count; i += 8, at_ += 8) {
+        h_ ^= Mix(LoadLE64(piece + i) + at_);
+        h_ = (h_ << 27 | h_ >> 37) * 0x9E3779B97F4A7C15ull;
     }
-    std::uint64_t tail = 0;
-    for (std::size_t k = 0; i + k < bytes.size(); ++k)
-        tail |= std::uint64_t(bytes[i + k]) << (8 * k);
-    return Mix(h ^ Mix(tail + 1));
+    for (std::size_t k = 0; i + k < count; ++k)
+        tail_ |= std::uint64_t(piece[i + k]) << (8 * k);
+}
+
+std::uint64_t ImageDigester::Result() const {
+    return Mix(h_ ^ Mix(tail_ + 1));
+}
+
+std::uint64_t ImageDigest(const std::vector<std::uint8_t>& bytes, VisibleSize shown) {
+    ImageDigester digester(bytes.size(), shown);
+    digester.Add(bytes.data(), bytes.size());
+    return digester.Result();
+}
+
+namespace {
+
+// The most bytes of a stored deflate block (65,535), rounded down to whole 8-byte words as the
+// digest takes its pieces; a record's pieces are read into a buffer of that size kept by the
+// thread.
+constexpr std::size_t StoredPiece = 65528;
+constexpr std::size_t StoredBlockHead = 5;
+
+std::uint8_t* PieceBuffer() {
+    thread_local std::vector<std::uint8_t> buffer(StoredBlockHead + StoredPiece);
+    return buffer.data();
+}
+
+} // namespace
+
+std::uint64_t ReadImageDigest(std::int64_t size, VisibleSize shown, const PieceReader& read) {
+    std::uint8_t* piece = PieceBuffer();
+    ImageDigester digester(std::uint64_t(size), shown);
+    for (std::int64_t at = 0; at < size;) {
+        const std::size_t count = std::size_t(std::min<std::int64_t>(StoredPiece, size - at));
+        if (!read(at, piece, count)) return 0;
+        digester.Add(piece, count);
+        at += std::int64_t(count);
+    }
+    return digester.Result();
 }
 
 std::size_t StepList::DoneCount() const {
@@ -286,6 +322,47 @@ IoResult StepFileWriter::Put(int entry, int slot, const std::vector<std::uint8_t
 
 IoResult StepFileWriter::PutPacked(const std::vector<std::uint8_t>& record) {
     return Append(record.data(), record.size());
+}
+
+IoResult StepFileWriter::PutStored(int entry, int slot, std::int64_t size, VisibleSize shown,
+                                   const PieceReader& read, std::uint64_t& digest) {
+    // A zlib stream (RFC 1950) of stored blocks (RFC 1951, 3.2.4): the head 78 01, each block's
+    // head (final bit, length, its complement) before its bytes, then the bytes' Adler-32.
+    const std::int64_t blocks =
+        size == 0 ? 1 : (size + std::int64_t(StoredPiece) - 1) / std::int64_t(StoredPiece);
+    std::uint8_t head[BlobHeadSize + 2];
+    StoreLE32(head, std::uint32_t(entry));
+    head[4] = std::uint8_t(slot);
+    StoreLE16(head + 5, shown.Width);
+    StoreLE16(head + 7, shown.Height);
+    StoreLE32(head + 9, std::uint32_t(size));
+    StoreLE32(head + 13, std::uint32_t(2 + StoredBlockHead * blocks + size + 4));
+    head[BlobHeadSize] = 0x78;
+    head[BlobHeadSize + 1] = 0x01;
+    if (IoResult written = Append(head, sizeof head); !written.Ok()) return written;
+
+    std::uint8_t* block = PieceBuffer();
+    std::uint8_t* piece = block + StoredBlockHead;
+    ImageDigester digester(std::uint64_t(size), shown);
+    std::uint32_t adler = 1;
+    std::int64_t at = 0;
+    do {
+        const std::size_t count = std::size_t(std::min<std::int64_t>(StoredPiece, size - at));
+        if (count > 0 && !read(at, piece, count))
+            return IoResult::Failed(IoError::Truncated, file_.TemporaryPath());
+        at += std::int64_t(count);
+        block[0] = at == size ? 1 : 0;
+        StoreLE16(block + 1, std::uint16_t(count));
+        StoreLE16(block + 3, std::uint16_t(~count));
+        digester.Add(piece, count);
+        adler = libdeflate_adler32(adler, piece, count);
+        if (IoResult written = Append(block, StoredBlockHead + count); !written.Ok())
+            return written;
+    } while (at < size);
+    const std::uint8_t check[4] = {std::uint8_t(adler >> 24), std::uint8_t(adler >> 16),
+                                   std::uint8_t(adler >> 8), std::uint8_t(adler)};
+    digest = digester.Result();
+    return Append(check, sizeof check);
 }
 
 IoResult StepFileWriter::Finish(const StepFile& table) {

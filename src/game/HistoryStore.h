@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,24 @@ bool CurrentPlace(Place& place);
 
 // What an image is: its visible size and stored bytes.
 std::uint64_t ImageDigest(const std::vector<std::uint8_t>& bytes, VisibleSize shown);
+// The same digest taken a piece at a time, every piece but the last a whole number of 8-byte
+// words, so that an image need not be read whole.
+class ImageDigester {
+public:
+    ImageDigester(std::uint64_t size, VisibleSize shown);
+    void Add(const std::uint8_t* piece, std::size_t count);
+    std::uint64_t Result() const;
+
+private:
+    std::uint64_t h_, at_ = 0, tail_ = 0;
+};
+// The pieces of an image's bytes: `count` bytes from `offset` into `piece`; false when they
+// cannot be read.
+using PieceReader =
+    std::function<bool(std::int64_t offset, std::uint8_t* piece, std::size_t count)>;
+// The digest of an image of `size` bytes read a piece at a time into a small buffer kept by the
+// thread; 0 (which matches no image) when a piece cannot be read.
+std::uint64_t ReadImageDigest(std::int64_t size, VisibleSize shown, const PieceReader& read);
 
 using NameRecord = std::array<std::uint8_t, 8>;
 
@@ -92,6 +111,11 @@ public:
     IoResult Put(int entry, int slot, const std::vector<std::uint8_t>& bytes, VisibleSize shown);
     // A record made by PackImage.
     IoResult PutPacked(const std::vector<std::uint8_t>& record);
+    // A record of stored blocks written as `read` gives the image's bytes a piece at a time,
+    // and the image's digest: no buffer of the image's size is filled, which costs more than
+    // the copying itself. A piece that cannot be read fails the record, and with it the file.
+    IoResult PutStored(int entry, int slot, std::int64_t size, VisibleSize shown,
+                       const PieceReader& read, std::uint64_t& digest);
     // The table and the end; the file takes its name.
     IoResult Finish(const StepFile& table);
     // The same in three parts, so that the file's sync can overlap other work: the table and the

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <libdeflate.h>
 #include <numeric>
+#include <ranges>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -494,18 +495,31 @@ bool GameChange::ReadAt(ChangeTarget target, std::int64_t position, void* buffer
     if (position < 0 || !File(target).IsOpen() || position + std::int64_t(count) > Length(target))
         return false;
     auto* out = static_cast<std::uint8_t*>(buffer);
-    const std::int64_t onDisk = target == ChangeTarget::Container ? containerSize_ : tableSize_;
-    const std::int64_t fromDisk = std::clamp<std::int64_t>(onDisk - position, 0, count);
-    if (fromDisk > 0 && !File(target).ReadAt(position, out, std::size_t(fromDisk))) return false;
-    std::fill(out + fromDisk, out + count, 0);
-    for (const QueuedWrite& write : writes_) {
+    const std::int64_t end = position + std::int64_t(count);
+    // Bytes a queued write covers whole (an image the change writes) need no read of the file:
+    // the last write that covers them, and those queued after it, give them.
+    auto covering = std::find_if(writes_.rbegin(), writes_.rend(), [&](const QueuedWrite& write) {
+        return write.Target == target && write.Position <= position &&
+               write.Position + std::int64_t(write.Bytes.size()) >= end;
+    });
+    auto overlaid = writes_.begin();
+    if (covering != writes_.rend()) {
+        overlaid = covering.base(); // the writes after the covering one
+        std::memcpy(out, covering->Bytes.data() + (position - covering->Position), count);
+    } else {
+        const std::int64_t onDisk = target == ChangeTarget::Container ? containerSize_ : tableSize_;
+        const std::int64_t fromDisk = std::clamp<std::int64_t>(onDisk - position, 0, count);
+        if (fromDisk > 0 && !File(target).ReadAt(position, out, std::size_t(fromDisk)))
+            return false;
+        std::fill(out + fromDisk, out + count, 0);
+    }
+    for (const QueuedWrite& write : std::ranges::subrange(overlaid, writes_.end())) {
         if (write.Target != target) continue;
-        const std::int64_t begin = std::max(position, write.Position);
-        const std::int64_t end = std::min(position + std::int64_t(count),
-                                          write.Position + std::int64_t(write.Bytes.size()));
-        if (begin < end)
-            std::memcpy(out + (begin - position), write.Bytes.data() + (begin - write.Position),
-                        std::size_t(end - begin));
+        const std::int64_t from = std::max(position, write.Position);
+        const std::int64_t to = std::min(end, write.Position + std::int64_t(write.Bytes.size()));
+        if (from < to)
+            std::memcpy(out + (from - position), write.Bytes.data() + (from - write.Position),
+                        std::size_t(to - from));
     }
     return true;
 }

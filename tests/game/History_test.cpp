@@ -420,3 +420,41 @@ TEST(History, SavedNamesAreAStepOfTheirOwn) {
     EXPECT_EQ(refused.Conflicts[0].Slot, -2);
     EXPECT_EQ(ReadBytes(dataBin), outside);
 }
+
+TEST(History, AStepBeyondItsFirstStoredBytesIsUndoneAndRedoneWhole) {
+    // Ten half-body textures of 1 MiB: the step's first eight are stored as they are read, the
+    // rest compressed on the packer's thread.
+    constexpr int kEntries = 10;
+    GameFolder game{fx::StandardContainer(kEntries)};
+    fx::WriteFileBytes(game.tablePath, fx::EnableTableBytes(kEntries, [](int) { return true; }));
+    UseChangeHistory(game.programDir, 200, kGiB);
+    struct Off {
+        ~Off() { StopChangeHistory(); }
+    } off;
+    const std::string faces = game.root.Path() + "faces/";
+    fs::create_directories(faces);
+    for (int entry = 0; entry < kEntries; ++entry)
+        fx::WriteFileBytes(faces + "000" + std::to_string(entry) + "_a_3.bmp",
+                           fx::Bgra32BmpBytes(512, 512, [entry](int x, int y) {
+                               return std::array<std::uint8_t, 4>{std::uint8_t(x * entry),
+                                                                  std::uint8_t(y ^ x), 7, 255};
+                           }));
+    const GameState before = StateOf(game);
+    ImportRequest request;
+    request.Folder = faces;
+    request.ContainerPath = game.containerPath;
+    request.ProgramDir = game.programDir;
+    request.Rows = FindImportFiles(faces, 0);
+    const ImportResult imported = ImportFiles(request);
+    ASSERT_EQ(imported.Imported, kEntries);
+    ASSERT_EQ(imported.History, HistoryOutcome::Recorded);
+    const GameState after = StateOf(game);
+    ASSERT_NE(after, before);
+
+    const HistoryResult undone = UndoSteps(game.gameDir);
+    ASSERT_TRUE(undone.Ok()) << int(undone.Error);
+    EXPECT_EQ(StateOf(game), before);
+    const HistoryResult redone = RedoSteps(game.gameDir);
+    ASSERT_TRUE(redone.Ok()) << int(redone.Error);
+    EXPECT_EQ(StateOf(game), after);
+}

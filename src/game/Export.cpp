@@ -213,15 +213,17 @@ private:
             picture = CompositeLayers(picture, picture, alpha);
         }
 
+        // A JPEG and its side file name one tag, so that neither is read with another's.
+        const std::uint64_t pairTag = options_.Kind == ExportKind::Jpeg ? NewJpegPairTag() : 0;
         std::vector<std::uint8_t> bytes;
-        if (!Encode(picture, false, bytes)) {
+        if (!Encode(picture, false, pairTag, bytes)) {
             file.Failure = ExportFileError::EncodeFailed;
             return;
         }
         file.Io = Stage(file.File.Path, bytes, file.Picture);
         if (!file.Io.Ok()) return;
         if (options_.Kind == ExportKind::Jpeg) {
-            if (!Encode(picture, true, bytes)) {
+            if (!Encode(picture, true, pairTag, bytes)) {
                 file.Picture.reset();
                 file.Failure = ExportFileError::EncodeFailed;
                 return;
@@ -236,14 +238,15 @@ private:
         file.State = FileState::Staged;
     }
 
-    bool Encode(const Bitmap& picture, bool alphaSide, std::vector<std::uint8_t>& bytes) const {
+    bool Encode(const Bitmap& picture, bool alphaSide, std::uint64_t pairTag,
+                std::vector<std::uint8_t>& bytes) const {
         switch (options_.Kind) {
         case ExportKind::Bmp:
             return EncodeBmp(picture, bytes);
         case ExportKind::Png:
             return EncodePng(picture, bytes);
         case ExportKind::Jpeg:
-            return EncodeJpeg(picture, 85, alphaSide, bytes);
+            return EncodeJpeg(picture, 85, alphaSide, bytes, pairTag);
         case ExportKind::Tga:
             return EncodeTga(picture, bytes);
         }

@@ -183,7 +183,9 @@ PictureResult LoadJpegFile(const std::string& path, const PictureOptions& option
     std::uint64_t size = 0;
     PictureError opened = OpenPictureFile(path, file, size);
     if (opened != PictureError::None) return FailureOpening(opened);
-    PictureResult result = DecodeJpegFile(file, size, {options.MaxPixels, options.SharedBudget});
+    std::optional<std::uint64_t> pairTag;
+    PictureResult result =
+        DecodeJpegFile(file, size, {options.MaxPixels, options.SharedBudget}, &pairTag);
     std::fclose(file);
     if (!result.Ok()) return result;
 
@@ -199,7 +201,7 @@ PictureResult LoadJpegFile(const std::string& path, const PictureOptions& option
     opened = OpenPictureFile(sidePath, file, size);
     PictureError side = opened;
     if (opened == PictureError::None) {
-        side = ApplyJpegAlphaFile(result.Picture, file, size, options.MaxPixels);
+        side = ApplyJpegAlphaFile(result.Picture, file, size, options.MaxPixels, pairTag);
         std::fclose(file);
     }
     if (side != PictureError::None)
@@ -296,11 +298,12 @@ bool SavePngFile(const Bitmap& image, const std::string& path) {
 
 bool SaveJpegFile(const Bitmap& image, const std::string& path, bool withAlphaFile, int quality,
                   const PictureOptions& options) {
+    const std::uint64_t pairTag = withAlphaFile ? NewJpegPairTag() : 0;
     std::vector<std::uint8_t> bytes;
-    if (!EncodeJpeg(image, quality, false, bytes)) return false;
+    if (!EncodeJpeg(image, quality, false, bytes, pairTag)) return false;
     if (!withAlphaFile) return WritePictureFile(path, bytes);
     std::vector<std::uint8_t> sideBytes;
-    if (!EncodeJpeg(image, quality, true, sideBytes)) return false;
+    if (!EncodeJpeg(image, quality, true, sideBytes, pairTag)) return false;
     return WriteFilePair(AlphaSideFilePath(path, options), sideBytes, path, bytes);
 }
 

@@ -149,9 +149,13 @@ inline constexpr const char* TgaTruncatedMessage = "Truncated TGA data";
 [[nodiscard]] bool EncodeBmp(const Bitmap& image, std::vector<std::uint8_t>& out);
 [[nodiscard]] bool EncodePng(const Bitmap& image, std::vector<std::uint8_t>& out);
 // alphaAsGrey: encodes the picture's alpha as a grey picture (black for Bgr24) instead of its
-// colours.
+// colours. pairTag goes into a comment: a picture and its alpha side file written together carry
+// the same tag (NewJpegPairTag), a picture written alone 0, and the reader applies no side file
+// that names another tag than its picture: after a save stopped between putting the two files
+// in place, an old picture is not read with the new picture's alpha.
 [[nodiscard]] bool EncodeJpeg(const Bitmap& image, int quality, bool alphaAsGrey,
-                              std::vector<std::uint8_t>& out);
+                              std::vector<std::uint8_t>& out, std::uint64_t pairTag = 0);
+std::uint64_t NewJpegPairTag(); // random, never 0
 // An uncompressed TGA, bottom row first, descriptor 0.
 [[nodiscard]] bool EncodeTga(const Bitmap& image, std::vector<std::uint8_t>& out);
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,14 @@ PictureError OpenPictureFile(const std::string& path, std::FILE*& file, std::uin
 PictureError ReadPictureBytes(const std::string& path, std::vector<std::uint8_t>& bytes);
 
 // Readers that stream from an open file of the given size instead of holding all its bytes.
-PictureResult DecodeJpegFile(std::FILE* file, std::uint64_t size, const PixelLimit& limit);
+// pairTag, when given, gets the picture's pair tag if its file names one.
+PictureResult DecodeJpegFile(std::FILE* file, std::uint64_t size, const PixelLimit& limit,
+                             std::optional<std::uint64_t>* pairTag = nullptr);
+// A side file naming a pair tag other than pictureTag (when the picture names one) was written
+// with another picture: it is left alone and target keeps its alpha.
 PictureError ApplyJpegAlphaFile(Bitmap& target, std::FILE* file, std::uint64_t size,
-                                std::uint64_t maxPixels);
+                                std::uint64_t maxPixels,
+                                std::optional<std::uint64_t> pictureTag = std::nullopt);
 PictureResult DecodePngFile(std::FILE* file, std::uint64_t size, const PixelLimit& limit);
 
 // Writes the bytes to path through a temporary file beside it, synced and renamed into place,

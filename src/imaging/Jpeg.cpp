@@ -1,5 +1,6 @@
 // JPEG through libjpeg-turbo at full size: grey, colour and CMYK/YCCK files read as BGRA; written
-// at a given quality with the library's defaults otherwise. libjpeg reports errors through an
+// at a given quality with the library's defaults otherwise, and a comment naming the picture's
+// pair tag. libjpeg reports errors through an
 // error manager that longjmps; every routine with a setjmp keeps only plain C data in its frame.
 #include "imaging/ImageFiles.h"
 #include "imaging/ImageFilesIo.h"
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <random>
 // jpeglib.h needs size_t and FILE declared first.
 #include <jerror.h>
 #include <jpeglib.h>
@@ -74,7 +77,36 @@ struct Decoder {
     jpeg_progress_mgr progress;
     bool cmyk;
     bool adobeInverted; // CMYK stored the Adobe way: 255 means no ink
+    bool tagged;        // the file names its pair tag in a comment
+    std::uint64_t pairTag;
 };
+
+// The comment that names a picture's pair tag: the prefix and 16 hexadecimal digits.
+constexpr char PairTagPrefix[] = "Visagist pair ";
+constexpr std::size_t PairTagLength = sizeof PairTagPrefix - 1 + 16;
+
+void FindPairTag(Decoder* d) {
+    for (jpeg_saved_marker_ptr marker = d->cinfo.marker_list; marker; marker = marker->next) {
+        if (marker->marker != JPEG_COM || marker->original_length != PairTagLength ||
+            marker->data_length != PairTagLength ||
+            std::memcmp(marker->data, PairTagPrefix, sizeof PairTagPrefix - 1) != 0)
+            continue;
+        std::uint64_t tag = 0;
+        bool digits = true;
+        for (std::size_t i = sizeof PairTagPrefix - 1; i < PairTagLength; ++i) {
+            const char c = char(marker->data[i]);
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                     : -1;
+            if (digit < 0) digits = false;
+            tag = tag << 4 | std::uint64_t(digit & 15);
+        }
+        if (!digits) continue;
+        d->tagged = true;
+        d->pairTag = tag;
+        return;
+    }
+}
 
 // The reason of a failure the error manager reported.
 PictureError FailureOf(const Decoder* d) {
@@ -108,7 +140,9 @@ PictureError ReadHeader(Decoder* d, const JpegInput* input, std::uint64_t maxPix
         jpeg_stdio_src(cinfo, input->file);
     else
         jpeg_mem_src(cinfo, input->data, static_cast<unsigned long>(input->size));
+    jpeg_save_markers(cinfo, JPEG_COM, PairTagLength);
     if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return PictureError::NotAPicture;
+    FindPairTag(d);
     const std::uint64_t width = cinfo->image_width, height = cinfo->image_height;
     if (width == 0 || height == 0) return PictureError::NotAPicture;
     if (width > std::uint64_t(Bitmap::MaxEdge) || height > std::uint64_t(Bitmap::MaxEdge) ||
@@ -203,7 +237,7 @@ struct Encoder {
 };
 
 bool WriteRows(Encoder* e, const Bitmap* image, int quality, bool alphaAsGrey,
-               std::uint8_t* rowBuffer) {
+               std::uint64_t pairTag, std::uint8_t* rowBuffer) {
     jpeg_compress_struct* cinfo = &e->cinfo;
     if (setjmp(e->errors.jump)) return false;
     jpeg_create_compress(cinfo);
@@ -221,6 +255,10 @@ bool WriteRows(Encoder* e, const Bitmap* image, int quality, bool alphaAsGrey,
     jpeg_set_defaults(cinfo);
     jpeg_set_quality(cinfo, quality, TRUE);
     jpeg_start_compress(cinfo, TRUE);
+    char comment[PairTagLength + 1];
+    std::snprintf(comment, sizeof comment, "%s%016llx", PairTagPrefix,
+                  static_cast<unsigned long long>(pairTag));
+    jpeg_write_marker(cinfo, JPEG_COM, reinterpret_cast<const JOCTET*>(comment), PairTagLength);
     const int width = image->Width();
     while (cinfo->next_scanline < cinfo->image_height) {
         const int y = int(cinfo->next_scanline);
@@ -243,7 +281,8 @@ bool WriteRows(Encoder* e, const Bitmap* image, int quality, bool alphaAsGrey,
     return true;
 }
 
-PictureResult Decode(const JpegInput& input, const PixelLimit& limit) {
+PictureResult Decode(const JpegInput& input, const PixelLimit& limit,
+                     std::optional<std::uint64_t>* pairTag = nullptr) {
     Decoder decoder{};
     InstallErrorManager(decoder.errors);
     decoder.cinfo.err = &decoder.errors.pub;
@@ -263,27 +302,34 @@ PictureResult Decode(const JpegInput& input, const PixelLimit& limit) {
         if (error == PictureError::None)
             error = ReadRows(&decoder, &result.Picture, rowBuffer.data(), nullptr);
     }
+    if (pairTag && decoder.tagged) *pairTag = decoder.pairTag;
     jpeg_destroy_decompress(&decoder.cinfo);
     if (error == PictureError::TooLarge) return PictureResult::TooLargeFailure(width, height);
     if (error != PictureError::None) return PictureResult::Failure(error);
     return result;
 }
 
-PictureError ApplyAlpha(Bitmap& target, const JpegInput& input, std::uint64_t maxPixels) {
+PictureError ApplyAlpha(Bitmap& target, const JpegInput& input, std::uint64_t maxPixels,
+                        std::optional<std::uint64_t> pictureTag = std::nullopt) {
     if (target.Format() != PixelFormat::Bgra32) return PictureError::UnsupportedKind;
     Decoder decoder{};
     InstallErrorManager(decoder.errors);
     decoder.cinfo.err = &decoder.errors.pub;
     std::vector<std::uint8_t> rowBuffer;
     PictureError error = ReadHeader(&decoder, &input, maxPixels);
-    if (error == PictureError::None) {
+    // A side file written with another picture is not this one's: the picture keeps the alpha
+    // it was read with.
+    const bool another = pictureTag && decoder.tagged && decoder.pairTag != *pictureTag;
+    bool apply = error == PictureError::None && !another;
+    if (apply) {
         try {
             rowBuffer.resize(std::size_t(decoder.cinfo.image_width) * 4);
         } catch (const std::exception&) {
             error = PictureError::TooLarge;
+            apply = false;
         }
     }
-    if (error == PictureError::None) {
+    if (apply) {
         // Pixels the side picture does not reach stay opaque.
         for (int y = 0; y < target.Height(); ++y) {
             std::uint8_t* p = target.Row(y);
@@ -308,17 +354,26 @@ PictureError ApplyJpegAlpha(Bitmap& target, const std::uint8_t* data, std::size_
 }
 
 // Files are read through libjpeg's own buffered reader rather than loaded whole first.
-PictureResult DecodeJpegFile(std::FILE* file, std::uint64_t size, const PixelLimit& limit) {
-    return Decode(JpegInput{nullptr, std::size_t(size), file}, limit);
+PictureResult DecodeJpegFile(std::FILE* file, std::uint64_t size, const PixelLimit& limit,
+                             std::optional<std::uint64_t>* pairTag) {
+    return Decode(JpegInput{nullptr, std::size_t(size), file}, limit, pairTag);
 }
 
 PictureError ApplyJpegAlphaFile(Bitmap& target, std::FILE* file, std::uint64_t size,
-                                std::uint64_t maxPixels) {
-    return ApplyAlpha(target, JpegInput{nullptr, std::size_t(size), file}, maxPixels);
+                                std::uint64_t maxPixels, std::optional<std::uint64_t> pictureTag) {
+    return ApplyAlpha(target, JpegInput{nullptr, std::size_t(size), file}, maxPixels, pictureTag);
 }
 
-bool EncodeJpeg(const Bitmap& image, int quality, bool alphaAsGrey,
-                std::vector<std::uint8_t>& out) {
+std::uint64_t NewJpegPairTag() {
+    std::random_device random;
+    std::uint64_t tag = 0;
+    while (tag == 0)
+        tag = std::uint64_t(random()) << 32 | random();
+    return tag;
+}
+
+bool EncodeJpeg(const Bitmap& image, int quality, bool alphaAsGrey, std::vector<std::uint8_t>& out,
+                std::uint64_t pairTag) {
     out.clear();
     if (image.Empty()) return false;
     quality = std::clamp(quality, 1, 100);
@@ -331,7 +386,7 @@ bool EncodeJpeg(const Bitmap& image, int quality, bool alphaAsGrey,
     Encoder encoder{};
     InstallErrorManager(encoder.errors);
     encoder.cinfo.err = &encoder.errors.pub;
-    bool ok = WriteRows(&encoder, &image, quality, alphaAsGrey, rowBuffer.data());
+    bool ok = WriteRows(&encoder, &image, quality, alphaAsGrey, pairTag, rowBuffer.data());
     if (ok) {
         try {
             out.assign(encoder.buffer, encoder.buffer + encoder.size);

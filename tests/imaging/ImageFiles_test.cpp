@@ -358,7 +358,8 @@ TEST(SaveImageFile, AJpegAndItsSideFileChangeTogetherOrNotAtAllOnAFullDisk) {
 }
 
 // Killed at any step of replacing a JPEG and its side file, the new picture is never read with
-// the old alpha or with none: its side file is in place before it is.
+// the old alpha or with none (its side file is in place before it is), and the old picture never
+// with the new alpha (the side file names the picture it was written with).
 TEST(SaveImageFile, AKilledJpegSaveNeverShowsTheNewPictureWithoutItsAlpha) {
     const auto filled = [](std::uint8_t blue, std::uint8_t red, std::uint8_t alpha) {
         Bitmap picture(16, 16, PixelFormat::Bgra32);
@@ -392,6 +393,12 @@ TEST(SaveImageFile, AKilledJpegSaveNeverShowsTheNewPictureWithoutItsAlpha) {
             if (pixel[2] > 100 || finished) {
                 EXPECT_GT(pixel[2], 180) << "the new picture";
                 EXPECT_NEAR(pixel[3], 220, 8) << "with its own alpha";
+            } else if (oldSideFile) {
+                EXPECT_TRUE(std::abs(pixel[3] - 100) <= 8 || pixel[3] == 255)
+                    << "the old picture with its own alpha or none, not the new one's: "
+                    << int(pixel[3]);
+            } else {
+                EXPECT_EQ(pixel[3], 255) << "the old picture, written alone, is opaque";
             }
         }
     }

@@ -106,8 +106,8 @@ struct ViewTimes {
 ViewTimes TimeViews(PortraitMaker& maker, int runs, unsigned& checksum) {
     ViewTimes times;
     times.whole = MedianMilliseconds(runs, [&] {
-        const Bitmap view =
-            ComposeLayers(maker.Background(), maker.Foreground(), maker.AlphaLevels());
+        // The normal view whole, as WorkingView() makes it for a copy to the clipboard.
+        const Bitmap view = maker.ViewRegion({0, 0, maker.ViewWidth(), maker.ViewHeight()});
         checksum += view.Bits()[view.ByteSize() / 2];
     });
     times.shown = MedianMilliseconds(runs, [&] {

@@ -6,6 +6,10 @@
 
 namespace visagist {
 
+// PixelMemory.cpp: gives the whole pages of a block past its first `used` bytes back to the
+// system; the block stays allocated (those bytes read as zero when touched again).
+void ReleasePixelMemoryTail(void* memory, std::size_t used, std::size_t bytes);
+
 Bitmap::Bitmap(int width, int height, PixelFormat format, NoFill) : format_(format) {
     if (width < 0 || height < 0 || width > MaxEdge || height > MaxEdge)
         throw std::length_error("picture size out of range");
@@ -37,23 +41,31 @@ void Bitmap::SetSize(int width, int height) {
 
 void Bitmap::ConvertPixelFormat(PixelFormat format) {
     if (format == format_) return;
+    if (format == PixelFormat::Bgr24) {
+        // In place: each pixel moves to a place at or before its own, and the quarter left over
+        // goes back to the system, so a narrowed picture holds three quarters of its memory.
+        const std::size_t count = std::size_t(width_) * height_;
+        std::uint8_t* p = pixels_.data();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint8_t b = p[4 * i], g = p[4 * i + 1], r = p[4 * i + 2];
+            p[3 * i] = b;
+            p[3 * i + 1] = g;
+            p[3 * i + 2] = r;
+        }
+        pixels_.resize(count * 3);
+        format_ = format;
+        ReleasePixelMemoryTail(pixels_.data(), pixels_.size(), pixels_.capacity());
+        return;
+    }
     Bitmap converted(width_, height_, format, NoFill{});
     const std::size_t count = std::size_t(width_) * height_;
     const std::uint8_t* src = pixels_.data();
     std::uint8_t* dst = converted.pixels_.data();
-    if (format == PixelFormat::Bgra32) {
-        for (std::size_t i = 0; i < count; ++i, src += 3, dst += 4) {
-            dst[0] = src[0];
-            dst[1] = src[1];
-            dst[2] = src[2];
-            dst[3] = 0;
-        }
-    } else {
-        for (std::size_t i = 0; i < count; ++i, src += 4, dst += 3) {
-            dst[0] = src[0];
-            dst[1] = src[1];
-            dst[2] = src[2];
-        }
+    for (std::size_t i = 0; i < count; ++i, src += 3, dst += 4) {
+        dst[0] = src[0];
+        dst[1] = src[1];
+        dst[2] = src[2];
+        dst[3] = 0;
     }
     *this = std::move(converted);
 }

@@ -37,6 +37,7 @@ void* AllocatePixelMemory(std::size_t bytes) {
 void FreePixelMemory(void* memory, std::size_t) {
     ::operator delete(memory);
 }
+void ReleasePixelMemoryTail(void*, std::size_t, std::size_t) {}
 
 #else
 
@@ -202,6 +203,14 @@ void* AllocatePixelMemory(std::size_t bytes) {
         if (best < cache.count) return cache.Take(best).memory;
     }
     return MapBlock(size);
+}
+
+void ReleasePixelMemoryTail(void* memory, std::size_t used, std::size_t bytes) {
+    if (!memory || bytes < SmallBlock) return;
+    auto* block = static_cast<std::uint8_t*>(memory);
+    const std::size_t from = (used + PageSize - 1) / PageSize * PageSize;
+    const std::size_t to = (bytes + PageSize - 1) / PageSize * PageSize; // inside the mapping
+    if (from < to) ::madvise(block + from, to - from, MADV_DONTNEED);
 }
 
 void FreePixelMemory(void* memory, std::size_t bytes) {

@@ -29,6 +29,12 @@ AlphaLayer AlphaLayer::FromAlphaOf(const Bitmap& picture) {
     return layer;
 }
 
+AlphaLayer AlphaLayer::Filled(int width, int height, std::uint8_t level) {
+    AlphaLayer layer(width, height, Shape::GreyAlpha);
+    std::fill(layer.levels_.begin(), layer.levels_.end(), level);
+    return layer;
+}
+
 AlphaLayer AlphaLayer::FromBrightnessOf(const Bitmap& picture) {
     AlphaLayer layer(picture.Width(), picture.Height(), Shape::GreyAlpha);
     const int bpp = picture.BytesPerPixel();

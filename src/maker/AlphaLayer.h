@@ -18,6 +18,8 @@ public:
     static AlphaLayer FromAlphaOf(const Bitmap& picture);
     // GreyFromColor(picture): the level is the colour's brightness.
     static AlphaLayer FromBrightnessOf(const Bitmap& picture);
+    // AlphaToGrey of a Bgra32 picture whose alpha bytes all hold level.
+    static AlphaLayer Filled(int width, int height, std::uint8_t level);
 
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -53,6 +53,21 @@ inline void BlendFourPixels(const std::uint8_t* back, const std::uint8_t* fore, 
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
 }
 
+// Pixels the fast path takes at a time from a layer of three bytes a pixel.
+constexpr int WidenedPixels = 256;
+
+// count pixels of a row from x at four bytes each (the fourth byte any value): the row itself
+// for a Bgra32 layer, else widened into buffer.
+inline const std::uint8_t* FourBytesEach(const std::uint8_t* row, int bytesPerPixel, int x,
+                                         int count, std::uint8_t* buffer) {
+    if (bytesPerPixel == 4) return row + std::size_t(x) * 4;
+    const std::uint8_t* in = row + std::size_t(x) * 3;
+    for (int i = 0; i + 1 < count; ++i) // four bytes read: the next pixel's first is in the row
+        std::memcpy(buffer + std::size_t(i) * 4, in + std::size_t(i) * 3, 4);
+    std::memcpy(buffer + std::size_t(count - 1) * 4, in + std::size_t(count - 1) * 3, 3);
+    return buffer;
+}
+
 // The levels of four pixels of a mask row, one to a 32-bit lane.
 inline __m128i FourLevels(const std::uint8_t* mask, int bytesPerPixel) {
     if (bytesPerPixel == 4)
@@ -85,11 +100,18 @@ void ComposeRows(const Layer& back, const Layer& fore, const MaskRows& mask, Bit
         std::uint8_t* o = out.Row(y - regionTop);
         int x = left;
 #ifdef __SSE2__
-        if (back.bpp == 4 && fore.bpp == 4 && (maskBpp == 4 || maskBpp == 1)) {
+        if (maskBpp == 4 || maskBpp == 1) {
             const int fastEnd = std::min({backEnd, foreEnd, maskEnd, right});
-            for (; x + 4 <= fastEnd; x += 4, o += 16)
-                BlendFourPixels(backRow + std::size_t(x) * 4, foreRow + std::size_t(x) * 4,
-                                FourLevels(maskRow + std::size_t(x) * maskBpp, maskBpp), o);
+            alignas(16) std::uint8_t backWide[WidenedPixels * 4], foreWide[WidenedPixels * 4];
+            while (x + 4 <= fastEnd) {
+                const int count = std::min(WidenedPixels, (fastEnd - x) & ~3);
+                const std::uint8_t* b = FourBytesEach(backRow, back.bpp, x, count, backWide);
+                const std::uint8_t* f = FourBytesEach(foreRow, fore.bpp, x, count, foreWide);
+                for (int i = 0; i < count; i += 4, o += 16)
+                    BlendFourPixels(b + std::size_t(i) * 4, f + std::size_t(i) * 4,
+                                    FourLevels(maskRow + std::size_t(x + i) * maskBpp, maskBpp), o);
+                x += count;
+            }
         }
 #endif
         for (; x < right; ++x, o += 4) {

@@ -26,8 +26,8 @@ Bitmap CutRegion(const Bitmap& picture, const Rect& region) {
     return part;
 }
 
-std::string SizeText(const Bitmap& picture) {
-    return std::to_string(picture.Width()) + " X " + std::to_string(picture.Height());
+std::string SizeText(int width, int height) {
+    return std::to_string(width) + " X " + std::to_string(height);
 }
 
 bool SizeWithin(int width, int height, std::uint64_t budget) {
@@ -37,8 +37,9 @@ bool SizeWithin(int width, int height, std::uint64_t budget) {
 
 // A 1:1 cut of the rectangle; pixels beyond the layer's edge take the outside value. The same
 // bytes as CropScale(layer, rect, rect's size, Bgra32) inside the layer.
-Bitmap CutRect(const Bitmap& layer, const Rect& rect, const std::uint8_t (&outside)[4]) {
+Bitmap CutRect(const LayerPicture& held, const Rect& rect, const std::uint8_t (&outside)[4]) {
     Bitmap cut = Bitmap::Uninitialized(rect.width, rect.height, PixelFormat::Bgra32);
+    const Bitmap& layer = held.Colour();
     const int bpp = layer.BytesPerPixel();
     for (int y = 0; y < rect.height; ++y) {
         std::uint8_t* out = cut.Row(y);
@@ -54,7 +55,7 @@ Bitmap CutRect(const Bitmap& layer, const Rect& rect, const std::uint8_t (&outsi
             out[0] = in[0];
             out[1] = in[1];
             out[2] = in[2];
-            out[3] = bpp == 4 ? in[3] : 0; // a layer without alpha reads as alpha 0
+            out[3] = held.AlphaAt(in); // a layer without alpha reads as alpha 0
         }
     }
     return cut;
@@ -68,13 +69,17 @@ bool PathExists(const std::string& path) {
 } // namespace
 
 PortraitMaker::PortraitMaker(int headSide) : frames_(headSide) {
-    const Picture empty = Share(Bitmap());
+    const Held empty = Hold(Bitmap());
     kept_ = foreground_ = background_ = empty;
     alpha_ = Share(AlphaLayer());
 }
 
 PortraitMaker::Picture PortraitMaker::Share(Bitmap picture) {
     return std::make_shared<const Bitmap>(std::move(picture));
+}
+
+PortraitMaker::Held PortraitMaker::Hold(Bitmap picture) {
+    return std::make_shared<const LayerPicture>(std::move(picture));
 }
 
 PortraitMaker::Mask PortraitMaker::Share(AlphaLayer mask) {
@@ -93,17 +98,17 @@ const Bitmap& PortraitMaker::Alpha() const {
 
 // ---- Loading ----
 
-void PortraitMaker::SetLayersFrom(const Picture& picture) {
+void PortraitMaker::SetLayersFrom(const Held& picture) {
     kept_ = foreground_ = background_ = picture;
     SetAlpha(nullptr); // the old layer goes before the new one is made
-    SetAlpha(Share(AlphaLayer::FromAlphaOf(*picture)));
+    SetAlpha(Share(picture->AlphaLevels()));
     layersAsLoaded_ = picture->Format() == PixelFormat::Bgra32;
 }
 
-void PortraitMaker::LoadPicture(Picture picture, const std::string& sourceName) {
+void PortraitMaker::LoadPicture(Held picture, const std::string& sourceName) {
     SetLayersFrom(picture);
     if (!sourceName.empty()) sourceName_ = sourceName;
-    RefreshPictureSize(*kept_);
+    RefreshPictureSize(kept_->Width(), kept_->Height());
 }
 
 PictureResult PortraitMaker::OpenFile(const std::string& path, Point visibleOrigin,
@@ -118,7 +123,7 @@ void PortraitMaker::OpenPicture(Bitmap picture, const std::string& path, Point v
     // Never smaller than the half-body frame: a small picture gets white to its right and below.
     if (picture.Width() < HalfBodyWidth) picture.SetSize(HalfBodyWidth, picture.Height());
     if (picture.Height() < HalfBodyHeight) picture.SetSize(picture.Width(), HalfBodyHeight);
-    LoadPicture(Share(std::move(picture)), path);
+    LoadPicture(Hold(std::move(picture)), path);
     fromGame_ = false;
     frames_.PlaceForNewPicture(visibleOrigin);
     ShowView(LayerView::Normal);
@@ -128,7 +133,7 @@ void PortraitMaker::TakeFromGame(const Bitmap& halfBody, const std::string& cont
                                  int entry) {
     fromGame_ = true;
     fromGameEntry_ = entry;
-    LoadPicture(Share(halfBody), containerPath + " [ " + std::to_string(entry) + " ]");
+    LoadPicture(Hold(halfBody), containerPath + " [ " + std::to_string(entry) + " ]");
     ShowView(LayerView::Normal);
 }
 
@@ -146,13 +151,13 @@ void PortraitMaker::ShowView(LayerView view) {
     working_.reset();
     ++viewChanges_;
     RefreshFramePositions();
-    status_.pictureSize = std::to_string(ViewWidth()) + " X " + std::to_string(ViewHeight());
+    RefreshPictureSize(ViewWidth(), ViewHeight());
 }
 
 int PortraitMaker::ViewWidth() const {
     switch (view_) {
     case LayerView::Normal:
-        return ComposedBounds(*background_, *foreground_).width;
+        return ComposedBounds(background_->Colour(), foreground_->Colour()).width;
     case LayerView::Foreground:
         return foreground_->Width();
     case LayerView::Background:
@@ -168,7 +173,7 @@ int PortraitMaker::ViewWidth() const {
 int PortraitMaker::ViewHeight() const {
     switch (view_) {
     case LayerView::Normal:
-        return ComposedBounds(*background_, *foreground_).height;
+        return ComposedBounds(background_->Colour(), foreground_->Colour()).height;
     case LayerView::Foreground:
         return foreground_->Height();
     case LayerView::Background:
@@ -185,14 +190,14 @@ Bitmap PortraitMaker::ViewRegion(const Rect& region) const {
     if (working_) return CutRegion(*working_, region);
     switch (view_) {
     case LayerView::Normal:
-        if (layersAsLoaded_) return CutRegion(*foreground_, region);
-        return ComposeRegion(*background_, *foreground_, *alpha_, region);
+        if (layersAsLoaded_) return foreground_->Region(region);
+        return ComposeRegion(background_->Colour(), foreground_->Colour(), *alpha_, region);
     case LayerView::Foreground:
         // The foreground over the checker by the alpha layer: the checker shows through.
-        return ComposeOverCheckerRegion(*foreground_, *alpha_, false, region);
+        return ComposeOverCheckerRegion(foreground_->Colour(), *alpha_, false, region);
     case LayerView::Background:
         // The background where the foreground is transparent, the checker where it covers it.
-        return ComposeOverCheckerRegion(*background_, *alpha_, true, region);
+        return ComposeOverCheckerRegion(background_->Colour(), *alpha_, true, region);
     case LayerView::Alpha:
         return alpha_->PictureRegion(region);
     case LayerView::None:
@@ -203,8 +208,8 @@ Bitmap PortraitMaker::ViewRegion(const Rect& region) const {
 
 const Bitmap& PortraitMaker::WorkingView() const {
     if (working_) return *working_;
-    if (view_ == LayerView::Normal && layersAsLoaded_)
-        working_ = foreground_;
+    if (view_ == LayerView::Normal && layersAsLoaded_ && !foreground_->Narrowed())
+        working_ = Picture(foreground_, &foreground_->Colour()); // the picture itself
     else if (view_ == LayerView::Alpha)
         working_ = (Alpha(), alphaPicture_);
     else
@@ -217,15 +222,15 @@ void PortraitMaker::RefreshFramePositions() {
     status_.headPosition = PositionText(frames_.Position(FrameKind::Head));
 }
 
-void PortraitMaker::RefreshPictureSize(const Bitmap& picture) {
-    status_.pictureSize = SizeText(picture);
+void PortraitMaker::RefreshPictureSize(int width, int height) {
+    status_.pictureSize = SizeText(width, height);
 }
 
 // ---- Editing ----
 
 void PortraitMaker::Paste(Bitmap picture, const std::function<bool()>& confirmAlphaPaste) {
     if (!Loaded() || picture.Empty()) return;
-    const Picture pasted = Share(std::move(picture));
+    const Held pasted = Hold(std::move(picture));
     switch (view_) {
     case LayerView::Foreground:
         foreground_ = pasted;
@@ -240,7 +245,7 @@ void PortraitMaker::Paste(Bitmap picture, const std::function<bool()>& confirmAl
     case LayerView::Alpha:
         if (confirmAlphaPaste && confirmAlphaPaste()) {
             SetAlpha(nullptr);
-            SetAlpha(Share(AlphaLayer::FromBrightnessOf(*pasted)));
+            SetAlpha(Share(AlphaLayer::FromBrightnessOf(pasted->Colour())));
             layersAsLoaded_ = false;
             ShowView(LayerView::Alpha);
         }
@@ -253,7 +258,7 @@ void PortraitMaker::Paste(Bitmap picture, const std::function<bool()>& confirmAl
         return;
     }
     kept_ = pasted;
-    RefreshPictureSize(*kept_);
+    RefreshPictureSize(kept_->Width(), kept_->Height());
 }
 
 int PortraitMaker::LockedZoomHeight(int width) const {
@@ -270,9 +275,10 @@ ZoomResult PortraitMaker::Zoom(int width, int height) {
     if (width <= 0 || height <= 0) return ZoomResult::ZeroSize;
     if (!SizeWithin(width, height, pixelBudget_)) return ZoomResult::TooLarge;
     if (!Loaded()) return ZoomResult::Done;
-    auto zoomed = [&](const Picture& layer) {
-        return Share(CropScale(*layer, 0, 0, layer->Width(), layer->Height(), width, height,
-                               PixelFormat::Bgr24));
+    auto zoomed = [&](const Held& layer) {
+        // The colour resampled alone, as from the picture: the alpha bytes are not read.
+        return Hold(CropScale(layer->Colour(), 0, 0, layer->Width(), layer->Height(), width, height,
+                              PixelFormat::Bgr24));
     };
     switch (view_) {
     case LayerView::Foreground:
@@ -285,7 +291,7 @@ ZoomResult PortraitMaker::Zoom(int width, int height) {
         SetAlpha(Share(alpha_->Scaled(width, height)));
         break;
     case LayerView::Normal: {
-        const Picture foreground = zoomed(foreground_);
+        const Held foreground = zoomed(foreground_);
         background_ = background_ == foreground_ ? foreground : zoomed(background_);
         foreground_ = foreground;
         SetAlpha(Share(alpha_->Scaled(width, height)));
@@ -303,9 +309,9 @@ void PortraitMaker::Crop() {
     if (!Loaded()) return;
     static constexpr std::uint8_t transparentWhite[4] = {255, 255, 255, 0};
     const Rect rect = frames_.HalfBody();
-    const Picture foreground = Share(CutRect(*foreground_, rect, transparentWhite));
+    const Held foreground = Hold(CutRect(*foreground_, rect, transparentWhite));
     background_ = background_ == foreground_ ? foreground
-                                             : Share(CutRect(*background_, rect, transparentWhite));
+                                             : Hold(CutRect(*background_, rect, transparentWhite));
     foreground_ = foreground;
     SetAlpha(Share(alpha_->Cut(rect)));
     layersAsLoaded_ = false;
@@ -322,10 +328,10 @@ void PortraitMaker::ImportPicture(Bitmap picture, bool replaceAlpha) {
     case LayerView::Foreground:
         picture.SetSize(kept_->Width(), kept_->Height());
         if (replaceAlpha) SetAlpha(Share(AlphaLayer::FromAlphaOf(picture)));
-        foreground_ = Share(std::move(picture));
+        foreground_ = Hold(std::move(picture));
         break;
     case LayerView::Background:
-        background_ = Share(std::move(picture));
+        background_ = Hold(std::move(picture));
         break;
     case LayerView::Alpha:
         picture.SetSize(kept_->Width(), kept_->Height());
@@ -400,7 +406,7 @@ RepaintArea PortraitMaker::PressKey(std::optional<ArrowKey> arrow, bool ctrl) {
 // ---- Generating ----
 
 PortraitImages PortraitMaker::Generate() const {
-    return GeneratePortraits(*background_, *foreground_, *alpha_, frames_);
+    return GeneratePortraits(background_->Colour(), foreground_->Colour(), *alpha_, frames_);
 }
 
 SaveResult PortraitMaker::SaveAllTypes(const std::string& chosenPath, const std::string& extension,
@@ -432,7 +438,8 @@ SaveResult PortraitMaker::SaveHalfBody(const std::string& chosenPath, const std:
         result.declined = true;
         return result;
     }
-    const Bitmap halfBody = GenerateHalfBody(*background_, *foreground_, *alpha_, frames_);
+    const Bitmap halfBody =
+        GenerateHalfBody(background_->Colour(), foreground_->Colour(), *alpha_, frames_);
     if (!SaveImageFile(name, halfBody, options)) result.failedFiles.push_back(name);
     return result;
 }

@@ -17,6 +17,7 @@
 #include "imaging/ImageFiles.h"
 #include "maker/AlphaLayer.h"
 #include "maker/FaceDetector.h"
+#include "maker/LayerPicture.h"
 #include "maker/MakerFrames.h"
 #include "maker/PortraitOutput.h"
 
@@ -84,9 +85,11 @@ public:
     // The part of the working view inside region (picture coordinates), clipped to the view:
     // the same bytes as that part of WorkingView(), made for that part only.
     Bitmap ViewRegion(const Rect& region) const;
-    const Bitmap& KeptCopy() const { return *kept_; }
-    const Bitmap& Foreground() const { return *foreground_; }
-    const Bitmap& Background() const { return *background_; }
+    // The pictures as they were given; one held without its alpha bytes (a photo's) is made on
+    // the first call and kept while it is held.
+    const Bitmap& KeptCopy() const { return kept_->Picture(); }
+    const Bitmap& Foreground() const { return foreground_->Picture(); }
+    const Bitmap& Background() const { return background_->Picture(); }
     // The alpha layer as a grey picture, made on the first call after each change of the layer.
     const Bitmap& Alpha() const;
     const AlphaLayer& AlphaLevels() const { return *alpha_; }
@@ -213,15 +216,17 @@ public:
 
 private:
     using Picture = std::shared_ptr<const Bitmap>;
+    using Held = std::shared_ptr<const LayerPicture>;
     using Mask = std::shared_ptr<const AlphaLayer>;
     static Picture Share(Bitmap picture);
+    static Held Hold(Bitmap picture);
     static Mask Share(AlphaLayer mask);
 
     // The common part of every load: all layers and the view from the picture.
-    void LoadPicture(Picture picture, const std::string& sourceName);
-    void SetLayersFrom(const Picture& picture);
+    void LoadPicture(Held picture, const std::string& sourceName);
+    void SetLayersFrom(const Held& picture);
     void RefreshFramePositions();
-    void RefreshPictureSize(const Bitmap& picture);
+    void RefreshPictureSize(int width, int height);
     RepaintArea MoveFrame(FrameKind frame, Point position);
     void SetAlpha(Mask alpha);
     // Whether the working view is the kept copy itself: the normal view of the layers as loaded.
@@ -229,7 +234,7 @@ private:
         return view_ == LayerView::Normal && layersAsLoaded_ && foreground_ == kept_;
     }
 
-    Picture kept_, foreground_, background_;
+    Held kept_, foreground_, background_;
     Mask alpha_;
     // Made on demand by WorkingView() and Alpha(); dropped when the view or the layer changes.
     mutable Picture working_, alphaPicture_;

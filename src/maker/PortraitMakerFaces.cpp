@@ -14,8 +14,10 @@ FaceOutcome PortraitMaker::PlaceOnFace(std::optional<int> index, const FaceFinde
         faceIndex_ = -1;
         facesPlacedOnView_ = 0;
         if (view_ != LayerView::Normal) ShowView(LayerView::Normal);
+        // The search needs the whole view; the window does not, so a whole view made for it goes.
+        const bool viewMade = working_ != nullptr;
         FaceSearch search = find ? find(WorkingView()) : DetectFaces(WorkingView());
-        if (!ShowsKeptCopy()) working_.reset(); // the search needed it whole; the window does not
+        if (!viewMade) working_.reset();
         if (!search.Ok()) {
             outcome.failure = search.failure;
             return outcome;

@@ -151,6 +151,25 @@ TEST(Bitmap, NarrowingDropsAlpha) {
     EXPECT_EQ(PixelAt(image, 1, 1), (std::array<int, 4>{1, 2, 3, 0}));
 }
 
+// A large picture (a mapped block) narrows in place and gives its last quarter back: every pixel
+// keeps its colour, and the picture stays whole when copied and widened again.
+TEST(Bitmap, NarrowingALargePictureKeepsEveryColour) {
+    const Bitmap original = Numbered(301, 203, PixelFormat::Bgra32);
+    Bitmap image = original;
+    image.ConvertPixelFormat(PixelFormat::Bgr24);
+    ASSERT_EQ(image.ByteSize(), std::size_t(301) * 203 * 3);
+    const Bitmap copy = image;
+    image.ConvertPixelFormat(PixelFormat::Bgra32);
+    for (int y = 0; y < 203; ++y)
+        for (int x = 0; x < 301; ++x) {
+            std::array<int, 4> expected = PixelAt(original, x, y);
+            expected[3] = -1;
+            ASSERT_EQ(PixelAt(copy, x, y), expected) << x << "," << y;
+            expected[3] = 0;
+            ASSERT_EQ(PixelAt(image, x, y), expected) << x << "," << y;
+        }
+}
+
 TEST(Bitmap, ConvertingToTheSameFormatChangesNothing) {
     const Bitmap original = Numbered(3, 3, PixelFormat::Bgra32);
     Bitmap image = original;

@@ -257,51 +257,75 @@ Bitmap ViewByTheRules(const PortraitMaker& maker) {
     }
 }
 
+// A picture whose alpha bytes all hold one value (a photo's 255) is held without them.
+Bitmap WithOneAlpha(Bitmap picture, std::uint8_t alpha) {
+    SetAlpha(picture, alpha);
+    return picture;
+}
+
 // The window asks for the part of the view in sight; each part is that part of the whole view,
-// in every view, with layers of one size and of different sizes, cut and zoomed.
+// in every view, with layers of one size and of different sizes, cut and zoomed, whether the
+// pictures have an alpha of their own or one value in every alpha byte.
 TEST(PortraitMaker, EveryPartOfTheViewIsThatPartOfTheWholeView) {
-    PortraitMaker maker = Opened(420, 530, 5);
     const Rect parts[] = {{0, 0, 100, 80},
                           {37, 411, 250, 250},
                           {-20, 5, 60, 40},
                           {400, 500, 300, 300},
                           {0, 0, 2000, 2000}};
-    auto check = [&](const char* step) {
-        for (LayerView view :
-             {LayerView::Normal, LayerView::Foreground, LayerView::Background, LayerView::Alpha}) {
-            SCOPED_TRACE(std::string(step) + ", view " + std::to_string(int(view)));
-            maker.ShowView(view);
-            const Bitmap whole = ViewByTheRules(maker);
-            EXPECT_EQ(maker.ViewWidth(), whole.Width());
-            EXPECT_EQ(maker.ViewHeight(), whole.Height());
-            for (const Rect& part : parts) {
-                const Rect in = part.Intersected({0, 0, whole.Width(), whole.Height()});
-                const Bitmap shown = maker.ViewRegion(part);
-                ASSERT_EQ(shown.Width(), in.width);
-                ASSERT_EQ(shown.Height(), in.height);
-                for (int y = 0; y < in.height; ++y)
-                    for (int x = 0; x < in.width; ++x)
-                        ASSERT_EQ(PixelOf(shown, x, y), PixelOf(whole, in.x + x, in.y + y))
-                            << x << "," << y << " of part " << part.x << "," << part.y;
+    for (bool oneAlpha : {false, true}) {
+        auto picture = [&](int width, int height, unsigned seed) {
+            const Bitmap random = RandomLayer(width, height, PixelFormat::Bgra32, seed);
+            return oneAlpha ? WithOneAlpha(random, std::uint8_t(200 + seed)) : random;
+        };
+        PortraitMaker maker;
+        maker.OpenPicture(picture(420, 530, 5), "/pics/photo.png", {0, 0});
+        auto check = [&](const char* step) {
+            for (LayerView view : {LayerView::Normal, LayerView::Foreground, LayerView::Background,
+                                   LayerView::Alpha}) {
+                SCOPED_TRACE(std::string(step) + ", view " + std::to_string(int(view)) +
+                             (oneAlpha ? ", one alpha" : ""));
+                maker.ShowView(view);
+                const Bitmap whole = ViewByTheRules(maker);
+                EXPECT_EQ(maker.ViewWidth(), whole.Width());
+                EXPECT_EQ(maker.ViewHeight(), whole.Height());
+                for (const Rect& part : parts) {
+                    const Rect in = part.Intersected({0, 0, whole.Width(), whole.Height()});
+                    const Bitmap shown = maker.ViewRegion(part);
+                    ASSERT_EQ(shown.Width(), in.width);
+                    ASSERT_EQ(shown.Height(), in.height);
+                    for (int y = 0; y < in.height; ++y)
+                        for (int x = 0; x < in.width; ++x)
+                            ASSERT_EQ(PixelOf(shown, x, y), PixelOf(whole, in.x + x, in.y + y))
+                                << x << "," << y << " of part " << part.x << "," << part.y;
+                }
+                EXPECT_TRUE(maker.WorkingView() == whole);
             }
-            EXPECT_TRUE(maker.WorkingView() == whole);
-        }
-    };
-    check("as opened");
-    maker.ShowView(LayerView::Background);
-    maker.Paste(RandomLayer(390, 560, PixelFormat::Bgra32, 6), {});
-    maker.ShowView(LayerView::Alpha);
-    maker.Paste(RandomLayer(400, 520, PixelFormat::Bgra32, 7), [] { return true; });
-    check("three layers");
-    maker.ShowView(LayerView::Foreground);
-    ASSERT_EQ(maker.Zoom(611, 333), ZoomResult::Done);
-    maker.ShowView(LayerView::Alpha);
-    ASSERT_EQ(maker.Zoom(301, 702), ZoomResult::Done);
-    check("zoomed apart");
-    maker.BeginDrag(FrameKind::HalfBody, {0, 0});
-    (void)maker.DragTo({150, 300});
-    maker.Crop();
-    check("cut beyond the layers");
+        };
+        check("as opened");
+        EXPECT_TRUE(maker.KeptCopy() == picture(420, 530, 5));
+        EXPECT_TRUE(maker.Alpha() == AlphaToGrey(picture(420, 530, 5)));
+        maker.ShowView(LayerView::Background);
+        maker.Paste(picture(390, 560, 6), {});
+        maker.ShowView(LayerView::Alpha);
+        maker.Paste(picture(400, 520, 7), [] { return true; });
+        check("three layers");
+        EXPECT_TRUE(maker.Background() == picture(390, 560, 6));
+        EXPECT_TRUE(maker.KeptCopy() == picture(400, 520, 7));
+        maker.ShowView(LayerView::Foreground);
+        ASSERT_EQ(maker.Zoom(611, 333), ZoomResult::Done);
+        EXPECT_TRUE(maker.Foreground() ==
+                    CropScale(picture(420, 530, 5), 0, 0, 420, 530, 611, 333, PixelFormat::Bgr24));
+        maker.ShowView(LayerView::Alpha);
+        ASSERT_EQ(maker.Zoom(301, 702), ZoomResult::Done);
+        check("zoomed apart");
+        maker.BeginDrag(FrameKind::HalfBody, {0, 0});
+        (void)maker.DragTo({150, 300});
+        maker.Crop();
+        check("cut beyond the layers");
+        maker.Restore();
+        check("restored");
+        EXPECT_TRUE(maker.Foreground() == picture(400, 520, 7));
+    }
 }
 
 TEST(PortraitMaker, LockedZoomFieldsRound) {

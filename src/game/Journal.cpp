@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <numeric>
 #include <ranges>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace visagist {
@@ -140,6 +142,69 @@ ReadOutcome ReadJournal(const std::string& path, std::int64_t sizeLimit,
     bytes.resize(std::size_t(st.st_size));
     bytes.resize(file.ReadUpTo(0, bytes.data(), bytes.size()));
     return ReadOutcome::Read;
+}
+
+// A container of several names (hard links in several game folders) has no one place beside it
+// where every folder finds the journal. While a change through one folder has its journal
+// standing, that folder's real path is kept on the container itself, in an extended attribute
+// that every name of the file shares, and whoever opens the container through another folder
+// rolls the change back through that one first. A file system that keeps no such attributes
+// leaves the change as for a container of one name.
+constexpr const char* ChangingFolderAttribute = "user.visagist.changing";
+
+bool HasOtherNames(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_nlink > 1;
+}
+
+std::string RealFolder(const std::string& folder) {
+    std::string real;
+    if (char* path = ::realpath(folder.c_str(), nullptr)) {
+        real = path;
+        std::free(path);
+        if (real.back() != '/') real += '/';
+    }
+    return real;
+}
+
+std::string ChangingFolderOf(int fd) {
+    char value[PATH_MAX];
+    const ssize_t size = ::fgetxattr(fd, ChangingFolderAttribute, value, sizeof value);
+    return size > 0 ? std::string(value, std::size_t(size)) : std::string();
+}
+
+// Names the folder on the container, synced before the container's first write.
+void MarkChangingFolder(int fd, const std::string& folder) {
+    const std::string real = RealFolder(folder);
+    if (real.empty()) return;
+    Changing();
+    if (::fsetxattr(fd, ChangingFolderAttribute, real.data(), real.size(), 0) != 0) return;
+    Changing();
+    ::fsync(fd);
+}
+
+void ClearChangingFolder(int fd) {
+    Changing();
+    ::fremovexattr(fd, ChangingFolderAttribute);
+}
+
+// The folder, other than gameDir, through which a change to the same container file was
+// interrupted, or "" when there is none.
+std::string FolderChangingThroughOtherName(const std::string& gameDir) {
+    const std::string path = ContainerPath(gameDir);
+    struct stat mine {};
+    if (::stat(path.c_str(), &mine) != 0 || mine.st_nlink < 2) return {};
+    FileHandle container = OpenGameFile(path, ModeRead);
+    if (!container.IsOpen()) return {};
+    const std::string other = ChangingFolderOf(container.Descriptor());
+    if (other.empty() || other == RealFolder(gameDir)) return {};
+    // Only a folder whose container is this very file.
+    struct stat theirs {};
+    if (::fstat(container.Descriptor(), &mine) != 0 ||
+        ::stat(ContainerPath(other).c_str(), &theirs) != 0 || mine.st_dev != theirs.st_dev ||
+        mine.st_ino != theirs.st_ino)
+        return {};
+    return other;
 }
 
 bool RemoveJournal(const std::string& gameDir) {
@@ -413,7 +478,12 @@ RecoveryResult RollBackInterruptedChange(const std::string& gameDir) {
     }
     result.Ranges =
         std::size_t(std::count(examined.RangeChanged.begin(), examined.RangeChanged.end(), true));
-    return removed(RecoveryOutcome::RolledBack);
+    result = removed(RecoveryOutcome::RolledBack);
+    const int container = examined.Files.Container.Descriptor();
+    if (result.Ok() && examined.Files.Container.IsOpen() && HasOtherNames(container) &&
+        ChangingFolderOf(container) == RealFolder(gameDir))
+        ClearChangingFolder(container);
+    return result;
 }
 
 ChangeResult LockFailureOf(const WriteLock& lock) {
@@ -421,10 +491,36 @@ ChangeResult LockFailureOf(const WriteLock& lock) {
             lock.ErrorNumber(), lock.LockPath()};
 }
 
+namespace {
+
+ReadingRecovery RollBackFolderBeforeReading(const std::string& folder,
+                                            std::chrono::milliseconds wait);
+
+// A change through another name of the container, interrupted, rolled back through its folder.
+ReadingRecovery RollBackThroughOtherName(const std::string& folder,
+                                         std::chrono::milliseconds wait) {
+    const std::string other = FolderChangingThroughOtherName(folder);
+    return other.empty() ? ReadingRecovery{} : RollBackFolderBeforeReading(other, wait);
+}
+
+} // namespace
+
 ReadingRecovery RollBackBeforeReading(const std::string& gameDir, std::chrono::milliseconds wait) {
-    ReadingRecovery reading;
     std::string folder = gameDir;
     if (!folder.empty() && folder.back() != '/') folder += '/';
+    const ReadingRecovery throughOther = RollBackThroughOtherName(folder, wait);
+    if (throughOther.HalfDone()) return throughOther;
+    ReadingRecovery reading = RollBackFolderBeforeReading(folder, wait);
+    if (reading.Recovery.Outcome == RecoveryOutcome::NoJournal && reading.Failure.Ok())
+        reading.Recovery = throughOther.Recovery;
+    return reading;
+}
+
+namespace {
+
+ReadingRecovery RollBackFolderBeforeReading(const std::string& folder,
+                                            std::chrono::milliseconds wait) {
+    ReadingRecovery reading;
     // Reads write nothing unless a change was interrupted: a journal cut short or left by an
     // earlier file leaves the files as they were, and waits for the next change to remove it.
     const JournalState state = InspectJournal(folder).State;
@@ -444,16 +540,27 @@ ReadingRecovery RollBackBeforeReading(const std::string& gameDir, std::chrono::m
     return reading;
 }
 
+} // namespace
+
 GameChange GameChange::Open(const std::string& gameDir, std::chrono::milliseconds wait) {
     GameChange change;
     change.gameDir_ = gameDir;
     if (!change.gameDir_.empty() && change.gameDir_.back() != '/') change.gameDir_ += '/';
+    // Before this folder's lock is taken: the rollback through the other folder takes the
+    // container's lock, which this process would then hold already.
+    const ReadingRecovery throughOther = RollBackThroughOtherName(change.gameDir_, wait);
+    if (throughOther.HalfDone()) {
+        change.status_ = throughOther.Failure;
+        return change;
+    }
     change.lock_ = WriteLock::Acquire(change.gameDir_, wait);
     if (!change.lock_.Held()) {
         change.status_ = LockFailureOf(change.lock_);
         return change;
     }
     change.recovery_ = RollBackInterruptedChange(change.gameDir_);
+    if (change.recovery_.Outcome == RecoveryOutcome::NoJournal)
+        change.recovery_ = throughOther.Recovery;
     if (change.recovery_.Outcome == RecoveryOutcome::Mismatch) {
         change.status_ = {ChangeError::JournalMismatch, 0, JournalPath(change.gameDir_)};
         return change;
@@ -714,14 +821,19 @@ ChangeResult GameChange::Commit() {
         }
     }
 
+    const bool otherNames = HasOtherNames(container_.Descriptor());
+    if (otherNames) MarkChangingFolder(container_.Descriptor(), gameDir_);
+
     // From here on a failure rolls the files back from the records just journaled; when even
     // that fails, the journal stays and the next opening of the folder rolls back.
     const auto rollBack = [&](ChangeError error, const std::string& path) {
         const int cause = errno;
         const std::optional<JournalContents> written = ParseJournal(bytes.data(), bytes.size());
-        if (written && WriteBack(written->Records, std::vector<bool>(written->Records.size(), true),
-                                 containerSize_, container_, table_))
-            RemoveJournal(gameDir_);
+        if (written &&
+            WriteBack(written->Records, std::vector<bool>(written->Records.size(), true),
+                      containerSize_, container_, table_) &&
+            RemoveJournal(gameDir_) && otherNames)
+            ClearChangingFolder(container_.Descriptor());
         containerSize_ = std::max<std::int64_t>(container_.Size(), 0);
         errno = cause;
         return fail(error, path);
@@ -735,6 +847,7 @@ ChangeResult GameChange::Commit() {
     if (!Sync(container_)) return rollBack(ChangeError::SyncFailed, containerPath_);
     if (tableWritten && !Sync(table_)) return rollBack(ChangeError::SyncFailed, tablePath_);
     if (!RemoveJournal(gameDir_)) return rollBack(ChangeError::SyncFailed, journalPath);
+    if (otherNames) ClearChangingFolder(container_.Descriptor());
 
     containerSize_ = Length(ChangeTarget::Container);
     tableSize_ = Length(ChangeTarget::EnableTable);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <future>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace visagist;
@@ -164,6 +165,52 @@ TEST_F(JournalTest, AChangeThroughALinkedContainerIsRolledBackThroughTheOtherFol
         if (finished) break;
     }
     EXPECT_TRUE(IsNew());
+}
+
+// A container that is one file under two names (a hard link in another game folder) has no one
+// place for the journal: a change killed while it went through the other folder is rolled back
+// by whoever opens this one, reading or changing.
+TEST_F(JournalTest, AChangeThroughAHardLinkedContainerIsRolledBackThroughTheOtherFolder) {
+    const std::string hard = game_.root.Path() + "hard/";
+    fs::create_directories(hard);
+    fs::create_hard_link(game_.containerPath, hard + "resfiles_01.bin");
+    if (::setxattr(game_.containerPath.c_str(), "user.visagist.probe", "1", 1, 0) != 0)
+        GTEST_SKIP() << "this file system keeps no extended attributes";
+    ::removexattr(game_.containerPath.c_str(), "user.visagist.probe");
+    newTable_ = oldTable_; // the other folder has no enable table
+    int undone = 0;
+    for (int call = 1;; ++call) {
+        SCOPED_TRACE("killed at file-changing call " + std::to_string(call));
+        ASSERT_LT(call, 100) << "the change never finished";
+        // In place, so that both names stay one file.
+        fx::WriteFileBytes(game_.containerPath, oldContainer_);
+        ASSERT_EQ(fs::hard_link_count(game_.containerPath), 2u);
+        const bool finished = RunKilledAtFileChange(call, [&] {
+                                  GameChange change = GameChange::Open(hard);
+                                  Queue(change, false);
+                                  return change.Commit().Ok() ? 0 : 1;
+                              }).Succeeded();
+        // Killed once the container was written, before the journal went: an interrupted change.
+        const bool interrupted = !IsOld() && fs::exists(JournalPath(hard));
+        if (call % 2) {
+            EXPECT_FALSE(RollBackBeforeReading(game_.gameDir).HalfDone());
+        } else {
+            EXPECT_TRUE(GameChange::Open(game_.gameDir).Ok());
+        }
+        ASSERT_TRUE(IsOld() || IsNew()) << "neither the old nor the new files";
+        if (interrupted) {
+            EXPECT_TRUE(IsOld()) << "undone through the folder it went through";
+            EXPECT_FALSE(fs::exists(JournalPath(hard)));
+            ++undone;
+        }
+        if (finished) break;
+    }
+    EXPECT_GT(undone, 0) << "no kill fell after the container's first write";
+    EXPECT_TRUE(IsNew());
+    char value[8];
+    EXPECT_LT(
+        ::getxattr(game_.containerPath.c_str(), "user.visagist.changing", value, sizeof value), 0)
+        << "a finished change leaves no folder named on the container";
 }
 
 TEST_F(JournalTest, AJournalCutShortOrDamagedIsRemovedAndNothingIsUndone) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,7 +95,7 @@ const char* KindName(StepKind kind) {
     return "?";
 }
 
-bool KindFromName(const std::string& name, StepKind& kind) {
+bool KindFromName(std::string_view name, StepKind& kind) {
     for (int k = 1; k <= 7; ++k)
         if (name == KindName(StepKind(k))) {
             kind = StepKind(k);
@@ -103,14 +104,21 @@ bool KindFromName(const std::string& name, StepKind& kind) {
     return false;
 }
 
-bool ParseInteger(const std::string& text, std::int64_t& value) {
+bool ParseInteger(std::string_view text, std::int64_t& value) {
     if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return false;
-    value = parsed;
-    return true;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+// The fields of a line between tabs (or of a list between commas).
+std::vector<std::string_view> Split(std::string_view line, char separator) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    for (std::size_t at; (at = line.find(separator, start)) != std::string_view::npos;
+         start = at + 1)
+        fields.push_back(line.substr(start, at - start));
+    fields.push_back(line.substr(start));
+    return fields;
 }
 
 } // namespace
@@ -205,17 +213,14 @@ IoResult ReadStepList(const std::string& folder, StepList& list) {
     if (read.Error == IoError::NotFound) return IoResult::Success();
     if (!read.Ok()) return read;
     const IoResult damaged = IoResult::Failed(IoError::Other, ListPath(folder));
-    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
-    std::string line;
-    if (!std::getline(lines, line) || line != ListHead) return damaged;
-    while (std::getline(lines, line)) {
-        std::vector<std::string> fields;
-        std::size_t start = 0;
-        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-            fields.push_back(line.substr(start, tab - start));
-        fields.push_back(line.substr(start));
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::vector<std::string_view> lines = Split(text, '\n');
+    if (!lines.empty() && lines.back().empty()) lines.pop_back(); // the last line's end
+    if (lines.empty() || lines[0] != ListHead) return damaged;
+    for (std::size_t n = 1; n < lines.size(); ++n) {
+        const std::vector<std::string_view> fields = Split(lines[n], '\t');
         if (fields[0] == "game" && fields.size() == 2) {
-            list.Game = fields[1];
+            list.Game = std::string(fields[1]);
             continue;
         }
         std::int64_t id, detail, time, size, count, done;
@@ -232,11 +237,12 @@ IoResult ReadStepList(const std::string& folder, StepList& list) {
         step.Bytes = size;
         step.EntryCount = int(count);
         step.Done = done == 1;
-        std::istringstream entries(fields[8]);
-        for (std::string number; std::getline(entries, number, ',');) {
-            std::int64_t entry;
-            if (!ParseInteger(number, entry) || entry < 0 || entry > 0xFFFF) return damaged;
-            step.Entries.push_back(int(entry));
+        if (!fields[8].empty()) {
+            for (const std::string_view number : Split(fields[8], ',')) {
+                std::int64_t entry;
+                if (!ParseInteger(number, entry) || entry < 0 || entry > 0xFFFF) return damaged;
+                step.Entries.push_back(int(entry));
+            }
         }
         // Done steps come first: an undone one before a done one is no list this program wrote.
         if (step.Done && !list.Steps.empty() && !list.Steps.back().Done) return damaged;

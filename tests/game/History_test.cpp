@@ -458,3 +458,48 @@ TEST(History, AStepBeyondItsFirstStoredBytesIsUndoneAndRedoneWhole) {
     ASSERT_TRUE(redone.Ok()) << int(redone.Error);
     EXPECT_EQ(StateOf(game), after);
 }
+
+TEST(History, AListOfStepsThisProgramDidNotWriteIsRefusedNotGuessed) {
+    HistoryGame h;
+    const GameFolder& game = h.game;
+    ASSERT_TRUE(WriteAll(game, 0, 1).Ok());
+    ASSERT_TRUE(SwapEntryImages(game.gameDir, 0, 1).Ok());
+    ASSERT_TRUE(UndoSteps(game.gameDir).Ok());
+    const HistoryListing intact = ReadHistory(game.gameDir);
+    ASSERT_TRUE(intact.Io.Ok());
+    ASSERT_EQ(intact.Steps.size(), 2u);
+    EXPECT_EQ(intact.Steps[1].Entries, (std::vector<int>{0, 1}));
+    EXPECT_FALSE(intact.Steps[1].Done);
+
+    const std::string path = HistoryFolderPath(game.programDir, game.gameDir) + "steps.txt";
+    const Bytes bytes = ReadBytes(path);
+    const std::string list(bytes.begin(), bytes.end());
+    const auto edited = [&](const std::string& from, const std::string& to) {
+        std::string text = list;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return text;
+    };
+    const std::size_t second = list.find("step\t2");
+    const std::string swappedLines =
+        list.substr(0, list.find("step\t1")) + list.substr(second) +
+        list.substr(list.find("step\t1"), second - list.find("step\t1"));
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"another head", edited("visagist history 1", "visagist history 9")},
+        {"a number that is none", edited("step\t1\t", "step\t1x\t")},
+        {"an entry list with a gap", edited("\t0,1\n", "\t0,,1\n")},
+        {"a kind this program has not", edited("\tswap\t", "\tshuffle\t")},
+        {"steps out of order", swappedLines},
+        {"an undone step before a done one",
+         edited("\t1\t0\n", "\t0\t0\n").replace(list.find("\t0\t0,1\n"), 7, "\t1\t0,1\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx::WriteFileBytes(path, Bytes(c.text.begin(), c.text.end()));
+        EXPECT_EQ(ReadHistory(game.gameDir).Error, HistoryError::Unreadable);
+    }
+}

@@ -59,6 +59,36 @@ struct HistoryGame {
     ~HistoryGame() { StopChangeHistory(); }
 };
 
+// A game of several entries with its enable table and the history on, and a folder of one
+// picture an entry, of one image type and edge, each entry's pixels its own.
+struct ImportGame {
+    GameFolder game;
+    std::string faces = game.root.Path() + "faces/";
+    ImportGame(int entries, int blankEvery, const std::function<bool(int)>& enabled, int type,
+               int edge)
+        : game{fx::StandardContainer(entries, blankEvery)} {
+        fx::WriteFileBytes(game.tablePath, fx::EnableTableBytes(entries, enabled));
+        UseChangeHistory(game.programDir, 200, kGiB);
+        fs::create_directories(faces);
+        for (int entry = 0; entry < entries; ++entry)
+            fx::WriteFileBytes(faces + "000" + std::to_string(entry) + "_a_" +
+                                   std::to_string(type) + ".bmp",
+                               fx::Bgra32BmpBytes(edge, edge, [entry](int x, int y) {
+                                   return std::array<std::uint8_t, 4>{std::uint8_t(x + 3 * entry),
+                                                                      std::uint8_t(y ^ x), 7, 255};
+                               }));
+    }
+    ~ImportGame() { StopChangeHistory(); }
+    ImportRequest Request() const {
+        ImportRequest request;
+        request.Folder = faces;
+        request.ContainerPath = game.containerPath;
+        request.ProgramDir = game.programDir;
+        request.Rows = FindImportFiles(faces, 0);
+        return request;
+    }
+};
+
 struct Command {
     const char* name;
     std::function<void(const GameFolder&)> prepare; // done with the history off
@@ -277,27 +307,11 @@ TEST(History, AnUndoKilledAtAnyFileChangeLeavesTheOldOrTheNewState) {
 TEST(History, AnUndoOfManyEntriesKilledBetweenGroupsLeavesEveryEntryWhole) {
     constexpr int kEntries = 6;              // 2 and 5 blank and switched off
     constexpr std::size_t kGroup = 20 << 10; // a 64 × 64 texture is 16 KiB: about two a group
-    GameFolder game{fx::StandardContainer(kEntries, 3)};
-    fx::WriteFileBytes(game.tablePath,
-                       fx::EnableTableBytes(kEntries, [](int e) { return e % 3 != 2; }));
-    UseChangeHistory(game.programDir, 200, kGiB);
-    struct Off {
-        ~Off() { StopChangeHistory(); }
-    } off;
-    const std::string faces = game.root.Path() + "faces/";
-    fs::create_directories(faces);
-    for (int entry = 0; entry < kEntries; ++entry)
-        fx::WriteFileBytes(faces + "000" + std::to_string(entry) + "_a_1.bmp",
-                           fx::Bgra32BmpBytes(64, 64, [entry](int x, int y) {
-                               return std::array<std::uint8_t, 4>{std::uint8_t(x + entry),
-                                                                  std::uint8_t(y), 7, 255};
-                           }));
+    const ImportGame imports(
+        kEntries, 3, [](int e) { return e % 3 != 2; }, 1, 64);
+    const GameFolder& game = imports.game;
     const GameState before = StateOf(game);
-    ImportRequest request;
-    request.Folder = faces;
-    request.ContainerPath = game.containerPath;
-    request.ProgramDir = game.programDir;
-    request.Rows = FindImportFiles(faces, 0);
+    ImportRequest request = imports.Request();
     request.Jobs = 1;
     const ImportResult imported = ImportFiles(request);
     ASSERT_EQ(imported.Imported, kEntries);
@@ -425,26 +439,11 @@ TEST(History, AStepBeyondItsFirstStoredBytesIsUndoneAndRedoneWhole) {
     // Ten half-body textures of 1 MiB: the step's first eight are stored as they are read, the
     // rest compressed on the packer's thread.
     constexpr int kEntries = 10;
-    GameFolder game{fx::StandardContainer(kEntries)};
-    fx::WriteFileBytes(game.tablePath, fx::EnableTableBytes(kEntries, [](int) { return true; }));
-    UseChangeHistory(game.programDir, 200, kGiB);
-    struct Off {
-        ~Off() { StopChangeHistory(); }
-    } off;
-    const std::string faces = game.root.Path() + "faces/";
-    fs::create_directories(faces);
-    for (int entry = 0; entry < kEntries; ++entry)
-        fx::WriteFileBytes(faces + "000" + std::to_string(entry) + "_a_3.bmp",
-                           fx::Bgra32BmpBytes(512, 512, [entry](int x, int y) {
-                               return std::array<std::uint8_t, 4>{std::uint8_t(x * entry),
-                                                                  std::uint8_t(y ^ x), 7, 255};
-                           }));
+    const ImportGame imports(
+        kEntries, 0, [](int) { return true; }, 3, 512);
+    const GameFolder& game = imports.game;
     const GameState before = StateOf(game);
-    ImportRequest request;
-    request.Folder = faces;
-    request.ContainerPath = game.containerPath;
-    request.ProgramDir = game.programDir;
-    request.Rows = FindImportFiles(faces, 0);
+    const ImportRequest request = imports.Request();
     const ImportResult imported = ImportFiles(request);
     ASSERT_EQ(imported.Imported, kEntries);
     ASSERT_EQ(imported.History, HistoryOutcome::Recorded);

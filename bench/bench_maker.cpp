@@ -178,6 +178,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    bench::PrintBuildAndLoad();
     if (memory) return MeasureMemory();
     if (scaling) return MeasureScaling(runs);
 

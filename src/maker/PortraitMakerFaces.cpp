@@ -14,9 +14,12 @@ FaceOutcome PortraitMaker::PlaceOnFace(std::optional<int> index, const FaceFinde
         faceIndex_ = -1;
         facesPlacedOnView_ = 0;
         if (view_ != LayerView::Normal) ShowView(LayerView::Normal);
-        // The search needs the whole view; the window does not, so a whole view made for it goes.
+        // The search reads the colour of the whole view: the picture's own when the view is the
+        // picture as loaded; else a whole view made for it, which goes after it (the window does
+        // not need one).
         const bool viewMade = working_ != nullptr;
-        FaceSearch search = find ? find(WorkingView()) : DetectFaces(WorkingView());
+        const Bitmap& seen = ShowsKeptCopy() ? kept_->Colour() : WorkingView();
+        FaceSearch search = find ? find(seen) : DetectFaces(seen);
         if (!viewMade) working_.reset();
         if (!search.Ok()) {
             outcome.failure = search.failure;

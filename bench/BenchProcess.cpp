@@ -18,6 +18,37 @@ extern char** environ;
 
 namespace bench {
 
+bool Arguments::Read(int argc, char** argv, std::initializer_list<const char*> keys,
+                     std::initializer_list<const char*> required, const char* usage) {
+    values_.clear();
+    for (int i = 1; i < argc; i += 2) {
+        const std::string key = argv[i];
+        const bool known =
+            std::any_of(keys.begin(), keys.end(), [&](const char* name) { return key == name; });
+        if (!known || i + 1 >= argc) {
+            std::fprintf(stderr, "%s\n", usage);
+            return false;
+        }
+        values_[key] = argv[i + 1];
+    }
+    for (const char* key : required)
+        if (Text(key).empty()) {
+            std::fprintf(stderr, "%s\n", usage);
+            return false;
+        }
+    return true;
+}
+
+std::string Arguments::Text(const std::string& key, const std::string& fallback) const {
+    const auto found = values_.find(key);
+    return found == values_.end() ? fallback : found->second;
+}
+
+int Arguments::Number(const std::string& key, int fallback) const {
+    const auto found = values_.find(key);
+    return found == values_.end() ? fallback : std::max(1, std::atoi(found->second.c_str()));
+}
+
 double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }

@@ -1,10 +1,12 @@
-// What the benchmark programs share: durable copies of a game, the import command, starting a
-// command with its output redirected, waiting for it with its wall time and peak memory, the median
-// of a run of timings, timings taken in alternating pairs with the ratio of each pair, and the line
-// naming the build measured and the machine's load.
+// What the benchmark programs share: their command lines' options, durable copies of a game, the
+// import command, starting a command with its output redirected, waiting for it with its wall time
+// and peak memory, the median of a run of timings, timings taken in alternating pairs with the
+// ratio of each pair, and the line naming the build measured and the machine's load.
 #pragma once
 
 #include <chrono>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -21,6 +23,19 @@ double Median(std::vector<double> values);
 double PeakMiB();
 // "<program>: what" on stderr, then exit status 1.
 [[noreturn]] void Die(const std::string& what);
+
+// A command line of "--key value" options. Read takes only the keys given (a missing value or
+// another key prints the usage on stderr and gives false), and insists on the required ones.
+class Arguments {
+public:
+    bool Read(int argc, char** argv, std::initializer_list<const char*> keys,
+              std::initializer_list<const char*> required, const char* usage);
+    std::string Text(const std::string& key, const std::string& fallback = "") const;
+    int Number(const std::string& key, int fallback) const; // at least 1
+
+private:
+    std::map<std::string, std::string> values_;
+};
 
 struct Redirect {
     std::string Stdout;         // a file for the standard output ("" keeps ours)

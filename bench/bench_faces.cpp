@@ -80,18 +80,12 @@ int MeasureMemory(const std::string& what) {
 } // namespace
 
 int main(int argc, char** argv) {
-    int runs = 7;
-    std::string memory;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--memory") && i + 1 < argc)
-            memory = argv[++i];
-        else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--memory search|command]\n", argv[0]);
-            return 2;
-        }
-    }
+    bench::Arguments args;
+    if (!args.Read(argc, argv, {"--runs", "--memory"}, {},
+                   "usage: bench_faces [--runs N] [--memory search|command]"))
+        return 2;
+    const int runs = args.Number("--runs", 7);
+    const std::string memory = args.Text("--memory");
     if (!memory.empty()) return MeasureMemory(memory);
 
     const Bitmap small = SmallPhoto();

@@ -77,26 +77,15 @@ void Print(const char* what, const Figures& figures, double onOffGoal) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string cli, game, faces, scratch;
-    int runs = 3;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string key = argv[i], value = argv[i + 1];
-        if (key == "--cli")
-            cli = value;
-        else if (key == "--game")
-            game = value;
-        else if (key == "--faces")
-            faces = value;
-        else if (key == "--scratch")
-            scratch = value;
-        else if (key == "--runs")
-            runs = std::max(1, std::stoi(value));
-    }
-    if (cli.empty() || game.empty() || faces.empty() || scratch.empty()) {
-        std::fprintf(stderr, "usage: bench_history --cli PATH --game DIR --faces DIR --scratch DIR "
-                             "[--runs N]\n");
+    bench::Arguments args;
+    if (!args.Read(argc, argv, {"--cli", "--game", "--faces", "--scratch", "--runs"},
+                   {"--cli", "--game", "--faces", "--scratch"},
+                   "usage: bench_history --cli PATH --game DIR --faces DIR --scratch DIR "
+                   "[--runs N]"))
         return 2;
-    }
+    const std::string cli = args.Text("--cli"), game = args.Text("--game"),
+                      faces = args.Text("--faces"), scratch = args.Text("--scratch");
+    const int runs = args.Number("--runs", 3);
     // One entry's four pictures: the replace of a single entry.
     const fs::path one = fs::path(scratch) / "one-entry";
     fs::create_directories(one);

@@ -39,32 +39,19 @@ bool SameBytes(const fs::path& a, const fs::path& b) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string cli, game, faces, peer, scratch, kind = "png", jobs;
-    int runs = 3;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string key = argv[i], value = argv[i + 1];
-        if (key == "--cli")
-            cli = value;
-        else if (key == "--game")
-            game = value;
-        else if (key == "--faces")
-            faces = value;
-        else if (key == "--peer")
-            peer = value;
-        else if (key == "--scratch")
-            scratch = value;
-        else if (key == "--runs")
-            runs = std::max(1, std::stoi(value));
-        else if (key == "--kind")
-            kind = value;
-        else if (key == "--jobs")
-            jobs = value;
-    }
-    if (cli.empty() || game.empty() || faces.empty() || peer.empty() || scratch.empty()) {
-        std::fprintf(stderr, "usage: bench_import --cli PATH --game DIR --faces DIR --peer SCRIPT "
-                             "--scratch DIR [--runs N] [--kind png] [--jobs N]\n");
+    bench::Arguments args;
+    if (!args.Read(
+            argc, argv,
+            {"--cli", "--game", "--faces", "--peer", "--scratch", "--runs", "--kind", "--jobs"},
+            {"--cli", "--game", "--faces", "--peer", "--scratch"},
+            "usage: bench_import --cli PATH --game DIR --faces DIR --peer SCRIPT "
+            "--scratch DIR [--runs N] [--kind png] [--jobs N]"))
         return 2;
-    }
+    const std::string cli = args.Text("--cli"), game = args.Text("--game"),
+                      faces = args.Text("--faces"), peer = args.Text("--peer"),
+                      scratch = args.Text("--scratch"), kind = args.Text("--kind", "png"),
+                      jobs = args.Text("--jobs");
+    const int runs = args.Number("--runs", 3);
     const fs::path ours = fs::path(scratch) / "ours", theirs = fs::path(scratch) / "pillow";
     const fs::path home = fs::path(scratch) / "home";
     fs::create_directories(home);

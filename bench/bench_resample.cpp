@@ -3,6 +3,7 @@
 // Pillow's BOX resize of the same picture (--dump-source writes the picture for it).
 //
 //   bench_resample [--runs N] [--dump-source PATH]
+#include "BenchProcess.h"
 #include "imaging/PixelOps.h"
 
 #include <algorithm>
@@ -53,18 +54,12 @@ template <typename Work> double MedianMilliseconds(int runs, Work work) {
 } // namespace
 
 int main(int argc, char** argv) {
-    int runs = 21;
-    std::string dumpPath;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--dump-source") && i + 1 < argc)
-            dumpPath = argv[++i];
-        else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--dump-source PATH]\n", argv[0]);
-            return 2;
-        }
-    }
+    bench::Arguments args;
+    if (!args.Read(argc, argv, {"--runs", "--dump-source"}, {},
+                   "usage: bench_resample [--runs N] [--dump-source PATH]"))
+        return 2;
+    const int runs = args.Number("--runs", 21);
+    const std::string dumpPath = args.Text("--dump-source");
 
     const Bitmap picture = SyntheticPicture();
     if (!dumpPath.empty()) {

@@ -22,6 +22,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <memory>
+
 namespace visagist {
 
 using maker::LayerView;
@@ -37,6 +39,20 @@ Bitmap ClipboardPicture() {
     const QImage image = QGuiApplication::clipboard()->image();
     if (image.isNull()) return Bitmap();
     return FromImage(image.convertToFormat(QImage::Format_ARGB32));
+}
+
+// The whole working view as a picture for the clipboard. A Bgra32 view is the image's own memory
+// (QImage's ARGB32 is the same bytes), so the copy costs one picture, not two.
+QImage WholeViewImage(const maker::PortraitMaker& maker) {
+    auto view =
+        std::make_unique<Bitmap>(maker.ViewRegion({0, 0, maker.ViewWidth(), maker.ViewHeight()}));
+    if (view->Empty() || view->Format() != PixelFormat::Bgra32) return ToArgbImage(*view);
+    Bitmap* held = view.get();
+    QImage image(
+        held->Bits(), held->Width(), held->Height(), qsizetype(held->Stride()),
+        QImage::Format_ARGB32, [](void* picture) { delete static_cast<Bitmap*>(picture); }, held);
+    view.release(); // the image owns it now
+    return image;
 }
 
 bool ClipboardHoldsPicture() {
@@ -121,9 +137,8 @@ void MakerWindow::prepareEditMenu() {
 }
 
 void MakerWindow::copyPicture() {
-    // Made for the copy and let go after it: the window keeps no whole picture of the view.
-    QGuiApplication::clipboard()->setImage(
-        ToArgbImage(maker_.ViewRegion({0, 0, maker_.ViewWidth(), maker_.ViewHeight()})));
+    // Made for the copy: the window keeps no whole picture of the view, the clipboard does.
+    QGuiApplication::clipboard()->setImage(WholeViewImage(maker_));
 }
 
 void MakerWindow::pastePicture() {

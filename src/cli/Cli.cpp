@@ -157,8 +157,12 @@ int CheckGameDir(const std::string& argument, std::string& gameDir, std::string&
     // Each path is found in any letter case once, then looked at once.
     struct stat st;
     gameDir = ResolveCaseInsensitive(argument);
-    if (gameDir.empty() || ::stat(gameDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (gameDir.empty() || ::stat(gameDir.c_str(), &st) != 0)
         return Fail(argument + ": no such folder");
+    // The container itself, given for its folder, is what a newcomer tries first.
+    if (!S_ISDIR(st.st_mode))
+        return Fail(argument + ": a file, not a folder: give the game folder that holds "
+                               "resfiles_01.bin");
     if (gameDir.back() != '/') gameDir += '/';
     containerPath = ContainerPath(gameDir);
     if (::stat(containerPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))

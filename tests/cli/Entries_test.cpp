@@ -79,6 +79,7 @@ TEST(CliEntries, ArgumentsAreCheckedBeforeAnyFileIsTouched) {
         {"swap " + dir + " 0 -1", 2, "not an entry number"},
         {"swap '" + game.root.Path() + "' 0 1", 1, "resfiles_01.bin"},
         {"list '" + game.root.Path() + "missing'", 1, "no such folder"},
+        {"list '" + game.containerPath + "'", 1, "a file, not a folder: give the game folder"},
         {"list", 2, "usage"},
         {"frobnicate", 2, "unknown command"},
     };

@@ -17,7 +17,6 @@
 #include <QIcon>
 #include <QLocale>
 #include <QPixmap>
-#include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -65,14 +64,13 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &visagist::SingleInstance::OpenRequested, &makerWindow,
                      &visagist::MakerWindow::openPictureFile);
     mainWindow.show();
-    // A game whose folder is known is loaded as soon as the window shows.
-    QTimer::singleShot(0, &mainWindow, &visagist::MainWindow::loadKnownGame);
-    // Then, while the window waits for the user, the name font is loaded, so that the first
-    // preview after a click does not wait for it.
-    QTimer::singleShot(0, &mainWindow, [&mainWindow] {
+    // Once the window is on the screen: the name font is loaded, so that the first preview after
+    // a click does not wait for it, and a game whose folder is known is loaded.
+    mainWindow.runAfterFirstFrame([&mainWindow] {
         const std::string& iniPath = mainWindow.game().IniPath;
         if (visagist::ReadSetting(iniPath, visagist::settings::ShowOwnerName))
             visagist::PrepareNameFont(iniPath);
+        mainWindow.loadKnownGame();
     });
     for (const QString& picture : pictures)
         makerWindow.openPictureFile(picture);

@@ -30,10 +30,13 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace visagist {
 
@@ -45,6 +48,7 @@ constexpr int ClientWidth = 670, ClientHeight = 536;
 
 MainWindow::MainWindow(DialogService& dialogs, const QString& homeOverride, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs) {
+    watchPaintTimes();
     InstallFontSubstitutions();
     setWindowTitle(QStringLiteral("Visagist"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -64,6 +68,28 @@ MainWindow::MainWindow(DialogService& dialogs, const QString& homeOverride, QWid
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::runAfterListPainted(std::function<void()> work) {
+    QWidget* viewport = listView_->viewport();
+    const QWindow* window = windowHandle();
+    if (!viewport->isVisible() || !window || !window->isExposed()) {
+        work();
+        return;
+    }
+    // A load before the last one's paint hands its own work over: the last load's is what counts.
+    afterListPainted_ = std::move(work);
+    viewport->installEventFilter(this);
+}
+
+void MainWindow::runAfterFirstFrame(std::function<void()> work) {
+    QWindow* window = windowHandle();
+    if (!isVisible() || !window || window->isExposed()) {
+        QTimer::singleShot(0, this, std::move(work));
+        return;
+    }
+    afterFirstFrame_ = std::move(work);
+    window->installEventFilter(this);
+}
 
 void MainWindow::createMenus() {
     using W = MainWindow;
@@ -407,6 +433,16 @@ bool MainWindow::event(QEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (afterListPainted_ && watched == listView_->viewport() && event->type() == QEvent::Paint) {
+        // The paint is part of the frame being drawn; the work runs when the event loop runs
+        // again.
+        QTimer::singleShot(0, this, std::exchange(afterListPainted_, {}));
+    }
+    if (afterFirstFrame_ && watched == static_cast<QObject*>(windowHandle()) &&
+        event->type() == QEvent::Expose) {
+        // The expose draws the frame; the work runs when the event loop runs again.
+        QTimer::singleShot(0, this, std::exchange(afterFirstFrame_, {}));
+    }
     if (watched == client_ && event->type() == QEvent::MouseButtonDblClick) {
         chooseBackgroundColour();
         return true;

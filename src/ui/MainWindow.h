@@ -10,6 +10,7 @@
 //   MainWindowReplace.cpp   placing pictures, the replace command, the mask options
 //   MainWindowDragDrop.cpp  dropped picture files, rows dragged onto rows
 //   MainWindowRebuild.cpp   the rebuild of the resource file
+//   MainWindowPaintTimes.cpp  the moments of the first frames, for the start-up benchmark
 #pragma once
 
 #include "game/HistoryOutcome.h"
@@ -33,6 +34,7 @@ class QTreeView;
 namespace visagist {
 
 class HistoryDialog;
+class PaintTimes;
 class PortraitListModel;
 class PortraitView;
 
@@ -86,6 +88,10 @@ public slots:
     // At start: loads the game when its folder is known (beside the program or the stored
     // GamePath holding the container); never asks for a folder.
     void loadKnownGame();
+    // Runs the work once the shown window's first frame is drawn (at once when it is drawn
+    // already, or the window is not shown), so that work at start does not keep the window from
+    // the screen.
+    void runAfterFirstFrame(std::function<void()> work);
 
 protected:
     bool event(QEvent* event) override;
@@ -158,6 +164,15 @@ private:
     // A game opened read-only: every command that would change its files is switched off.
     void disableChangeMenus();
     void showListMenu(const QPoint& position);
+    // Runs the work once the list is painted next (at once when the window is not on the
+    // screen), so that the list shows before work that can wait.
+    void runAfterListPainted(std::function<void()> work);
+    // With VISAGIST_PAINT_TIMES set, the moments the start-up benchmark measures are written on
+    // stderr (MainWindowPaintTimes.cpp): the first frame, a load's start and the list's first
+    // frame after it.
+    void watchPaintTimes();
+    void paintTimeOfLoad();
+    void paintTimeOfLoadedList();
     void setStatusText(int panel, const QString& text);
     void updateFileHint();
     void setBackgroundColour(const QColor& colour);
@@ -234,7 +249,10 @@ private:
     std::array<QLabel*, 3> statusPanels_{};
     QString openingNote_; // what opening the game did about an interrupted change
     bool readOnlyGame_ = false;
-    QObject* listDragDrop_ = nullptr; // the list viewport's drag-and-drop filter
+    QObject* listDragDrop_ = nullptr;        // the list viewport's drag-and-drop filter
+    PaintTimes* paintTimes_ = nullptr;       // only with VISAGIST_PAINT_TIMES set
+    std::function<void()> afterFirstFrame_;  // runAfterFirstFrame's work, until the first expose
+    std::function<void()> afterListPainted_; // runAfterListPainted's work, until the list's paint
 
     // Menus and commands, made from the table in MainWindow.cpp.
     QMenu *fileMenu_ = nullptr, *editMenu_ = nullptr, *viewMenu_ = nullptr, *optionsMenu_ = nullptr,

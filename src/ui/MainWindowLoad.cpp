@@ -56,6 +56,7 @@ void MainWindow::updateFileHint() {
 }
 
 void MainWindow::loadGame() {
+    paintTimeOfLoad();
     const GameFolderChoice choice = LocateGameFolder(
         game_.ProgramDir, game_.IniPath, [this](const std::string&, const std::string& initial) {
             // The window's own title, in the window's language.
@@ -110,6 +111,7 @@ void MainWindow::loadGame() {
         fileHint_ = FileHint(list.ContainerPath, FileSize(list.ContainerPath).value_or(0));
         game_.Load(std::move(list));
         listModel_->reload();
+        paintTimeOfLoadedList();
         showPointerHint(fileHint_);
         if (unusable) {
             // Nothing of the previous game may stay on show.
@@ -133,7 +135,9 @@ void MainWindow::loadGame() {
     } else {
         clearPreview();
     }
-    checkGameFiles();
+    // The list is on the screen before the files are checked: the check reads every image's
+    // header, and its outcome goes to the status bar.
+    runAfterListPainted([this] { checkGameFiles(); });
 }
 
 bool MainWindow::rollBackInterruptedChange() {

@@ -93,15 +93,18 @@ CommandOption FlagOption(const char* name, bool& flag) {
     return {name, false, [&flag](const std::string&) { return flag = true; }};
 }
 
+const std::array<const char*, 4> KindOptionNames = {"bmp", "png", "jpg", "tga"};
+
 CommandOption KindOption(int& kind) {
     return {"--kind", true,
             [&kind](const std::string& text) {
-                static const char* const names[] = {"bmp", "png", "jpg", "tga"};
-                for (int i = 0; i < 4; ++i)
-                    if (text == names[i]) kind = i;
-                if (text == "jpeg") kind = 2;
-                return text == "bmp" || text == "png" || text == "jpg" || text == "jpeg" ||
-                       text == "tga";
+                const std::string name = text == "jpeg" ? "jpg" : text;
+                for (int i = 0; i < int(KindOptionNames.size()); ++i)
+                    if (name == KindOptionNames[std::size_t(i)]) {
+                        kind = i;
+                        return true;
+                    }
+                return false;
             },
             "--kind takes bmp, png, jpg or tga"};
 }

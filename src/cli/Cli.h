@@ -5,6 +5,7 @@
 #include "game/PortraitList.h"
 #include "imaging/ImageFiles.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -87,6 +88,8 @@ struct CommandOption {
 // An option without a value that sets the flag.
 CommandOption FlagOption(const char* name, bool& flag);
 // --kind bmp|png|jpg|jpeg|tga: the picture kind, 0 BMP, 1 PNG, 2 JPEG, 3 TGA.
+// --kind: the picture kind's index in ImageKindExtensions, by its name here ("jpeg" too).
+extern const std::array<const char*, 4> KindOptionNames;
 CommandOption KindOption(int& kind);
 // --jobs N: the number of worker threads.
 CommandOption JobsOption(unsigned& jobs);

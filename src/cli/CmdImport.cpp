@@ -64,6 +64,13 @@ int RunImport(const CliContext& context, const std::vector<std::string>& args) {
     if (rows.empty()) {
         std::printf("no file in %s is named DDDD_*_T%s\n", folder.c_str(),
                     ImageKindExtensions[parsed.Kind]);
+        // Pictures of another kind are what a newcomer has: name the option that takes them.
+        for (int kind = 0; kind < int(KindOptionNames.size()); ++kind)
+            if (kind != parsed.Kind)
+                if (const std::size_t count = FindImportFiles(folder, kind).size(); count > 0)
+                    std::printf("%zu %s named so: add --kind %s\n", count,
+                                count == 1 ? "file is" : "files are",
+                                KindOptionNames[std::size_t(kind)]);
         return std::fflush(stdout) == 0 ? ExitOk : ExitFailed;
     }
 

@@ -60,6 +60,19 @@ TEST(CliImport, RefusesBadArgumentsBeforeWritingAnything) {
     EXPECT_TRUE(fixture.game.Container() == before);
 }
 
+TEST(CliImport, PicturesOfAnotherKindOnlyAreNamedWithTheOptionThatTakesThem) {
+    ImportFixture fixture;
+    fixture.Picture("0000_1.bmp", 64);
+    fixture.Picture("0001_1.bmp", 64);
+    const Bytes before = fixture.game.Container();
+    const ToolResult result = fixture.Import(""); // PNG by default
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("is named DDDD_*_T.PNG"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("2 files are named so: add --kind bmp"), std::string::npos)
+        << result.out;
+    EXPECT_TRUE(fixture.game.Container() == before);
+}
+
 TEST(CliImport, DryRunPrintsThePlanAndWritesNothing) {
     ImportFixture fixture;
     fixture.Picture("0000_a_3.BMP", 512);

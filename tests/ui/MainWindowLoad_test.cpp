@@ -4,6 +4,7 @@
 
 #include "game/OwnerNames.h"
 #include "game/PortraitList.h"
+#include "game/Rebuild.h"
 #include "game/WriteLock.h"
 #include "text/QtBitmap.h"
 #include "ui/PortraitListModel.h"
@@ -129,6 +130,31 @@ private slots:
         window->loadKnownGame();
         QCOMPARE(window->game().RowCount(), 0);
         QVERIFY(dialogs.GamePickers.empty());
+    }
+
+    // On the screen, the window is drawn before a known game's load, and the loaded list before
+    // the check of the game's files, which here finds a rebuild's left-over file.
+    void aShownWindowIsDrawnBeforeTheLoadAndTheListBeforeTheCheck() {
+        StandardUiGame fixture;
+        fx::WriteFileBytes(fixture.game.containerPath + RebuildOldSuffix, Bytes(16, 0));
+        ScriptedDialogs dialogs;
+        auto window = fixture.game.Window(dialogs);
+        window->show();
+        bool loaded = false, drawnFirst = false;
+        QString statusAfterLoad;
+        window->runAfterFirstFrame([&] {
+            drawnFirst = window->windowHandle()->isExposed() && window->game().RowCount() == 0;
+            window->loadKnownGame();
+            statusAfterLoad = window->statusText(0);
+            loaded = true;
+        });
+        QVERIFY(!loaded);
+        QTRY_VERIFY(loaded);
+        QVERIFY(drawnFirst);
+        QCOMPARE(window->game().RowCount(), 5);
+        QCOMPARE(statusAfterLoad, window->fileHint());
+        QTRY_VERIFY2(window->statusText(0).startsWith(QStringLiteral("资源文件检查发现 1 个问题")),
+                     qPrintable(window->statusText(0)));
     }
 
     void autoEnableSwitchesOnEntriesWithAMicroHead() {

@@ -200,7 +200,14 @@ void* AllocatePixelMemory(std::size_t bytes) {
                 (best == cache.count || have < cache.blocks[best].size))
                 best = i;
         }
-        if (best < cache.count) return cache.Take(best).memory;
+        if (best < cache.count) {
+            // Cut to the size asked for: freeing it gives back MappedSize(bytes) and no more, so
+            // a longer tail would stay mapped for good.
+            const CachedBlock block = cache.Take(best);
+            if (block.size > size)
+                ::munmap(static_cast<std::uint8_t*>(block.memory) + size, block.size - size);
+            return block.memory;
+        }
     }
     return MapBlock(size);
 }

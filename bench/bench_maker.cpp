@@ -10,10 +10,12 @@
 //                 composite, then four CropScale calls;
 //   drag          moving a frame by the pointer: the area to repaint, and the time per move;
 //   memory        the peak resident size of a maker session (open, paste background and alpha,
-//                 normal view, generate), in MiB and in copies of the picture.
+//                 normal view, generate), in MiB and in copies of the picture; --memory-photo:
+//                 of a photo opened, shown and generated.
 // bench/maker_peer.py runs it beside Pillow on the same layers (--dump-layers writes them).
 //
-//   bench_maker [--runs N] [--size WxH] [--dump-layers FOLDER] [--memory | --scaling]
+//   bench_maker [--runs N] [--size WxH] [--dump-layers FOLDER] [--memory | --memory-photo |
+//   --scaling]
 #include "BenchProcess.h"
 #include "imaging/PixelOps.h"
 #include "maker/Compose.h"
@@ -134,21 +136,25 @@ int MeasureScaling(int runs) {
     return 0;
 }
 
-// A maker session on its own: the peak without the benchmark's extra copies.
-int MeasureMemory() {
+// A maker session on its own, the peak without the benchmark's extra copies: a session whose
+// foreground, background, kept copy and alpha layer all differ (open, paste background and alpha,
+// normal view, generate), or with photoOnly a photo (opaque) opened, shown and generated.
+int MeasureMemory(bool photoOnly) {
     const double before = bench::PeakMiB();
-    PortraitMaker maker;
-    maker.OpenPicture(MakeLayer(0), "/photos/a.png", {0, 0});
-    maker.ShowView(LayerView::Background);
-    maker.Paste(MakeLayer(1), {});
-    maker.ShowView(LayerView::Alpha);
-    maker.Paste(MakeLayer(2), [] { return true; });
-    maker.ShowView(LayerView::Normal);
-    const PortraitImages images = maker.Generate();
+    bool generated = false;
+    if (photoOnly) {
+        PortraitMaker maker;
+        maker.OpenPicture(MakeLayer(0), "/photos/a.png", {0, 0});
+        generated = !maker.ViewRegion(InSight).Empty() && !maker.Generate().halfBody.Empty();
+    } else {
+        const PortraitMaker maker = ThreeLayers(kWidth, kHeight);
+        generated = !maker.Generate().halfBody.Empty();
+    }
     const double picture = double(kWidth) * kHeight * 4 / (1024.0 * 1024.0);
-    std::printf("memory session peak_mib=%.1f picture_mib=%.1f copies=%.2f (process start %.1f)\n",
-                bench::PeakMiB(), picture, (bench::PeakMiB() - before) / picture, before);
-    return images.halfBody.Empty() ? 1 : 0;
+    std::printf("memory %s peak_mib=%.1f picture_mib=%.1f copies=%.2f (process start %.1f)\n",
+                photoOnly ? "photo opened" : "session", bench::PeakMiB(), picture,
+                (bench::PeakMiB() - before) / picture, before);
+    return generated ? 0 : 1;
 }
 
 } // namespace
@@ -156,7 +162,7 @@ int MeasureMemory() {
 int main(int argc, char** argv) {
     int runs = 11;
     std::string dumpFolder;
-    bool memory = false, scaling = false;
+    bool memory = false, photoOnly = false, scaling = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
@@ -164,6 +170,8 @@ int main(int argc, char** argv) {
             dumpFolder = argv[++i];
         else if (!std::strcmp(argv[i], "--memory"))
             memory = true;
+        else if (!std::strcmp(argv[i], "--memory-photo"))
+            memory = photoOnly = true;
         else if (!std::strcmp(argv[i], "--scaling"))
             scaling = true;
         else if (!std::strcmp(argv[i], "--size") && i + 1 < argc &&
@@ -171,15 +179,15 @@ int main(int argc, char** argv) {
                  kHeight >= 1024 && kWidth <= 16000 && kHeight <= 16000)
             continue;
         else {
-            std::fprintf(
-                stderr,
-                "usage: %s [--runs N] [--size WxH] [--dump-layers FOLDER] [--memory | --scaling]\n",
-                argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--runs N] [--size WxH] [--dump-layers FOLDER] [--memory | "
+                         "--memory-photo | --scaling]\n",
+                         argv[0]);
             return 2;
         }
     }
     bench::PrintBuildAndLoad();
-    if (memory) return MeasureMemory();
+    if (memory) return MeasureMemory(photoOnly);
     if (scaling) return MeasureScaling(runs);
 
     const Bitmap foreground = MakeLayer(0), background = MakeLayer(1), alpha = MakeLayer(2);

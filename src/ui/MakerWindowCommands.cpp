@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <cstring>
 #include <memory>
 
 namespace visagist {
@@ -34,11 +35,23 @@ QString FromUtf8(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// A clipboard picture: with its own alpha when it has one, else opaque.
+// A clipboard picture: with its own alpha when it has one, else opaque. An RGB32 picture (a
+// screenshot, an opaque file) is copied row by row with its alpha bytes set, without a converted
+// copy in between: a large picture costs one picture beside the clipboard's while it comes in.
 Bitmap ClipboardPicture() {
-    const QImage image = QGuiApplication::clipboard()->image();
+    QImage image = QGuiApplication::clipboard()->image();
     if (image.isNull()) return Bitmap();
-    return FromImage(image.convertToFormat(QImage::Format_ARGB32));
+    const bool opaque = image.format() == QImage::Format_RGB32;
+    if (!opaque) image = image.convertToFormat(QImage::Format_ARGB32); // as it is when ARGB32
+    Bitmap picture = Bitmap::Uninitialized(image.width(), image.height(), PixelFormat::Bgra32);
+    for (int y = 0; y < image.height(); ++y) {
+        std::memcpy(picture.Row(y), image.constScanLine(y), picture.Stride());
+        if (!opaque) continue;
+        std::uint8_t* p = picture.Row(y);
+        for (int x = 0; x < image.width(); ++x)
+            p[std::size_t(x) * 4 + 3] = 255;
+    }
+    return picture;
 }
 
 // The whole working view as a picture for the clipboard. A Bgra32 view is the image's own memory

@@ -159,6 +159,23 @@ private slots:
         QVERIFY(setup.maker.model().Alpha() == alpha);
     }
 
+    // A pasted picture comes in as the clipboard holds it, with its alpha or, from an opaque
+    // (RGB32) picture, opaque.
+    void pasteKeepsTheClipboardsPixels() {
+        MakerSetup setup;
+        OpenInMaker(setup, PatternPicture(400, 520, 2, 255));
+        for (const QImage::Format format :
+             {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGB888}) {
+            const QImage pasted =
+                PatternPicture(370, 515, int(format), 130).convertToFormat(format);
+            QGuiApplication::clipboard()->setImage(pasted);
+            MakerAct(setup.maker, "pasteAction")->trigger();
+            QVERIFY2(setup.maker.model().KeptCopy() ==
+                         FromImage(pasted.convertToFormat(QImage::Format_ARGB32)),
+                     qPrintable(QString::number(int(format))));
+        }
+    }
+
     void dragFramesWithTheMouse() {
         MakerSetup setup;
         OpenInMaker(setup, PatternPicture(800, 700, 1, 255));

@@ -64,9 +64,11 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &visagist::SingleInstance::OpenRequested, &makerWindow,
                      &visagist::MakerWindow::openPictureFile);
     mainWindow.show();
-    // Once the window is on the screen: the name font is loaded, so that the first preview after
-    // a click does not wait for it, and a game whose folder is known is loaded.
+    // Once the window is on the screen: the wait cursor and the name font are made ready, so
+    // that the first load and the first preview after a click do not wait for them, and a game
+    // whose folder is known is loaded.
     mainWindow.runAfterFirstFrame([&mainWindow] {
+        mainWindow.prepareBusyCursor();
         const std::string& iniPath = mainWindow.game().IniPath;
         if (visagist::ReadSetting(iniPath, visagist::settings::ShowOwnerName))
             visagist::PrepareNameFont(iniPath);

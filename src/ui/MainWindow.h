@@ -88,6 +88,8 @@ public slots:
     // At start: loads the game when its folder is known (beside the program or the stored
     // GamePath holding the container); never asks for a folder.
     void loadKnownGame();
+    // Makes the wait cursor of a load ready, while the window waits for the user.
+    void prepareBusyCursor();
     // Runs the work once the shown window's first frame is drawn (at once when it is drawn
     // already, or the window is not shown), so that work at start does not keep the window from
     // the screen.

@@ -240,6 +240,13 @@ void MainWindow::saveEditedNames() {
     dialogs_.ShowError(this, OwnerNamesFailureText(DataBinPath(game_.ProgramDir), failed));
 }
 
+void MainWindow::prepareBusyCursor() {
+    // The wait cursor's first use loads the cursor theme, which takes milliseconds: shown and
+    // taken back at once, while the window waits for the user, it is ready for the first load.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::restoreOverrideCursor();
+}
+
 void MainWindow::loadKnownGame() {
     if (game_.RowCount() > 0 || busy_) return;
     // Without a picker the search gives "" where it would have asked.

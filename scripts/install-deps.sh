@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
-    zlib1g-dev libpng-dev libjpeg62-turbo-dev libdeflate-dev
+    zlib1g-dev libpng-dev libjpeg62-turbo-dev libdeflate-dev libzstd-dev
     libopencc-dev opencc
     qt6-base-dev qt6-base-dev-tools libgl-dev libicu-dev
     qt6-translations-l10n qt6-l10n-tools

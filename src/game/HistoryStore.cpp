@@ -20,6 +20,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zstd.h>
 
 namespace visagist {
 
@@ -30,7 +31,11 @@ std::mutex placeMutex;
 Place place;
 bool placeSet = false;
 
-constexpr std::uint8_t StepHead[8] = {'V', 'G', 'H', 'S', 1, 0, 0, 0};
+constexpr std::uint8_t StepHead[8] = {'V', 'G', 'H', 'S', 2, 0, 0, 0};
+// The head of the files written before zstd frames: zlib streams only.
+constexpr std::uint8_t ZlibStepHead[8] = {'V', 'G', 'H', 'S', 1, 0, 0, 0};
+// The first bytes of a zstd frame (RFC 8878, 3.1.1); a zlib stream here begins with 0x78.
+constexpr std::uint8_t ZstdMagic[4] = {0x28, 0xB5, 0x2F, 0xFD};
 constexpr std::size_t BlobHeadSize = 4 + 1 + 2 + 2 + 4 + 4;
 constexpr std::size_t RecordSize = 4 + 1 + SlotCount * 16 + 2 + 1 + 16;
 constexpr std::size_t FooterSize = 12;
@@ -46,33 +51,43 @@ constexpr std::uint64_t Mix(std::uint64_t h) {
     return h;
 }
 
-// One compressor of each kind and one decompressor per thread, kept: their tables are large and
-// a step holds many images. The fastest level: a step is written while the user waits for the
-// change, and pictures of the game compress about as well at it as at zlib's default. Level 0
-// writes stored blocks.
-struct DeflateFree {
+// One compressor of each kind and one decompressor of each per thread, kept: their tables are
+// large and a step holds many images. Level 0 of libdeflate writes stored blocks.
+struct CodecFree {
     void operator()(libdeflate_compressor* compressor) const {
         libdeflate_free_compressor(compressor);
     }
     void operator()(libdeflate_decompressor* decompressor) const {
         libdeflate_free_decompressor(decompressor);
     }
+    void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
+    void operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
 };
 
-libdeflate_compressor* Compressor(Packing packing) {
-    thread_local std::unique_ptr<libdeflate_compressor, DeflateFree> kept[2];
-    auto& compressor = kept[packing == Packing::Stored ? 0 : 1];
-    if (!compressor)
-        compressor.reset(libdeflate_alloc_compressor(packing == Packing::Stored ? 0 : 1));
+libdeflate_compressor* StoringCompressor() {
+    thread_local std::unique_ptr<libdeflate_compressor, CodecFree> compressor(
+        libdeflate_alloc_compressor(0));
     if (!compressor) throw std::bad_alloc();
     return compressor.get();
 }
 
+ZSTD_CCtx* ZstdCompressor() {
+    thread_local std::unique_ptr<ZSTD_CCtx, CodecFree> context(ZSTD_createCCtx());
+    if (!context) throw std::bad_alloc();
+    return context.get();
+}
+
 libdeflate_decompressor* Decompressor() {
-    thread_local std::unique_ptr<libdeflate_decompressor, DeflateFree> decompressor(
+    thread_local std::unique_ptr<libdeflate_decompressor, CodecFree> decompressor(
         libdeflate_alloc_decompressor());
     if (!decompressor) throw std::bad_alloc();
     return decompressor.get();
+}
+
+ZSTD_DCtx* ZstdDecompressor() {
+    thread_local std::unique_ptr<ZSTD_DCtx, CodecFree> context(ZSTD_createDCtx());
+    if (!context) throw std::bad_alloc();
+    return context.get();
 }
 
 const char* KindName(StepKind kind) {
@@ -305,11 +320,19 @@ IoResult StepFileWriter::Append(const void* data, std::size_t size) {
 
 void PackImage(int entry, int slot, const std::vector<std::uint8_t>& bytes, VisibleSize shown,
                std::vector<std::uint8_t>& record, Packing packing) {
-    libdeflate_compressor* compressor = Compressor(packing);
-    record.resize(BlobHeadSize + libdeflate_zlib_compress_bound(compressor, bytes.size()));
-    const std::size_t packed =
-        libdeflate_zlib_compress(compressor, bytes.data(), bytes.size(),
-                                 record.data() + BlobHeadSize, record.size() - BlobHeadSize);
+    std::size_t packed = 0;
+    if (packing == Packing::Stored) {
+        libdeflate_compressor* compressor = StoringCompressor();
+        record.resize(BlobHeadSize + libdeflate_zlib_compress_bound(compressor, bytes.size()));
+        packed =
+            libdeflate_zlib_compress(compressor, bytes.data(), bytes.size(),
+                                     record.data() + BlobHeadSize, record.size() - BlobHeadSize);
+    } else {
+        record.resize(BlobHeadSize + ZSTD_compressBound(bytes.size()));
+        packed = ZSTD_compressCCtx(ZstdCompressor(), record.data() + BlobHeadSize,
+                                   record.size() - BlobHeadSize, bytes.data(), bytes.size(), 1);
+        if (ZSTD_isError(packed)) throw std::bad_alloc(); // only memory can fail at the bound
+    }
     record.resize(BlobHeadSize + packed);
     std::uint8_t* head = record.data();
     StoreLE32(head, std::uint32_t(entry));
@@ -413,7 +436,8 @@ IoResult StepFileReader::Open(const std::string& path, StepFile& table) {
     const std::int64_t size = st.st_size;
     std::uint8_t head[sizeof StepHead], footer[FooterSize];
     if (size < std::int64_t(sizeof head + 4 + FooterSize) || !PreadAll(fd, head, sizeof head, 0) ||
-        std::memcmp(head, StepHead, sizeof head) != 0 ||
+        (std::memcmp(head, StepHead, sizeof head) != 0 &&
+         std::memcmp(head, ZlibStepHead, sizeof head) != 0) ||
         !PreadAll(fd, footer, sizeof footer, size - std::int64_t(FooterSize)) ||
         std::memcmp(footer + 8, "VGHE", 4) != 0)
         return damaged;
@@ -472,8 +496,14 @@ bool StepFileReader::Unpack(const StoredImage& image, std::vector<std::uint8_t>&
     thread_local std::vector<std::uint8_t> packed;
     packed.resize(image.PackedSize);
     bytes.resize(image.Size);
-    return file_.ReadAt(image.Position, packed.data(), packed.size()) &&
-           libdeflate_zlib_decompress(Decompressor(), packed.data(), packed.size(), bytes.data(),
+    if (!file_.ReadAt(image.Position, packed.data(), packed.size())) return false;
+    if (packed.size() >= sizeof ZstdMagic &&
+        std::memcmp(packed.data(), ZstdMagic, sizeof ZstdMagic) == 0) {
+        const std::size_t size = ZSTD_decompressDCtx(ZstdDecompressor(), bytes.data(), bytes.size(),
+                                                     packed.data(), packed.size());
+        return !ZSTD_isError(size) && size == bytes.size();
+    }
+    return libdeflate_zlib_decompress(Decompressor(), packed.data(), packed.size(), bytes.data(),
                                       bytes.size(), nullptr) == LIBDEFLATE_SUCCESS;
 }
 

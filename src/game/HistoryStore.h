@@ -1,9 +1,11 @@
 // The files of the change history: the list of steps of a game folder (a small text file
 // rewritten atomically) and each step's file of stored images. A step file is a head "VGHS" and
-// a version, then one record an image (entry, slot, visible size, stored size, zlib-compressed
-// bytes), then the table of the step's entries with their digests, enable bits and names, then
-// the table's position and "VGHE". The images an undo puts back are in "<id>.undo"; those a
-// redo puts back are saved to "<id>.redo" by the first undo, just before it writes.
+// a version, then one record an image (entry, slot, visible size, stored size, its bytes as a
+// zlib stream of stored blocks or, from version 2 on, a zstd frame; version 1 files hold zlib
+// streams only, compressed or not, and are read as ever), then the table of the step's entries with
+// their digests, enable bits and names, then the table's position and "VGHE". The images an undo
+// puts back are in "<id>.undo"; those a redo puts back are saved to "<id>.redo" by the first undo,
+// just before it writes.
 #pragma once
 
 #include "common/FileHandle.h"
@@ -88,8 +90,9 @@ void RemoveStepFiles(const std::string& folder, std::uint64_t id);
 // their ids, whose files the caller removes once the list no longer names them.
 std::vector<std::uint64_t> TrimStepList(StepList& list, int steps, std::int64_t bytes);
 
-// How an image's bytes lie in its record: a zlib stream either way, of stored blocks (no time
-// spent compressing) or compressed at the fastest level.
+// How an image's bytes lie in its record: a zlib stream of stored blocks (no time spent
+// compressing), or a zstd frame at level 1. Pictures of the game compress by 40 to 50 times at
+// it, several times faster than deflate at its fastest level, which held a batch import back.
 enum class Packing { Stored, Compressed };
 // The first bytes of a step are stored, the rest compressed: a step of a few entries is written
 // while the user waits for a single change, and it is small either way; a large step (a batch)
@@ -99,7 +102,7 @@ inline Packing PackingAt(std::int64_t stepBytes) {
     return stepBytes < StoredStepBytes ? Packing::Stored : Packing::Compressed;
 }
 
-// An image's record as a step file holds it: its head and its bytes as a zlib stream. Safe to
+// An image's record as a step file holds it: its head and its packed bytes. Safe to
 // call on several threads at once.
 void PackImage(int entry, int slot, const std::vector<std::uint8_t>& bytes, VisibleSize shown,
                std::vector<std::uint8_t>& record, Packing packing = Packing::Compressed);

@@ -502,3 +502,29 @@ TEST(History, AListOfStepsThisProgramDidNotWriteIsRefusedNotGuessed) {
         EXPECT_EQ(ReadHistory(game.gameDir).Error, HistoryError::Unreadable);
     }
 }
+
+TEST(History, StepFilesOfTheFirstVersionAreUndoneAndUnknownVersionsRefused) {
+    for (const std::uint8_t version : {1, 3}) {
+        SCOPED_TRACE(int(version));
+        HistoryGame h;
+        const GameFolder& game = h.game;
+        const GameState before = StateOf(game);
+        ASSERT_TRUE(WriteAll(game, 0, 1).Ok());
+        const std::string folder = HistoryFolderPath(game.programDir, game.gameDir);
+        const std::string step =
+            folder + std::to_string(ReadHistory(game.gameDir).Steps.at(0).Id) + ".undo";
+        Bytes bytes = ReadBytes(step);
+        ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "VGHS");
+        // Version 1 holds zlib streams only, as the step's stored records are.
+        bytes[4] = version;
+        fx::WriteFileBytes(step, bytes);
+        const HistoryResult undone = UndoSteps(game.gameDir);
+        if (version == 1) {
+            EXPECT_TRUE(undone.Ok()) << int(undone.Error);
+            EXPECT_EQ(StateOf(game), before);
+        } else {
+            EXPECT_EQ(undone.Error, HistoryError::Unreadable);
+            EXPECT_NE(StateOf(game), before);
+        }
+    }
+}

@@ -65,10 +65,11 @@ void Measure(const std::string& cli, const fs::path& game, const fs::path& faces
     }
 }
 
-void Print(const char* what, const Figures& figures, double onOffGoal) {
+// undoGoal 0: the undo is shown beside the import without a goal (the goal is the batch's).
+void Print(const char* what, const Figures& figures, double onOffGoal, double undoGoal) {
     std::printf("%s\n", what);
     bench::PrintPairs("import, history on", "import, history off", figures.OnOff, "s", onOffGoal);
-    bench::PrintPairs("undo of the import", "the import itself", figures.UndoImport, "s", 1.0);
+    bench::PrintPairs("undo of the import", "the import itself", figures.UndoImport, "s", undoGoal);
     std::printf("  peak memory: history on %.1f MiB, off %.1f MiB: %.1f MiB more (goal <= 64)\n",
                 figures.PeakOn / 1024.0, figures.PeakOff / 1024.0,
                 (figures.PeakOn - figures.PeakOff) / 1024.0);
@@ -101,8 +102,8 @@ int main(int argc, char** argv) {
     Figures single, batch;
     Measure(cli, game, one, fs::path(scratch) / "single", runs, single);
     Measure(cli, game, faces, fs::path(scratch) / "batch", runs, batch);
-    Print("one entry's four pictures (a single replace), whole process", single, 1.10);
-    Print(("the whole folder, " + std::to_string(files) + " png files").c_str(), batch, 1.25);
+    Print("one entry's four pictures (a single replace), whole process", single, 1.10, 0);
+    Print(("the whole folder, " + std::to_string(files) + " png files").c_str(), batch, 1.25, 1.0);
     bench::PrintBuildAndLoad();
     return 0;
 }

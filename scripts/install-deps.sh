@@ -16,6 +16,8 @@ PACKAGES=(
     # faces: the detector and its cascades; photos for the tests (opencv-doc, python3-skimage)
     libopencv-objdetect-dev opencv-data opencv-doc python3-skimage
     xvfb xauth x11-utils desktop-file-utils
+    # benchmarks: vips, a peer of bench/run-convert.sh (ImageMagick and Pillow are above)
+    libvips-tools
 )
 
 missing=()

@@ -105,8 +105,7 @@ private:
             std::uint64_t digest = 0;
             if (going) {
                 try {
-                    PackImage(noted.Entry, noted.Slot, noted.Bytes, noted.Shown, record,
-                              PackingAt(writer_.Size()));
+                    PackImage(noted.Entry, noted.Slot, noted.Bytes, noted.Shown, record);
                     digest = ImageDigest(noted.Bytes, noted.Shown);
                     if (!writer_.PutPacked(record).Ok())
                         outcome = HistoryOutcome::StoreFailed;
@@ -224,7 +223,7 @@ void StepRecorder::Note(int entry, unsigned slotMask, bool name) {
         // The step's first bytes are stored as they are read, here, before the change queues
         // the entry's writes; the rest goes to the packer, which compresses it on a thread of
         // its own.
-        if (!s.Packer && PackingAt(s.Writer.Size()) == Packing::Stored) {
+        if (!s.Packer && s.Writer.Size() < StoredStepBytes) {
             std::uint64_t digest = 0;
             if (!s.Writer
                      .PutStored(entry, slot, place.Size, place.Shown,

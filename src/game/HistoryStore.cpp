@@ -51,25 +51,15 @@ constexpr std::uint64_t Mix(std::uint64_t h) {
     return h;
 }
 
-// One compressor of each kind and one decompressor of each per thread, kept: their tables are
-// large and a step holds many images. Level 0 of libdeflate writes stored blocks.
+// The zstd compressor and a decompressor of each kind per thread, kept: their tables are large and
+// a step holds many images.
 struct CodecFree {
-    void operator()(libdeflate_compressor* compressor) const {
-        libdeflate_free_compressor(compressor);
-    }
     void operator()(libdeflate_decompressor* decompressor) const {
         libdeflate_free_decompressor(decompressor);
     }
     void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
     void operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
 };
-
-libdeflate_compressor* StoringCompressor() {
-    thread_local std::unique_ptr<libdeflate_compressor, CodecFree> compressor(
-        libdeflate_alloc_compressor(0));
-    if (!compressor) throw std::bad_alloc();
-    return compressor.get();
-}
 
 ZSTD_CCtx* ZstdCompressor() {
     thread_local std::unique_ptr<ZSTD_CCtx, CodecFree> context(ZSTD_createCCtx());
@@ -319,20 +309,12 @@ IoResult StepFileWriter::Append(const void* data, std::size_t size) {
 }
 
 void PackImage(int entry, int slot, const std::vector<std::uint8_t>& bytes, VisibleSize shown,
-               std::vector<std::uint8_t>& record, Packing packing) {
-    std::size_t packed = 0;
-    if (packing == Packing::Stored) {
-        libdeflate_compressor* compressor = StoringCompressor();
-        record.resize(BlobHeadSize + libdeflate_zlib_compress_bound(compressor, bytes.size()));
-        packed =
-            libdeflate_zlib_compress(compressor, bytes.data(), bytes.size(),
-                                     record.data() + BlobHeadSize, record.size() - BlobHeadSize);
-    } else {
-        record.resize(BlobHeadSize + ZSTD_compressBound(bytes.size()));
-        packed = ZSTD_compressCCtx(ZstdCompressor(), record.data() + BlobHeadSize,
-                                   record.size() - BlobHeadSize, bytes.data(), bytes.size(), 1);
-        if (ZSTD_isError(packed)) throw std::bad_alloc(); // only memory can fail at the bound
-    }
+               std::vector<std::uint8_t>& record) {
+    record.resize(BlobHeadSize + ZSTD_compressBound(bytes.size()));
+    const std::size_t packed =
+        ZSTD_compressCCtx(ZstdCompressor(), record.data() + BlobHeadSize,
+                          record.size() - BlobHeadSize, bytes.data(), bytes.size(), 1);
+    if (ZSTD_isError(packed)) throw std::bad_alloc(); // only memory can fail at the bound
     record.resize(BlobHeadSize + packed);
     std::uint8_t* head = record.data();
     StoreLE32(head, std::uint32_t(entry));

@@ -90,22 +90,17 @@ void RemoveStepFiles(const std::string& folder, std::uint64_t id);
 // their ids, whose files the caller removes once the list no longer names them.
 std::vector<std::uint64_t> TrimStepList(StepList& list, int steps, std::int64_t bytes);
 
-// How an image's bytes lie in its record: a zlib stream of stored blocks (no time spent
-// compressing), or a zstd frame at level 1. Pictures of the game compress by 40 to 50 times at
-// it, several times faster than deflate at its fastest level, which held a batch import back.
-enum class Packing { Stored, Compressed };
-// The first bytes of a step are stored, the rest compressed: a step of a few entries is written
-// while the user waits for a single change, and it is small either way; a large step (a batch)
-// is what fills the history, and compressing its images overlaps the change's own writes.
+// How an image's bytes lie in its record: a step's first bytes as a zlib stream of stored
+// blocks, written as they are read while the user waits for a single change (StepFileWriter::
+// PutStored); the rest, a batch's, as zstd frames at level 1 packed on a thread of their own.
+// Pictures of the game pack 40 to 50 times at zstd's level 1, several times faster than deflate
+// at its fastest level, which held a batch import back.
 inline constexpr std::int64_t StoredStepBytes = std::int64_t(8) << 20;
-inline Packing PackingAt(std::int64_t stepBytes) {
-    return stepBytes < StoredStepBytes ? Packing::Stored : Packing::Compressed;
-}
 
-// An image's record as a step file holds it: its head and its packed bytes. Safe to
+// An image's record as a step file holds it: its head and its bytes as a zstd frame. Safe to
 // call on several threads at once.
 void PackImage(int entry, int slot, const std::vector<std::uint8_t>& bytes, VisibleSize shown,
-               std::vector<std::uint8_t>& record, Packing packing = Packing::Compressed);
+               std::vector<std::uint8_t>& record);
 
 // Writes a step file front to back.
 class StepFileWriter {

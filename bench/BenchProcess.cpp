@@ -18,6 +18,16 @@ extern char** environ;
 
 namespace bench {
 
+void InTurn(int round, const std::function<void()>& ours, const std::function<void()>& peer) {
+    if (round % 2) {
+        ours();
+        peer();
+    } else {
+        peer();
+        ours();
+    }
+}
+
 bool Arguments::Read(int argc, char** argv, std::initializer_list<const char*> keys,
                      std::initializer_list<const char*> required, const char* usage) {
     values_.clear();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -80,6 +81,10 @@ void PrintBuildAndLoad();
 
 // Timings of ours and the peer's taken one after the other (the order alternating), one pair a
 // round; the ratio of each pair compares the two under the same conditions.
+// Ours and the peer's run of one round, the one that goes first alternating with the round, so
+// that neither always runs on the other's warm caches.
+void InTurn(int round, const std::function<void()>& ours, const std::function<void()>& peer);
+
 struct Pairs {
     std::vector<double> Ours, Peer;
     void Add(double ours, double peer);

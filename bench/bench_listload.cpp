@@ -115,13 +115,7 @@ int main(int argc, char** argv) {
                     });
             });
         };
-        if (round % 2) {
-            runOurs();
-            runPeer();
-        } else {
-            runPeer();
-            runOurs();
-        }
+        bench::InTurn(round, runOurs, runPeer);
         if (round == 0) continue; // warm-up
         help.Add(ourHelp.Seconds, peerStart.Seconds);
         process.Add(ours.Seconds, peer.Seconds);

@@ -67,13 +67,9 @@ int main(int argc, char** argv) {
     bench::Pairs first;
     for (int round = 0; round < rounds + 1; ++round) {
         double prepared = 0, cold = 0;
-        if (round % 2) {
-            prepared = RunChild(program, "prepared");
-            cold = RunChild(program, "cold");
-        } else {
-            cold = RunChild(program, "cold");
-            prepared = RunChild(program, "prepared");
-        }
+        bench::InTurn(
+            round, [&] { prepared = RunChild(program, "prepared"); },
+            [&] { cold = RunChild(program, "cold"); });
         if (round > 0) first.Add(prepared, cold); // round 0 warms the page cache
     }
     std::printf("the first name drawn in a process, %d rounds\n", rounds);

@@ -204,14 +204,7 @@ int main(int argc, char** argv) {
         auto runPeer = [&] {
             peer = Moments({self, "--peer", gameDir, homeDir}, homeDir + "peer.err");
         };
-        // Alternate which goes first, so that neither always runs on the other's warm caches.
-        if (round % 2) {
-            runOurs();
-            runPeer();
-        } else {
-            runPeer();
-            runOurs();
-        }
+        bench::InTurn(round, runOurs, runPeer);
         if (round == 0) continue; // warm-up
         start.Add(ours["window"], peer["window"]);
         load.Add(ours["list"] - ours["load"], peer["list"] - peer["load"]);

@@ -55,14 +55,18 @@ const ComposeCase kComposeCases[] = {
      {701, 800, PixelFormat::Bgra32}},
 };
 
+// The case's background and foreground, random, from the seeds seed and seed + 1.
+std::pair<Bitmap, Bitmap> CaseLayers(const ComposeCase& c, unsigned seed) {
+    return {RandomLayer(c.background.width, c.background.height, c.background.format, seed),
+            RandomLayer(c.foreground.width, c.foreground.height, c.foreground.format, seed + 1)};
+}
+
 TEST(ComposeLayers, GivesTheBytesOfCompositeLayers) {
     unsigned seed = 1;
     for (const ComposeCase& c : kComposeCases) {
         SCOPED_TRACE(c.name);
-        const Bitmap back =
-            RandomLayer(c.background.width, c.background.height, c.background.format, seed++);
-        const Bitmap fore =
-            RandomLayer(c.foreground.width, c.foreground.height, c.foreground.format, seed++);
+        const auto [back, fore] = CaseLayers(c, seed);
+        seed += 2;
         Bitmap mask = RandomGrey(c.mask.width, c.mask.height, seed++);
         mask.ConvertPixelFormat(c.mask.format);
         EXPECT_TRUE(ComposeLayers(back, fore, mask) == CompositeLayers(back, fore, mask));
@@ -75,10 +79,8 @@ TEST(ComposeLayers, AOneByteMaskComposesAsTheGreyPicture) {
     unsigned seed = 60;
     for (const ComposeCase& c : kComposeCases) {
         SCOPED_TRACE(c.name);
-        const Bitmap back =
-            RandomLayer(c.background.width, c.background.height, c.background.format, seed++);
-        const Bitmap fore =
-            RandomLayer(c.foreground.width, c.foreground.height, c.foreground.format, seed++);
+        const auto [back, fore] = CaseLayers(c, seed);
+        seed += 2;
         const Bitmap grey = RandomGrey(c.mask.width, c.mask.height, seed++);
         const AlphaLayer levels = AlphaLayer::FromAlphaOf(grey);
         EXPECT_TRUE(ComposeLayers(back, fore, levels) == CompositeLayers(back, fore, grey));
